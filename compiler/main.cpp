@@ -1,0 +1,2 @@
+// The workbench program; its window and state machine are in compiler/shell/.
+int main() { return 0; }

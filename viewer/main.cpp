@@ -1,0 +1,2 @@
+// The graphics test program.
+int main() { return 0; }
