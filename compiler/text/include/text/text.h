@@ -7,7 +7,10 @@
 
 // Lines and line tables (line numbers are 1-based).
 int32_t CountLines(const char* text, int32_t size);
-void BuildLineTable(const char* text, uint32_t* table, int32_t size);
+// Records at most maxEntries line starts (the caller's room) and returns how
+// many it recorded.
+int32_t BuildLineTable(const char* text, uint32_t* table, int32_t size,
+                       int32_t maxEntries = INT32_MAX);
 int32_t LineStart(int32_t n, const uint32_t* table, int32_t count);
 int32_t FindLineEnd(const char* p, int32_t max);
 int32_t GetLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count);
