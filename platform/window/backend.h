@@ -49,3 +49,6 @@ HWND WindowCoreExternal(uint64_t nativeId);
 uint64_t WindowCoreNativeId(HWND external);
 // Client size changed: resizes the window's drawing image, then posts WM_SIZE.
 void WindowCoreResized(HWND window, int width, int height);
+// The window whose drawing context (GetDC) `dc` is; 0 when `dc` is no window's.
+// The OpenGL binding (platform/gl/) binds contexts to windows through it.
+HWND WindowCoreDcWindow(HDC dc);
