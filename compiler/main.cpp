@@ -1,2 +1,4 @@
 // The workbench program; its window and state machine are in compiler/shell/.
-int main() { return 0; }
+#include "shell/workbench.h"
+
+int main() { return RunWorkbench(); }

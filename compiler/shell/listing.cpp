@@ -1,0 +1,104 @@
+// State 4: the source lines beside what the last compilation made of them
+// (byte count, offset in the output file, up to ten bytes), and the Run
+// button that shows the simulated registers and asks for one debug step per
+// step while the pointer rests on it.
+#include <algorithm>
+
+#include "platform/draw.h"
+#include "platform/memory.h"
+#include "shell/drawing.h"
+#include "shell/views.h"
+#include "shell/workbench.h"
+#include "text/text.h"
+
+struct RegisterRow {
+  const char* label;
+  int32_t y;
+  uint32_t SimRegisters::*slot;
+};
+
+static const RegisterRow kRegisterRows[] = {
+    {"EAX :", 110, &SimRegisters::EAX}, {"EBX :", 125, &SimRegisters::EBX},
+    {"ECX :", 140, &SimRegisters::ECX}, {"EDX :", 155, &SimRegisters::EDX},
+    {"ESI :", 170, &SimRegisters::ESI}, {"EDI :", 185, &SimRegisters::EDI},
+};
+
+static void DrawHexByte(HDC dc, int32_t x, int32_t y, uint8_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  const char pair[2] = {kDigits[value >> 4], kDigits[value & 15]};
+  TextOutA(dc, x, y, pair, 2);
+}
+
+void DrawListing(WorkbenchState& record, const SimRegisters& registers) {
+  WorkbenchState rec = record;
+  const SimRegisters sim = registers;
+  const HDC dc = rec.mDC;
+  char* text = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
+  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(rec.IndSource));
+  const LineOutput* outputs = static_cast<const LineOutput*>(FieldToPointer(rec.lpASCIIResult));
+  const uint8_t* image = static_cast<const uint8_t*>(FieldToPointer(rec.lpMemHexResult));
+  if (rec.PosSCL == 0) rec.PosSCL = 1;
+  uint32_t line = rec.PosSCL;
+  char row[kSourceRowRoom] = {};
+  char number[16] = {};
+  for (int32_t r = 0; r < kViewRows; ++r, ++line) {
+    const int32_t y = 15 + 30 * r;
+    int32_t len = -1;
+    if (text && table) {
+      len = FetchRow(static_cast<int32_t>(line), text, table, row, kSourceRowRoom,
+                     static_cast<int32_t>(rec.Ukuran) + 1, static_cast<int32_t>(rec.LineCountsForFile));
+    }
+    DrawButton(dc, 160, y, 150, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
+    const int32_t n = len == -1 ? 0 : NormalizeLine(row, len);
+    if (n != 0) {
+      TextOutA(dc, 165, y, row, std::min(n, 15) - 1);
+      ZeroBytes(row, kSourceRowRoom);
+    }
+    // Only lines the record table can hold have a record.
+    if (n != 0 && outputs && image && line - 1 < kLineOutputRecords) {
+      const LineOutput out = outputs[line - 1];
+      if (out.count != 0) {
+        const int32_t digits = FormatDecimal(out.count, number);
+        TextOutA(dc, 375, y, number, digits);
+        FormatHex8(out.address, number);
+        TextOutA(dc, 435, y, number, 8);
+        const uint32_t shown = std::min<uint32_t>(out.count, 10);
+        for (uint32_t i = 0; i < shown; ++i) {
+          const uint32_t at = out.address + i;
+          if (at < out.address || at >= kOutputSize) break;  // stale or foreign record
+          DrawHexByte(dc, 550 + 20 * static_cast<int32_t>(i), y, image[at]);
+        }
+      }
+    }
+    ZeroBytes(row, kSourceRowRoom);
+  }
+  // Drawn after the rows, so they cover the first row's figures.
+  DrawButton(dc, 335, 15, 200, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
+  DrawButton(dc, 540, 15, 200, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
+  TextOutA(dc, 345, 20, "CS(Dec) - Offset(Hex)", 21);
+  TextOutA(dc, 550, 20, "OpCode(P)", 9);
+  if (DrawButton(dc, 315, 15, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 101) ==
+          101 &&
+      rec.MouButt == 1) {
+    rec.PosSCL += 1;
+  }
+  if (DrawButton(dc, 315, 45, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 102) ==
+          102 &&
+      rec.MouButt == 1) {
+    rec.PosSCL -= 1;
+  }
+  rec.state2 = 0;
+  // Resting on Run (pressed or not) shows the registers and asks for a step.
+  if (DrawButton(dc, 160, 465, 150, 35, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 103) ==
+      103) {
+    DrawButton(dc, 350, 100, 350, 350, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 103);
+    for (const RegisterRow& reg : kRegisterRows) {
+      TextOutA(dc, 355, reg.y, reg.label, 5);
+      const int32_t digits = FormatDecimal(sim.*reg.slot, number);
+      TextOutA(dc, 395, reg.y, number, digits);
+    }
+    rec.state2 = kSimuTag;
+  }
+  TextOutA(dc, 170, 475, "Run", 3);
+  record = rec;
+}

@@ -1,0 +1,53 @@
+// Loads the opcode table and the source into their arena regions and builds
+// their line tables.
+#include <algorithm>
+
+#include "platform/memory.h"
+#include "shell/workbench.h"
+#include "text/text.h"
+
+// A stored line count never exceeds the line starts recorded plus one, so no
+// fetch reads a start that was not written for the current text (a text with
+// CR-only line ends, or more lines than the table holds).
+static uint32_t CountAndIndex(const char* text, uint32_t* table, uint32_t size, uint32_t room) {
+  const int32_t count = CountLines(text, static_cast<int32_t>(size));
+  const int32_t starts = BuildLineTable(text, table, static_cast<int32_t>(size), static_cast<int32_t>(room));
+  return static_cast<uint32_t>(std::min(count, starts + 1));
+}
+
+void LoadFiles(WorkbenchState& record) {
+  WorkbenchState rec = record;
+  const uint32_t arena = PointerToField(GlobalLock(rec.gMemHnd));
+  if (arena == 0) return;
+  rec.lpMemForCompiler = arena + kTableTextOffset;
+  rec.lpIndComp = arena + kTableLinesOffset;
+  rec.lpMemForSource = arena + kSourceTextOffset;
+  rec.IndSource = arena + kSourceLinesOffset;
+  rec.lpMemHexResult = arena + kOutputOffset;
+  rec.lpASCIIResult = arena + kLineOutputOffset;
+  rec.AddrFunct = arena + kLabelTableOffset;
+
+  char* table = static_cast<char*>(FieldToPointer(rec.lpMemForCompiler));
+  uint32_t got = 0;
+  // One byte short of the region, so the NUL behind the text always fits.
+  ReadFileBytes(table, static_cast<const char*>(FieldToPointer(rec.lpSourceForCompilerFileName)), &got,
+                kTableReadMax);
+  rec.Ukuran = got;
+  table[got] = '\0';
+  rec.LineCountsForCompiler = CountAndIndex(table, static_cast<uint32_t*>(FieldToPointer(rec.lpIndComp)),
+                                            got, kTableLineStarts);
+
+  const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
+  if (FileExists(path)) {
+    char* source = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
+    got = 0;
+    ReadFileBytes(source, path, &got, kSourceReadMax);
+    rec.Ukuran = got;
+    // The NUL hides whatever a longer, earlier source left behind.
+    source[got] = '\0';
+    rec.LineCountsForFile = CountAndIndex(source, static_cast<uint32_t*>(FieldToPointer(rec.IndSource)),
+                                          got, kSourceLineStarts);
+  }
+  rec.state2 = 0;
+  record = rec;
+}

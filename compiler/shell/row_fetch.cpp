@@ -1,0 +1,38 @@
+// Line fetches for the views' fixed row buffers. A line longer than the row
+// is shown cut to it; nothing is written past the row.
+#include "shell/views.h"
+#include "text/text.h"
+
+// Copies a line whose end lies beyond the row: room - 1 characters, tabs as
+// blanks, and a NUL.
+static int32_t CutLine(const char* line, char* dst, int32_t room) {
+  for (int32_t i = 0; i < room - 1; ++i) dst[i] = line[i] == '\t' ? ' ' : line[i];
+  dst[room - 1] = '\0';
+  return room;
+}
+
+int32_t FetchRow(int32_t n, char* text, const uint32_t* table, char* dst, int32_t room,
+                 int32_t max, int32_t count) {
+  if (n >= count) return -1;
+  const int32_t start = LineStart(n, table, count);
+  if (start == -1) return -1;
+  const int32_t k = FindLineEnd(text + start, max);
+  if (k == -1) return -1;
+  if (k <= room) return GetLine(n, text, table, dst, k, count);
+  return CutLine(text + start, dst, room);
+}
+
+int32_t FetchRowByScan(int32_t n, char* text, char* dst, int32_t room, int32_t max,
+                       int32_t count) {
+  if (n >= count) return -1;
+  if (n == 0) n = 1;
+  int32_t start = 0;
+  for (int32_t found = 0; found < n - 1; ++start) {
+    if (start >= max) return -1;
+    if (text[start] == '\n') ++found;
+  }
+  const int32_t k = FindLineEnd(text + start, max);
+  if (k == -1) return -1;
+  if (k <= room) return GetLineByScan(n, text, dst, max, count);
+  return CutLine(text + start, dst, room);
+}

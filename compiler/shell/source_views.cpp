@@ -1,0 +1,146 @@
+// State 3: the opcode table and the source side by side, the Compile button,
+// and the error display of a failed compilation.
+#include <algorithm>
+
+#include "platform/draw.h"
+#include "platform/memory.h"
+#include "shell/drawing.h"
+#include "shell/views.h"
+#include "shell/workbench.h"
+#include "text/text.h"
+
+static int32_t RowTop(int32_t row) { return 15 + 30 * row; }
+
+// The name the compiler writes: the source path cut at the last '.' of its
+// file name, plus ".com" (".com" appended when the name has no '.').
+static int32_t OutputName(const WorkbenchState& rec, char* dst, int32_t room) {
+  const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
+  if (!path || room < 5) return 0;
+  int32_t length = 0;
+  int32_t dot = -1;
+  while (length < static_cast<int32_t>(kSourcePathSize) && path[length] != '\0') {
+    if (path[length] == '.') dot = length;
+    if (path[length] == '\\' || path[length] == '/') dot = -1;
+    ++length;
+  }
+  if (dot != -1) length = dot;
+  length = std::min(length, room - 5);
+  CopyBytes(dst, path, length);
+  CopyBytes(dst + length, ".com", 5);
+  return length + 4;
+}
+
+void DrawTableView(WorkbenchState& record) {
+  WorkbenchState rec = record;
+  const HDC dc = rec.mDC;
+  char* text = static_cast<char*>(FieldToPointer(rec.lpMemForCompiler));
+  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(rec.lpIndComp));
+  if (rec.PosSFC == 0) rec.PosSFC = 1;
+  uint32_t line = rec.PosSFC;
+  char row[kTableRowRoom] = {};
+  for (int32_t r = 0; r < kViewRows; ++r, ++line) {
+    const int32_t y = RowTop(r);
+    int32_t len = -1;
+    if (text && table) {
+      len = FetchRow(static_cast<int32_t>(line), text, table, row, kTableRowRoom,
+                     static_cast<int32_t>(kTableTextSize), static_cast<int32_t>(rec.LineCountsForCompiler));
+    }
+    // The cells light up under the pointer like any button; their result is unused.
+    const int32_t id = static_cast<int32_t>(line);
+    DrawButton(dc, 160, y, 100, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, id);
+    DrawButton(dc, 270, y, 100, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, id);
+    if (len != -1) {
+      // Two '|'-terminated fields: the mnemonic left, the form right.
+      const int32_t k1 = FindChar(row, '|');
+      if (k1 != -1) {
+        TextOutA(dc, 165, y + 5, row, k1 - 1);
+        const int32_t k2 = FindChar(row + k1, '|');
+        if (k2 != -1) TextOutA(dc, 275, y + 5, row + k1, k2 - 1);
+      }
+    }
+    ZeroBytes(row, kTableRowRoom);
+  }
+  if (DrawButton(dc, 375, 15, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 100) &&
+      rec.MouButt == 1) {
+    rec.PosSFC += 1;
+  }
+  if (DrawButton(dc, 375, 45, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 101) &&
+      rec.MouButt == 1) {
+    rec.PosSFC -= 1;
+  }
+  record = rec;
+}
+
+// The source is fetched up to and including the NUL that loading puts behind
+// it, as the compiler fetches it, so a last line without a line end is shown.
+static int32_t SourceLimit(const WorkbenchState& rec) { return static_cast<int32_t>(rec.Ukuran) + 1; }
+
+void DrawSourceView(WorkbenchState& record) {
+  WorkbenchState rec = record;
+  const HDC dc = rec.mDC;
+  char* text = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
+  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(rec.IndSource));
+  if (rec.PosSCL == 0) rec.PosSCL = 1;
+  uint32_t line = rec.PosSCL;
+  char row[kSourceRowRoom] = {};
+  for (int32_t r = 0; r < kViewRows; ++r, ++line) {
+    const int32_t y = RowTop(r);
+    int32_t len = -1;
+    if (text && table) {
+      len = FetchRow(static_cast<int32_t>(line), text, table, row, kSourceRowRoom, SourceLimit(rec),
+                     static_cast<int32_t>(rec.LineCountsForFile));
+    }
+    DrawButton(dc, 400, y, 150, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
+    if (rec.state == 3 && rec.state2 == 2 && line == rec.state3) {
+      // The line that failed to compile.
+      DrawButton(dc, 400, y, 150, 25, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 0);
+    }
+    if (len != -1) {
+      // Shown as the compiler sees it: no leading blanks, no comment. A short
+      // line without a comment is drawn together with its NUL.
+      const int32_t n = NormalizeLine(row, len);
+      if (n != 0) TextOutA(dc, 405, y, row, std::min(n, 15));
+    }
+    ZeroBytes(row, kSourceRowRoom);
+  }
+  if (DrawButton(dc, 555, 15, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 101) ==
+          101 &&
+      rec.MouButt == 1) {
+    rec.PosSCL += 1;
+  }
+  if (DrawButton(dc, 555, 45, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 102) ==
+          102 &&
+      rec.MouButt == 1) {
+    rec.PosSCL -= 1;
+  }
+  // Hidden while a compilation is requested or has succeeded.
+  if (rec.state2 != 3 && rec.state2 != 1) {
+    const int32_t pressed =
+        DrawButton(dc, 590, 15, 130, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 103);
+    TextOutA(dc, 620, 16, "Compile", 7);
+    if (pressed == 103 && rec.MouButt == 1) rec.state2 = 1;
+  }
+  record = rec;
+}
+
+void DrawErrorPanel(const WorkbenchState& record) {
+  const WorkbenchState rec = record;
+  const HDC dc = rec.mDC;
+  const int32_t x = static_cast<int32_t>(rec.Lbr - 230 + rec.PosX);
+  TextOutA(dc, x, 80, "Error at Line:", 14);
+  char number[16] = {};
+  const int32_t digits = FormatDecimal(rec.state3, number);
+  TextOutA(dc, x, 100, number, digits);
+  char row[kErrorRowRoom] = {};
+  if (rec.state3 == 0) {
+    // Line 0 names no line: the output file could not be written; show its name.
+    const int32_t length = OutputName(rec, row, kErrorRowRoom);
+    if (length > 0) TextOutA(dc, x, 120, row, length);
+    return;
+  }
+  char* text = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
+  if (!text) return;
+  const int32_t k = FetchRowByScan(static_cast<int32_t>(rec.state3), text, row, kErrorRowRoom,
+                                   SourceLimit(rec), static_cast<int32_t>(rec.LineCountsForFile));
+  if (k != -1) TextOutA(dc, x, 120, row, k);
+}

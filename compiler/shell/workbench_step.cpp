@@ -1,0 +1,109 @@
+// One step of the workbench's state machine, run for every timer tick and
+// every window message.
+//
+//   state  what each step does                       left by
+//   0      waiting figure; looks for the editor      editor + table file -> 3; menu
+//   1      field dump                                menu
+//   2      looks for the editor, else the message    editor + table file -> 3; menu
+//   3      table and source views, compile, error    menu
+//   4      listing, registers, Run (debug steps)     menu
+//   5      posts the quit message                    program end
+//   6-12   nothing (empty work area)                 menu
+//
+// A menu click sets `state` to the button's number whatever the state; a held
+// button acts on every step.
+#include "platform/draw.h"
+#include "platform/memory.h"
+#include "platform/window.h"
+#include "shell/drawing.h"
+#include "shell/views.h"
+#include "shell/workbench.h"
+#include "text/text.h"
+
+// The compile driver (compile_driver.cpp).
+void CompileSource(WorkbenchState& record);
+
+// Copies the editor's title into the path buffer and loads when the table
+// file is there; 1 when the editor was found.
+static int32_t TakeEditorFile(WorkbenchState& rec) {
+  const HWND editor = FindWindowA(kEditorClass, nullptr);
+  if (editor == 0) return 0;
+  char* path = static_cast<char*>(FieldToPointer(rec.lpSourceCodeFileName));
+  GetWindowTextA(editor, path, static_cast<int>(kSourcePathSize));
+  if (FileExists(static_cast<const char*>(FieldToPointer(rec.lpSourceForCompilerFileName)))) {
+    LoadFiles(rec);
+    rec.state = 3;
+  }
+  return 1;
+}
+
+void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
+  WorkbenchState rec = record;
+  // Steps before start-up has finished find nothing to draw into or load.
+  if (rec.mDC == 0 || rec.gMemHnd == 0 || rec.lpSourceCodeFileName == 0) return;
+  const HDC dc = rec.mDC;
+
+  // The work area.
+  SelectObject(dc, gDrawing.BlackBrush);
+  SelectObject(dc, gDrawing.RedPen);
+  Rectangle(dc, 150, 10, 750, 510);
+
+  switch (rec.state) {
+    case 0:
+      DrawFigure(dc, 300, 200);
+      TakeEditorFile(rec);
+      break;
+    case 1:
+      DrawFieldDump(rec);
+      break;
+    case 2:
+      if (!TakeEditorFile(rec)) {
+        rec.state2 = 0;
+        TextOutA(dc, 160, 30, kEditorMissingText, kEditorMissingLength);
+      }
+      break;
+    case 3:
+      if (rec.state2 != 1) {
+        DrawTableView(rec);
+        DrawSourceView(rec);
+      }
+      if (rec.state2 == 1) {
+        CompileSource(rec);
+      } else if (rec.state2 == 2) {
+        DrawErrorPanel(rec);
+      }
+      break;
+    case 4:
+      DrawListing(rec, gSimRegisters);
+      if (rec.state2 == kSimuTag) {
+        StepSourceLine(rec, gSimRegisters);
+        rec.PosSCL += 1;
+      }
+      break;
+    case 5:
+      PostQuitMessage(0);
+      break;
+    default:
+      break;
+  }
+
+  const uint32_t packed = static_cast<uint32_t>(lParam);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      rec.MouButt = 1;
+      break;
+    case WM_LBUTTONUP:
+      rec.MouButt = 0;
+      break;
+    case WM_MOUSEMOVE:
+      rec.MouX = (packed & 0xFFFF) - rec.PosX;
+      rec.MouY = (packed >> 16) - rec.PosY;
+      break;
+    default:
+      break;
+  }
+
+  DrawMenu(rec);
+  PresentFrame(rec);
+  record = rec;
+}
