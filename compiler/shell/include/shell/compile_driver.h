@@ -1,0 +1,26 @@
+#pragma once
+// The compile driver: two passes over the loaded source through the line
+// encoder into the output image, then the .com file beside the source.
+#include <cstdint>
+
+#include "operands/workbench_state.h"
+
+// Assembles the source the record describes. Leaves state2 = 3 on success;
+// on failure state2 = 2 and state3 = the failing line's number, or 0 when the
+// .com file could not be written. A failed compilation writes no file.
+void CompileSource(WorkbenchState& record);
+
+// The output name for a source path (at most kSourcePathSize - 1 characters
+// are read): the path up to the last '.' of its file name (the part after the
+// last '\' or '/'), then ".com"; a file name without '.' gets ".com" appended.
+// Writes at most `room` bytes with the NUL; returns the length, -1 when it
+// does not fit.
+int32_t FormOutputName(const char* sourcePath, char* dst, int32_t room);
+
+// For compilers without a window (the command line, tests, the fuzzer):
+// points the record's region fields at an arena of kArenaSize bytes.
+void UseArenaRegions(WorkbenchState& record, uint32_t arena);
+// Takes the `size` bytes already in the source region as the source text, as
+// loading a source does: a NUL behind them, Ukuran, the line count and the
+// line table. `size` is at most kSourceReadMax.
+void TakeSourceText(WorkbenchState& record, uint32_t size);
