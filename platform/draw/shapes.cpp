@@ -1,0 +1,143 @@
+// Rectangles, ellipses and rounded rectangles: a 1-pixel outline in the pen,
+// the inside in the brush; right and bottom edges are exclusive.
+#include <algorithm>
+#include <cmath>
+#include "draw/draw_internal.h"
+
+namespace {
+
+struct Paint {
+  DrawContext* ctx;
+  DrawBitmap* bitmap;
+  int64_t pen;    // colour, -1 for none
+  int64_t brush;  // colour, -1 for none
+};
+
+// The context's image with its pen and brush colours; false when nothing can be drawn.
+bool PaintOf(HDC dc, Paint* p) {
+  p->ctx = DrawTarget(dc, &p->bitmap);
+  if (p->ctx == nullptr) return false;
+  DrawObject* pen = DrawLookup(p->ctx->pen, kDrawPen);
+  p->pen = (pen == nullptr || pen->isNull) ? -1 : pen->color;
+  p->brush = DrawBrushColor(p->ctx->brush);
+  p->ctx->dirty = 1;
+  return true;
+}
+
+void Order(int64_t* a, int64_t* b) {
+  if (*a > *b) std::swap(*a, *b);
+}
+
+// The pixels of row y whose centres lie inside the box [l, r) × [t, b) with
+// corners rounded by quarter ellipses of radii rx, ry; false when none do.
+bool RoundedSpan(double l, double t, double r, double b, double rx, double ry, int64_t y,
+                 int64_t* x0, int64_t* x1) {
+  double yc = static_cast<double>(y) + 0.5;
+  if (yc <= t || yc >= b || r <= l) return false;
+  double inset = 0;
+  if (rx > 0 && ry > 0) {
+    double d = 0;
+    if (yc < t + ry) d = (t + ry - yc) / ry;
+    else if (yc > b - ry) d = (yc - (b - ry)) / ry;
+    if (d > 1) return false;
+    inset = rx * (1 - std::sqrt(1 - d * d));
+  }
+  *x0 = static_cast<int64_t>(std::ceil(l + inset - 0.5));
+  *x1 = static_cast<int64_t>(std::floor(r - inset - 0.5)) + 1;
+  return *x0 < *x1;
+}
+
+// A rounded box as a ring: the outline is what lies inside the box but not
+// inside the box shrunk by one pixel on every side, so it stays connected
+// where the curve is steep as well as where it is flat.
+void DrawRounded(Paint& p, int64_t l, int64_t t, int64_t r, int64_t b, double rx, double ry) {
+  int64_t first = std::max<int64_t>(t, 0);
+  int64_t last = std::min<int64_t>(b, p.bitmap->height);
+  double irx = std::max(rx - 1, 0.0), iry = std::max(ry - 1, 0.0);
+  for (int64_t y = first; y < last; y++) {
+    int64_t o0, o1, i0, i1;
+    if (!RoundedSpan(l, t, r, b, rx, ry, y, &o0, &o1)) continue;
+    if (!RoundedSpan(l + 1, t + 1, r - 1, b - 1, irx, iry, y, &i0, &i1)) {
+      i0 = i1 = o1;
+    }
+    if (p.brush >= 0) DrawFillRect(p.bitmap, i0, y, i1, y + 1, static_cast<uint32_t>(p.brush));
+    if (p.pen >= 0) {
+      DrawFillRect(p.bitmap, o0, y, i0, y + 1, static_cast<uint32_t>(p.pen));
+      DrawFillRect(p.bitmap, std::max(i1, i0), y, o1, y + 1, static_cast<uint32_t>(p.pen));
+    }
+  }
+}
+
+}  // namespace
+
+void DrawFillRect(DrawBitmap* bitmap, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  uint32_t color) {
+  x0 = std::max<int64_t>(x0, 0);
+  y0 = std::max<int64_t>(y0, 0);
+  x1 = std::min<int64_t>(x1, bitmap->width);
+  y1 = std::min<int64_t>(y1, bitmap->height);
+  if (x0 >= x1 || y0 >= y1) return;
+  int64_t stride = bitmap->width;
+  if (x0 == 0 && x1 == stride) {
+    std::fill_n(bitmap->pixels + y0 * stride, (y1 - y0) * stride, color);
+    return;
+  }
+  for (int64_t y = y0; y < y1; y++) std::fill_n(bitmap->pixels + y * stride + x0, x1 - x0, color);
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  if (DrawLookup(dc, kDrawContext) == nullptr) return 0;
+  Paint p;
+  if (!PaintOf(dc, &p)) return 1;
+  int64_t l = left, t = top, r = right, b = bottom;
+  Order(&l, &r);
+  Order(&t, &b);
+  if (r - l <= 0 || b - t <= 0) return 1;
+  if (p.brush >= 0) DrawFillRect(p.bitmap, l + 1, t + 1, r - 1, b - 1, static_cast<uint32_t>(p.brush));
+  if (p.pen >= 0) {
+    uint32_t pen = static_cast<uint32_t>(p.pen);
+    DrawFillRect(p.bitmap, l, t, r, t + 1, pen);
+    DrawFillRect(p.bitmap, l, b - 1, r, b, pen);
+    DrawFillRect(p.bitmap, l, t, l + 1, b, pen);
+    DrawFillRect(p.bitmap, r - 1, t, r, b, pen);
+  }
+  return 1;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  if (DrawLookup(dc, kDrawContext) == nullptr) return 0;
+  Paint p;
+  if (!PaintOf(dc, &p)) return 1;
+  int64_t l = left, t = top, r = right, b = bottom;
+  Order(&l, &r);
+  Order(&t, &b);
+  DrawRounded(p, l, t, r, b, static_cast<double>(r - l) / 2, static_cast<double>(b - t) / 2);
+  return 1;
+}
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth,
+               int cornerHeight) {
+  if (DrawLookup(dc, kDrawContext) == nullptr) return 0;
+  Paint p;
+  if (!PaintOf(dc, &p)) return 1;
+  int64_t l = left, t = top, r = right, b = bottom;
+  Order(&l, &r);
+  Order(&t, &b);
+  // The corner ellipse is cornerWidth × cornerHeight, at most the box itself.
+  double rx = std::clamp(static_cast<double>(cornerWidth) / 2, 0.0, static_cast<double>(r - l) / 2);
+  double ry = std::clamp(static_cast<double>(cornerHeight) / 2, 0.0, static_cast<double>(b - t) / 2);
+  DrawRounded(p, l, t, r, b, rx, ry);
+  return 1;
+}
+
+BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (rect == nullptr || DrawLookup(dc, kDrawContext) == nullptr) return 0;
+  int64_t color = DrawBrushColor(brush);
+  if (color < 0) return DrawLookup(brush, kDrawBrush) != nullptr;  // a null brush paints nothing
+  DrawBitmap* bitmap = nullptr;
+  DrawContext* ctx = DrawTarget(dc, &bitmap);
+  if (ctx == nullptr) return 1;
+  ctx->dirty = 1;
+  DrawFillRect(bitmap, rect->left, rect->top, rect->right, rect->bottom, static_cast<uint32_t>(color));
+  return 1;
+}
