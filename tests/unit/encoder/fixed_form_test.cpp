@@ -1,0 +1,188 @@
+// Fixed-form, string and stack-frame instructions: exact bytes of each form
+// in 16- and 32-bit code, the lines that fail, and the bytes a failing line
+// still leaves counted.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "encoder/line_encoder.h"
+#include "reference.h"
+
+namespace {
+
+struct LineResult {
+  ByteList bytes;
+  bool failed;
+};
+
+// One prepared line through the line encoder, as the compile driver hands it
+// over (upper case, no leading blanks or comment, zeros behind it).
+LineResult EncodeOne(const std::string& line, int bits) {
+  WorkbenchState state{};
+  AsmLineContext ctx{};
+  ctx.Mode = bits == 32 ? 2 : 1;
+  ctx.Origin = 0x100;
+  ctx.Pass = 2;
+  char buffer[1024] = {};
+  std::strncpy(buffer, line.c_str(), sizeof buffer - 1);
+  EncodeLine(state, ctx, buffer);
+  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1};
+}
+
+struct FixedCase {
+  int bits;
+  const char* line;
+  const char* want;  // the bytes, also those a failing line leaves counted
+  bool fails;
+};
+
+void CheckCases(const std::vector<FixedCase>& cases) {
+  for (const FixedCase& c : cases) {
+    const LineResult got = EncodeOne(c.line, c.bits);
+    EXPECT_EQ(got.failed, c.fails) << "'" << c.line << "' (" << c.bits << "-bit)";
+    EXPECT_EQ(HexBytes(got.bytes), HexBytes(ParseHexBytes(c.want)))
+        << "'" << c.line << "' (" << c.bits << "-bit)";
+  }
+}
+
+TEST(FixedForm, ConstantsIgnoreWhatFollows) {
+  CheckCases({
+      {16, "AAA", "37", false},     {16, "AAS", "3F", false},  {16, "DAA", "27", false},
+      {16, "DAS", "2F", false},     {16, "CLD", "FC", false},  {16, "CLI", "FA", false},
+      {16, "STC", "F9", false},     {16, "STI", "FB", false},  {16, "HLT", "F4", false},
+      {16, "NOP", "90", false},     {16, "SAHF", "9E", false}, {16, "LEAVE", "C9", false},
+      {16, "EMMS", "0F 77", false}, {32, "NOP", "90", false},  {32, "LEAVE", "C9", false},
+      {32, "EMMS", "0F 77", false}, {16, "NOP AX,BX", "90", false},
+      // Shortened spellings the dispatch accepts.
+      {16, "LEAV", "C9", false},    {16, "SAH", "9E", false},  {16, "EMM", "0F 77", false},
+  });
+}
+
+TEST(FixedForm, AsciiAdjustAndInterrupt) {
+  CheckCases({
+      {16, "AAM", "D4 0A", false},
+      {16, "AAD", "D5 0A", false},
+      {16, "AAD 8", "D5 08", false},
+      {32, "AAM #16", "D4 10", false},
+      // Blanks before the operand are skipped; a blank with nothing behind it
+      // (a comment was cut off) keeps base 10.
+      {16, "AAM   8", "D4 08", false},
+      {16, "AAD ", "D5 0A", false},
+      {16, "INT 21", "CD 21", false},
+      {16, "INT 3", "CD 03", false},
+      {32, "INT  #16", "CD 10", false},
+      {16, "INT 1FF", "CD FF", false},
+      {16, "INT", "", true},
+      {16, "INT ", "", true},
+  });
+}
+
+TEST(FixedForm, EnterAndTheReturnFamily) {
+  CheckCases({
+      {16, "ENTER 10,0", "C8 10 00 00", false},
+      {16, "ENTER #16,1", "C8 10 00 01", false},
+      {32, "ENTER 1234, 3", "C8 34 12 03", false},
+      {16, "ENTER 10 2", "C8 10 00 02", false},
+      {16, "ENTER", "", true},
+      {16, "ENTER ", "", true},
+      // Without its level the line fails, its four bytes counted.
+      {16, "ENTER 10", "C8 10 00 00", true},
+      {16, "ENTER 10,", "C8 10 00 00", true},
+      {16, "RET", "C3", false},
+      {16, "RETF", "CB", false},
+      {32, "RET", "C3", false},
+      {16, "RET ", "C3", false},
+      {16, "RET 4", "C2 04 00", false},
+      {16, "RETF 4", "CA 04 00", false},
+      {32, "RETF #10", "CA 0A 00", false},
+      {16, "RETN 4", "C2 04 00", false},
+      {16, "RETN", "C2 00 00", false},
+      {32, "RETN 1234", "C2 34 12", false},
+      {16, "RETND", "", true},
+      {16, "RETFD", "", true},
+      {32, "RETND 4", "", true},
+  });
+}
+
+TEST(FixedForm, StackAndFlagGroupFollowTheCodeSize) {
+  CheckCases({
+      {16, "PUSHA", "60", false},    {32, "PUSHA", "66 60", false},
+      {16, "PUSHAD", "66 60", false}, {32, "PUSHAD", "60", false},
+      {16, "POPA", "61", false},     {32, "POPA", "66 61", false},
+      {16, "POPAD", "66 61", false}, {32, "POPAD", "61", false},
+      {16, "PUSHF", "9C", false},    {32, "PUSHF", "66 9C", false},
+      {16, "PUSHFD", "66 9C", false}, {32, "PUSHFD", "9C", false},
+      {16, "POPF", "9D", false},     {32, "POPF", "66 9D", false},
+      {16, "POPFD", "66 9D", false}, {32, "POPFD", "9D", false},
+  });
+}
+
+TEST(FixedForm, StringInstructionsTakeTheirSizeLetter) {
+  CheckCases({
+      {16, "MOVSB", "A4", false}, {16, "MOVSW", "A5", false}, {16, "MOVSD", "66 A5", false},
+      {32, "MOVSB", "A4", false}, {32, "MOVSW", "66 A5", false}, {32, "MOVSD", "A5", false},
+      {16, "LODSB", "AC", false}, {16, "LODSW", "AD", false}, {16, "LODSD", "66 AD", false},
+      {32, "LODSW", "66 AD", false}, {32, "LODSD", "AD", false},
+      {16, "STOSB", "AA", false}, {16, "STOSW", "AB", false}, {16, "STOSD", "66 AB", false},
+      {32, "STOSW", "66 AB", false}, {32, "STOSD", "AB", false},
+      {16, "CMPSB", "A6", false}, {32, "CMPSB", "A6", false},
+      // Recognised, not encoded.
+      {16, "CMPSW", "", false}, {32, "CMPSD", "", false},
+  });
+}
+
+TEST(FixedForm, RepeatPrefixLines) {
+  CheckCases({
+      {16, "REP MOVSB", "F3 A4", false},
+      {16, "REP MOVSD", "F3 66 A5", false},
+      {32, "REP MOVSW", "F3 66 A5", false},
+      {32, "REP MOVSD", "F3 A5", false},
+      {16, "REP STOSW", "F3 AB", false},
+      {32, "REP STOSB", "F3 AA", false},
+      {16, "REP OUTSB", "F3 6E", false},
+      {32, "REP OUTSW", "F3 66 6F", false},
+      {16, "REP OUTSD", "F3 66 6F", false},
+      {16, "REPE CMPSB", "F3 A6", false},
+      {16, "REPZ CMPSW", "F3 A7", false},
+      {32, "REPE CMPSD", "F3 A7", false},
+      {16, "REP INSB", "F3 6C", false},
+      {32, "REP INSW", "F3 66 6D", false},
+      {16, "REP INSD", "F3 66 6D", false},
+      {32, "REP   LODSD", "F3 AD", false},
+      {16, "REP LODSB", "F3 AC", false},
+      {16, "REP LODSW", "F3 AD", false},
+      // REPNE and REPNZ repeat while not equal.
+      {16, "REPNE CMPSB", "F2 A6", false},
+      {32, "REPNZ SCASB", "F2", false},
+      // A bare prefix where the Part gives one.
+      {16, "REP", "F3", false},
+      {16, "REP ", "F3", false},
+      {16, "REP FOO", "F3", false},
+      {16, "REP CMPSX", "F3", false},
+      {16, "REP OUTS", "F3", false},
+      // A LODS, STOS or MOVS word without a size letter fails, F3 counted.
+      {16, "REP STOSX", "F3", true},
+      {16, "REP LODS", "F3", true},
+      {32, "REP MOVSQ", "F3", true},
+  });
+}
+
+
+// Whatever follows on the line is read only up to its NUL: a line at the very
+// end of the buffer, with no zeros behind it, encodes without a read beyond.
+TEST(FixedForm, OperandsAtTheEndOfTheBufferAreReadSafely) {
+  const char* lines[] = {"AAD 1", "INT 2", "ENTER 1,2", "RETN 3", "REP MOVSB", "INT '", "RET 'AB"};
+  for (const char* text : lines) {
+    std::vector<char> exact(text, text + std::strlen(text) + 1);
+    WorkbenchState state{};
+    AsmLineContext ctx{};
+    ctx.Mode = 1;
+    ctx.Pass = 2;
+    EncodeLine(state, ctx, exact.data());
+    EXPECT_GT(ctx.ByteCount, 0) << text;
+  }
+}
+
+}  // namespace
