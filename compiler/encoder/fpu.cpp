@@ -139,8 +139,9 @@ int32_t StackRegister(const char* operand) {
 }
 
 // Which way round a two-register line is written: 0 when ST(0) is the
-// destination ('FADD ST,ST(2)'), 1 when ST(i) is ('FADD ST(2),ST'), -1 when
-// the line is not two stack registers. *i receives the other register.
+// destination ('FADD ST,ST(2)'), 1 when ST(i) is ('FADD ST(2),ST'), -2 for two
+// registers of which neither is ST(0) (x87 has no such form), -1 when the line
+// is not two stack registers. *i receives the other register.
 int32_t StackPairDirection(char* line, int32_t* i) {
   char* first = FirstOperand(line);
   char* comma = FindInLine(line, ',');
@@ -152,7 +153,7 @@ int32_t StackPairDirection(char* line, int32_t* i) {
     *i = source;
     return 0;
   }
-  if (source != 0) return -1;  // x87 has no form without ST(0)
+  if (source != 0) return -2;
   *i = destination;
   return 1;
 }
@@ -172,6 +173,7 @@ int32_t EmitMemoryForm(WorkbenchState& state, AsmLineContext& ctx, char* line, u
 int32_t EncodeRegisterForm(WorkbenchState& state, AsmLineContext& ctx, char* line, const FpuMnemonic& m) {
   int32_t i = 0;
   const int32_t direction = m.DcValue ? StackPairDirection(line, &i) : -1;
+  if (direction == -2) return -1;
   if (direction == 1) return EmitRegisterForm(ctx, m.DcValue, i);
   if (direction == 0) return EmitRegisterForm(ctx, m.Value, i);
   i = FpuStackOperand(state, ctx, line);
@@ -193,6 +195,7 @@ int32_t EncodePairForm(WorkbenchState& state, AsmLineContext& ctx, char* line, c
   }
   int32_t i = 0;
   const int32_t direction = StackPairDirection(line, &i);
+  if (direction == -2) return -1;
   if (direction == 1 && m.DcValue) return EmitRegisterForm(ctx, m.DcValue, i);
   if (direction != -1) return EmitRegisterForm(ctx, m.Value, i);
   i = FpuStackPair(state, ctx, line);

@@ -15,17 +15,17 @@ int32_t EncodePort(AsmLineContext& ctx, char* line, uint8_t opcode) {
   LineDraft draft{};
   char* operand = FirstOperand(line);
   if (char* p = FindInLine(line, 'P')) {
-    // The port ends at a comma as well, so 'OUT P43,AL' is port 43.
-    char* port = SkipBlanks(p + 1);
-    if (char* comma = FindInLine(port, ',')) *comma = ' ';
-    int32_t valid = 0;
-    const int32_t number = ReadNumber(port, &valid);
     // The accumulator is the operand that is not the port.
     const char* accumulator = operand;
     if (!operand || operand == p) {
       char* comma = FindInLine(line, ',');
       accumulator = comma ? SkipBlanks(comma + 1) : nullptr;
     }
+    // The port ends at a comma as well, so 'OUT P43,AL' is port 43.
+    char* port = SkipBlanks(p + 1);
+    if (char* comma = FindInLine(port, ',')) *comma = ' ';
+    int32_t valid = 0;
+    const int32_t number = ReadNumber(port, &valid);
     const int32_t bits = accumulator ? AccumulatorBits(accumulator) : 8;
     if (bits == 16 || bits == 32) {
       PutSizePrefix(draft, ctx, bits == 16 ? 1 : 2);
