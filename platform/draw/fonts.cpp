@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -41,6 +42,8 @@ bool Started() {
     s.tried = 1;
     if (FT_Init_FreeType(&s.library) != 0) s.library = nullptr;
     if (s.library != nullptr && !FcInit()) s.library = nullptr;
+    // fontconfig's configuration is only released by FcFini.
+    if (s.library != nullptr) std::atexit(FcFini);
   }
   return s.library != nullptr;
 }

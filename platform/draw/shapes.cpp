@@ -18,7 +18,7 @@ bool PaintOf(HDC dc, Paint* p) {
   p->ctx = DrawTarget(dc, &p->bitmap);
   if (p->ctx == nullptr) return false;
   DrawObject* pen = DrawLookup(p->ctx->pen, kDrawPen);
-  p->pen = (pen == nullptr || pen->isNull) ? -1 : pen->color;
+  p->pen = (pen == nullptr || pen->isNull) ? int64_t{-1} : int64_t{pen->color};
   p->brush = DrawBrushColor(p->ctx->brush);
   p->ctx->dirty = 1;
   return true;
