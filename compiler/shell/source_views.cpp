@@ -4,31 +4,13 @@
 
 #include "platform/draw.h"
 #include "platform/memory.h"
+#include "shell/compile_driver.h"
 #include "shell/drawing.h"
 #include "shell/views.h"
 #include "shell/workbench.h"
 #include "text/text.h"
 
 static int32_t RowTop(int32_t row) { return 15 + 30 * row; }
-
-// The name the compiler writes: the source path cut at the last '.' of its
-// file name, plus ".com" (".com" appended when the name has no '.').
-static int32_t OutputName(const WorkbenchState& rec, char* dst, int32_t room) {
-  const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
-  if (!path || room < 5) return 0;
-  int32_t length = 0;
-  int32_t dot = -1;
-  while (length < static_cast<int32_t>(kSourcePathSize) && path[length] != '\0') {
-    if (path[length] == '.') dot = length;
-    if (path[length] == '\\' || path[length] == '/') dot = -1;
-    ++length;
-  }
-  if (dot != -1) length = dot;
-  length = std::min(length, room - 5);
-  CopyBytes(dst, path, length);
-  CopyBytes(dst + length, ".com", 5);
-  return length + 4;
-}
 
 void DrawTableView(WorkbenchState& record) {
   WorkbenchState rec = record;
@@ -134,7 +116,8 @@ void DrawErrorPanel(const WorkbenchState& record) {
   char row[kErrorRowRoom] = {};
   if (rec.state3 == 0) {
     // Line 0 names no line: the output file could not be written; show its name.
-    const int32_t length = OutputName(rec, row, kErrorRowRoom);
+    const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
+    const int32_t length = path ? FormOutputName(path, row, kErrorRowRoom) : -1;
     if (length > 0) TextOutA(dc, x, 120, row, length);
     return;
   }

@@ -15,13 +15,11 @@
 #include "platform/draw.h"
 #include "platform/memory.h"
 #include "platform/window.h"
+#include "shell/compile_driver.h"
 #include "shell/drawing.h"
 #include "shell/views.h"
 #include "shell/workbench.h"
 #include "text/text.h"
-
-// The compile driver (compile_driver.cpp).
-void CompileSource(WorkbenchState& record);
 
 // Copies the editor's title into the path buffer and loads when the table
 // file is there; 1 when the editor was found.
