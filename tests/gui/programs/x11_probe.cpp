@@ -1,6 +1,7 @@
 // A window that reports what reaches it, for the Xvfb tests of the x11
 // backend. Usage:
-//   x11_probe CLASS TITLE [--fill RRGGBB] [--timer MS] [--redraw] [--seconds S] [--gl]
+//   x11_probe CLASS TITLE [--size W H] [--fill RRGGBB] [--timer MS] [--redraw]
+//             [--seconds S] [--gl]
 // Prints "ready" once shown, one line per input message, and on the way out
 // "ticks N elapsed_ms E cpu_ms C".
 #include <GL/gl.h>
@@ -22,9 +23,10 @@ struct Options {
   int redraw;      // repaint the whole image on every tick
   int seconds;     // 0: run until closed
   int gl;
+  int width, height;
 };
 
-Options gOptions = {"", "", -1, 0, 0, 0, 0};
+Options gOptions = {"", "", -1, 0, 0, 0, 0, 320, 240};
 int gTicks = 0;
 DWORD gStart = 0;
 
@@ -135,6 +137,10 @@ int ParseOptions(int argc, char** argv) {
     else if (strcmp(option, "--fill") == 0) gOptions.fill = strtol(argv[++i], nullptr, 16);
     else if (strcmp(option, "--timer") == 0) gOptions.timerMs = atoi(argv[++i]);
     else if (strcmp(option, "--seconds") == 0) gOptions.seconds = atoi(argv[++i]);
+    else if (strcmp(option, "--size") == 0 && i + 2 < argc) {
+      gOptions.width = atoi(argv[++i]);
+      gOptions.height = atoi(argv[++i]);
+    }
     else return 0;
   }
   return 1;
@@ -145,8 +151,8 @@ int ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!ParseOptions(argc, argv)) {
-    fprintf(stderr, "usage: x11_probe CLASS TITLE [--fill RRGGBB] [--timer MS] [--redraw] "
-                    "[--seconds S] [--gl]\n");
+    fprintf(stderr, "usage: x11_probe CLASS TITLE [--size W H] [--fill RRGGBB] [--timer MS] "
+                    "[--redraw] [--seconds S] [--gl]\n");
     return 2;
   }
   WNDCLASSEXA windowClass;
@@ -156,7 +162,7 @@ int main(int argc, char** argv) {
   windowClass.lpszClassName = gOptions.className;
   if (RegisterClassExA(&windowClass) == 0) return 1;
   HWND window = CreateWindowExA(0, gOptions.className, gOptions.title, WS_OVERLAPPEDWINDOW, 0, 0,
-                                320, 240, 0, 0, 0, nullptr);
+                                gOptions.width, gOptions.height, 0, 0, 0, nullptr);
   if (window == 0) return 1;
   if (gOptions.fill >= 0) Fill(window, static_cast<uint32_t>(gOptions.fill));
   ShowWindow(window, SW_SHOWNORMAL);

@@ -71,7 +71,4 @@ pixel_at() {
     sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f' | tail -n 1
 }
 
-# The probe runs with leak checks off: the GL and X client libraries keep
-# allocations for the process's life; every other sanitizer check stays on.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

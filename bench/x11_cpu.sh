@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# CPU share of one core, over 10 seconds under a private Xvfb, of an 800 x 600
+# window that redraws and presents on a 10 ms timer, and of the same window
+# with no timer (idle: it should be near 0). The X server's share is shown
+# beside the program's. Usage: bench/x11_cpu.sh BUILD_DIR (a release build).
+set -euo pipefail
+BUILD=$(cd "${1:?usage: x11_cpu.sh BUILD_DIR}" && pwd)
+WORK=$(mktemp -d)
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$WORK/display" 2>/dev/null &
+XVFB=$!
+trap 'kill $XVFB $(jobs -p) 2>/dev/null; rm -rf "$WORK"' EXIT
+while [[ ! -s $WORK/display ]]; do sleep 0.05; done
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+TICKS=$(getconf CLK_TCK)
+
+cpu_ticks() {  # utime + stime of a process, in clock ticks
+  awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
+measure() {
+  local label=$1; shift
+  "$BUILD/x11_probe" MorvekCpu "cpu" --size 800 600 "$@" >/dev/null &
+  local pid=$!
+  sleep 1  # past start-up
+  local p0 x0 p1 x1
+  p0=$(cpu_ticks $pid); x0=$(cpu_ticks $XVFB)
+  sleep 10
+  p1=$(cpu_ticks $pid); x1=$(cpu_ticks $XVFB)
+  kill $pid; wait $pid 2>/dev/null || true
+  awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$TICKS" \
+    'BEGIN { printf "%-28s program %5.2f%%  X server %5.2f%% of one core\n", l, 100*p/t/10, 100*x/t/10 }'
+}
+
+measure "10 ms timer, redraw+present" --timer 10 --redraw
+measure "no timer (idle)"
