@@ -1,6 +1,7 @@
 ; TheFile.asm: a small DOS program in the workbench's own dialect.
 ; Numbers are hexadecimal unless written with '#' (decimal) or '#B' (binary).
 ; Labels end with ':' or are named by PROC, DATA or LABEL on their own line.
+; Everything is read in upper case; blanks and ';' comments are free.
 
 [ORG 100]                       ; a .com program starts at 100
 
@@ -41,7 +42,7 @@ BYE:
         INT 21
 
 GREETING DATA
-        DB "Hello from Morvek$"
+        DB "HELLO FROM MORVEK$"      ; quoted text is upper-cased too
 CRLF DATA
         DB 0D,0A,"$"
 COUNTS DATA

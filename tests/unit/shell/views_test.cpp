@@ -1,5 +1,7 @@
 // State 3: the opcode-table view, the source view with its Compile button,
 // the red outline of the failing line and the error display.
+#include <iterator>
+
 #include "shell/views.h"
 #include "text/text.h"
 #include "workbench_fixture.h"
@@ -152,6 +154,59 @@ TEST_F(ViewsTest, EmptyTableAndATitleThatIsNoFileShowEmptyCells) {
   Click(650, 20);  // Compile with no source loaded
   Step();
   EXPECT_EQ(gWorkbench.state2, 3u);
+}
+
+TEST_F(ViewsTest, CompileWritesTheComFileAndTheListingShowsIt) {
+  LoadSource("mov ax,1234\r\nNOP ; one byte\r\n\r\nINT 21\r\n");
+  Click(650, 20);
+  EXPECT_EQ(gWorkbench.state2, 3u);
+  std::ifstream in(folder_ / "prog.com", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("\xB8\x34\x12\x90\xCD\x21", 6));
+  Step();
+  EXPECT_NE(Pixel(590, 15), kWhite);  // the Compile button is gone
+  Click(50, 80);                      // "Debug"
+  MoveTo(780, 590);
+  Step();
+  EXPECT_TRUE(ShowsText(165, RowTop(1), "NOP"));
+  EXPECT_TRUE(ShowsText(375, RowTop(1), "1"));
+  EXPECT_TRUE(ShowsText(435, RowTop(1), "00000003"));
+  EXPECT_TRUE(ShowsText(550, RowTop(1), "90"));
+  EXPECT_EQ(YellowIn(330, RowTop(2), 749, RowTop(2) + 25), 0);  // the empty line
+  EXPECT_TRUE(ShowsText(435, RowTop(3), "00000004"));
+  EXPECT_TRUE(ShowsText(550, RowTop(3), "CD"));
+  EXPECT_TRUE(ShowsText(570, RowTop(3), "21"));
+  Click(50, 50);  // back to the views: the visit to Debug brought the button back
+  Step();
+  EXPECT_EQ(Pixel(590, 15), kWhite);
+}
+
+TEST_F(ViewsTest, FailingSourceShowsTheErrorPanelAndTheRedLine) {
+  LoadSource("NOP\r\nNOP\r\nMOV FOO,1\r\nNOP\r\n");
+  Click(650, 20);
+  EXPECT_EQ(gWorkbench.state2, 2u);
+  EXPECT_EQ(gWorkbench.state3, 3u);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "prog.com"));
+  Step();
+  EXPECT_EQ(Pixel(400, RowTop(2)), kRed);
+  EXPECT_EQ(Pixel(400, RowTop(1)), kGreen);
+  EXPECT_TRUE(ShowsText(570, 100, "3"));
+  EXPECT_TRUE(ShowsText(570, 120, std::string("MOV FOO,1") + '\0'));
+  EXPECT_EQ(Pixel(590, 15), kWhite);  // still offered
+}
+
+TEST_F(ViewsTest, TheSampleSourceAssemblesCleanly) {
+  std::ifstream sample(std::string(MORVEK_SOURCE_DIR) + "/data/compiler/TheFile.asm", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  LoadSource(text);
+  Click(650, 20);
+  EXPECT_EQ(gWorkbench.state2, 3u) << "failed at line " << gWorkbench.state3;
+  const LineOutput* outputs = static_cast<const LineOutput*>(FieldToPointer(gWorkbench.lpASCIIResult));
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < gWorkbench.LineCountsForFile; ++i) total += outputs[i].count;
+  EXPECT_GT(total, 64u);
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "prog.com"), total);
 }
 
 }  // namespace
