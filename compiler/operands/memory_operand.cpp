@@ -51,7 +51,7 @@ char* Earlier(char* a, char* b) {
 // 1 or 2. A number after "-" that reads as -1 (no valid number) is refused,
 // since its negation would look like a valid displacement of 1.
 bool ReadDisplacement(char* sign, int32_t* value, int32_t* mod) {
-  int32_t n = ParseNumber(SkipBlanks(sign + 1));
+  int32_t n = NumberAt(SkipBlanks(sign + 1));
   if (*sign == '+') {
     *value = n;
     *mod = (n >= 0 && n <= 0x7F) ? 1 : 2;
@@ -250,7 +250,7 @@ ModRMWord ParseMemoryOperand(char* text, MemOperand& record, MemoryParse* parse)
     record.DispSib = dispSib;
     record.ModRM = word;
     record.Kinds = kinds;
-    record.Immediate = value ? ParseNumber(value) : 0;
+    record.Immediate = value ? NumberAt(value) : 0;
   }
   if (parse) *parse = {word, kinds, dispSib, displacement};
   return word;

@@ -35,3 +35,17 @@ inline const char* SecondOperand(const char* text) {
   const char* comma = FindInLine(text, ',');
   return comma ? SkipBlanks(comma + 1) : nullptr;
 }
+
+// ParseNumber, except that a quoted constant cut short by the line's end reads
+// zeros for the bytes past the NUL instead of reading them (the value is the
+// one ParseNumber gives in a zero-filled line buffer).
+inline int32_t NumberAt(const char* p) {
+  if (p[0] != '\'') return ParseNumber(p);
+  uint32_t value = 0;
+  bool ended = false;
+  for (int32_t i = 1; i <= 4; ++i) {
+    ended = ended || p[i] == 0;
+    value = (value << 8) | (ended ? 0u : static_cast<uint8_t>(p[i]));
+  }
+  return static_cast<int32_t>(value);
+}

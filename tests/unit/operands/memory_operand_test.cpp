@@ -108,6 +108,9 @@ TEST(ParseMemoryOperand, ImmediateFormWritesTheRecord) {
       {"MOV D.[EAX],5", {0, 0x00 | W, Kinds(2, 2, false, true), 5}},
       {"MOV W.[BX+4], -2", {4, 0x47 | W, Kinds(1, 1, false, true), -2}},
       {"MOV D.[EBX+ECX*2+8],#10", {0x084B, 0x44 | W, Kinds(2, 2, true, true), 10}},
+      {"MOV D.[EAX],'ABCD'", {0, 0x00 | W, Kinds(2, 2, false, true), 0x41424344}},
+      // A quoted constant cut short by the line's end: zeros, as in a line buffer.
+      {"MOV D.[EAX],'AB", {0, 0x00 | W, Kinds(2, 2, false, true), 0x41420000}},
   };
   for (const Case& c : cases) {
     ExactLine line = MakeLine(c.text);
