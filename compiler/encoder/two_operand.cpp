@@ -80,9 +80,9 @@ int32_t BuildRegisterImmediate(WorkbenchState& state, const AsmLineContext& ctx,
   RegisterKind kind = Reg8;
   const int32_t reg = LookupRegister(first, &kind);
   if (reg == -1) return kRefused;
-  // Without a comma there is no immediate to read.
+  // Without a comma, or with nothing after it, there is no immediate to read.
   const char* imm = SecondOperandOf(line);
-  if (!imm) return kRefused;
+  if (!imm || *imm == '\0' || *imm == '\r') return kRefused;
 
   int32_t value = 0;
   if (kind == Reg8) {
