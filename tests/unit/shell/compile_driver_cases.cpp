@@ -1,0 +1,288 @@
+// CompileSource on a headless record and a full arena, with real files in a
+// temp folder. Lines whose bytes the line encoder makes itself (data,
+// directives) carry the checks, so they hold whatever the instruction
+// encoders do.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "operands/workbench_state.h"
+#include "platform/memory.h"
+#include "platform/window.h"
+#include "shell/compile_driver.h"
+#include "temp_dir.h"
+#include "text/text.h"
+
+namespace {
+
+std::string ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& name) { return std::ifstream(name).good(); }
+
+// A headless workbench record with its own arena and path buffer.
+struct Compiler {
+  HGLOBAL arenaBlock = 0;
+  HGLOBAL pathBlock = 0;
+  WorkbenchState rec{};
+
+  Compiler() {
+    PlatformUseHeadless();
+    arenaBlock = GlobalAlloc(GPTR, kArenaSize);
+    pathBlock = GlobalAlloc(GPTR, kSourcePathSize);
+    rec.gMemHnd = arenaBlock;
+    rec.lpSourceCodeFileName = PointerToField(GlobalLock(pathBlock));
+    UseArenaRegions(rec, PointerToField(GlobalLock(arenaBlock)));
+  }
+  ~Compiler() {
+    GlobalFree(arenaBlock);
+    GlobalFree(pathBlock);
+  }
+  Compiler(const Compiler&) = delete;
+  Compiler& operator=(const Compiler&) = delete;
+
+  // Writes the source file, loads it as the workbench does and compiles it.
+  void Compile(const std::string& path, const std::string& text) {
+    WriteAll(path, text);
+    CompileFile(path);
+  }
+  void CompileFile(const std::string& path) {
+    char* name = static_cast<char*>(FieldToPointer(rec.lpSourceCodeFileName));
+    std::memset(name, 0, kSourcePathSize);
+    std::strncpy(name, path.c_str(), kSourcePathSize - 1);
+    uint32_t got = 0;
+    ReadFileBytes(FieldToPointer(rec.lpMemForSource), name, &got, kSourceReadMax);
+    TakeSourceText(rec, got);
+    rec.state2 = 1;
+    CompileSource(rec);
+  }
+  LineOutput Output(uint32_t line) const {
+    return static_cast<const LineOutput*>(FieldToPointer(rec.lpASCIIResult))[line - 1];
+  }
+};
+
+TEST(CompileDriver, EmptySourceWritesAnEmptyFile) {
+  TempDir dir;
+  Compiler c;
+  WriteAll(dir / "prog.com", "old bytes");
+  c.Compile(dir / "prog.asm", "");
+  EXPECT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(c.rec.LineCountsForFile, 2u);
+  EXPECT_EQ(c.Output(1).count, 0u);
+  EXPECT_EQ(c.Output(2).count, 0u);
+  ASSERT_TRUE(Exists(dir / "prog.com"));
+  EXPECT_EQ(ReadAll(dir / "prog.com"), "");
+}
+
+TEST(CompileDriver, BytesRecordsAndLowerCase) {
+  TempDir dir;
+  Compiler c;
+  c.Compile(dir / "prog.asm",
+            "; a comment\r\n"
+            "\tdb \"abc\",0 ; lower case, quoted text too\r\n"
+            "   \r\n"
+            "dw 1234\r\n"
+            "\r\n"
+            "  dd #10\r\n");
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "prog.com"), std::string("ABC\0\x34\x12\x0A\0\0\0", 10));
+  // count and offset per line; empty and comment lines sit at the next byte.
+  const uint32_t want[][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 4}, {0, 6}, {4, 6}, {0, 10}};
+  ASSERT_EQ(c.rec.LineCountsForFile, 8u);
+  for (uint32_t n = 1; n <= 7; ++n) {
+    EXPECT_EQ(c.Output(n).count, want[n - 1][0]) << "line " << n;
+    EXPECT_EQ(c.Output(n).address, want[n - 1][1]) << "line " << n;
+  }
+}
+
+TEST(CompileDriver, OriginDuringThePassesAndOffsetsAfterwards) {
+  TempDir dir;
+  Compiler c;
+  const std::string body = "[ORG 100]\r\nDB 1,2\r\nDB 3\r\n";
+  // A failing compilation keeps the run-time addresses of its pass.
+  c.Compile(dir / "fail.asm", body + "[BITS 16]\r\nNOP\r\n");
+  ASSERT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 5u);
+  EXPECT_EQ(c.Output(2).address, 0x100u);
+  EXPECT_EQ(c.Output(3).address, 0x102u);
+  EXPECT_EQ(c.Output(4).address, 0x103u);
+  // A successful one leaves offsets in the file, the first line's included.
+  c.Compile(dir / "good.asm", body + "DB 4\r\n");
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "good.com"), "\x01\x02\x03\x04");
+  const uint32_t offsets[] = {0, 0, 2, 3, 4};
+  for (uint32_t n = 1; n <= 5; ++n) EXPECT_EQ(c.Output(n).address, offsets[n - 1]) << "line " << n;
+  // Two origins: each record still holds its line's offset in the file.
+  c.Compile(dir / "two.asm", "DB 1\r\n[ORG 100]\r\nDB 2,3\r\n[ORG 7000]\r\nDB 4\r\n");
+  ASSERT_EQ(c.rec.state2, 3u);
+  const uint32_t two[] = {0, 1, 1, 3, 3, 4};
+  for (uint32_t n = 1; n <= 6; ++n) EXPECT_EQ(c.Output(n).address, two[n - 1]) << "line " << n;
+}
+
+TEST(CompileDriver, FailureLeavesTheOlderFileUntouched) {
+  TempDir dir;
+  Compiler c;
+  WriteAll(dir / "prog.com", "OLD");
+  std::string text;
+  for (int n = 1; n <= 10; ++n) {
+    text += n == 7 ? "DB \"" + std::string(201, 'X') + "\"\r\n" : "DB " + std::to_string(n) + "\r\n";
+  }
+  c.Compile(dir / "prog.asm", text);
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 7u);
+  EXPECT_EQ(ReadAll(dir / "prog.com"), "OLD");
+}
+
+TEST(CompileDriver, LastLineWithoutLineEnd) {
+  TempDir dir;
+  Compiler c;
+  c.Compile(dir / "a.asm", "DB 1\r\nDB 2");
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "a.com"), "\x01\x02");
+  // A source of one line without a line end is assembled like any other.
+  c.Compile(dir / "b.asm", "DB 5");
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "b.com"), "\x05");
+}
+
+TEST(CompileDriver, InvalidCodeSizeFailsTheFirstInstruction) {
+  TempDir dir;
+  Compiler c;
+  c.Compile(dir / "p.asm", "[BITS 16]\r\nSTART:\r\nDB 1\r\n@@\r\nCPUID\r\nMOV AX,1\r\n");
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 6u);
+  EXPECT_EQ(c.Output(3).count, 1u);
+}
+
+TEST(CompileDriver, OutputNames) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"C:\\work\\prog.asm", "C:\\work\\prog.com"},
+      {"C:\\my.dir\\prog.asm", "C:\\my.dir\\prog.com"},
+      {"C:\\my.dir\\prog", "C:\\my.dir\\prog.com"},
+      {"/tmp/a.b/c.tar.asm", "/tmp/a.b/c.tar.com"},
+      {"prog", "prog.com"},
+      {"prog.", "prog.com"},
+      {"dir/.asm", "dir/.com"},
+      {"", ".com"},
+  };
+  for (const Case& c : cases) {
+    char out[300] = {};
+    EXPECT_EQ(FormOutputName(c.path, out, sizeof(out)), static_cast<int32_t>(std::strlen(c.name))) << c.path;
+    EXPECT_STREQ(out, c.name);
+  }
+  char small[8] = {};
+  EXPECT_EQ(FormOutputName("prog.asm", small, 8), -1);
+  EXPECT_EQ(FormOutputName("pro.asm", small, 8), 7);
+  // At most 249 characters of the path are read.
+  const std::string longPath(400, 'a');
+  char out[300] = {};
+  EXPECT_EQ(FormOutputName(longPath.c_str(), out, sizeof(out)), 249 + 4);
+}
+
+TEST(CompileDriver, DotInAFolderNameStaysInTheFolder) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path / "my.dir");
+  WriteAll(dir / "my.com", "unrelated");
+  Compiler c;
+  c.Compile(dir / "my.dir/prog.asm", "DB 1\r\n");
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "my.dir/prog.com"), "\x01");
+  EXPECT_EQ(ReadAll(dir / "my.com"), "unrelated");
+}
+
+TEST(CompileDriver, UnwritableOutputIsAFailure) {
+  TempDir dir;
+  // A folder in the output's place can be neither deleted nor written.
+  std::filesystem::create_directory(dir.path / "prog.com");
+  Compiler c;
+  c.Compile(dir / "prog.asm", "DB 1\r\n");
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 0u);
+}
+
+TEST(CompileDriver, LineLengthLimit) {
+  TempDir dir;
+  Compiler c;
+  const std::string fits = "DB 1" + std::string(1019, ' ');  // 1,023 characters
+  c.Compile(dir / "a.asm", "DB 0\r\n" + fits + "\r\nDB 2\r\n");
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "a.com"), std::string("\0\x01\x02", 3));
+  c.Compile(dir / "b.asm", "DB 0\r\n" + fits + " \r\nDB 2\r\n");
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 2u);
+  // A line of 1,000,000 bytes without any line end.
+  c.Compile(dir / "c.asm", std::string(1000000, 'D'));
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 1u);
+}
+
+TEST(CompileDriver, LineCountLimit) {
+  TempDir dir;
+  Compiler c;
+  // CountLines gives CR bytes + 2 lines: 237,498 line ends make 237,500 lines.
+  std::string text;
+  for (int i = 0; i < 237498; ++i) text += "\r\n";
+  c.Compile(dir / "a.asm", text + "DB 9");
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "a.com"), "\x09");
+  c.Compile(dir / "b.asm", text + "\r\nDB 9");
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 237501u);
+  // 500,000 empty lines.
+  std::string many;
+  for (int i = 0; i < 500000; ++i) many += "\r\n";
+  c.Compile(dir / "c.asm", many);
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 237501u);
+}
+
+TEST(CompileDriver, OutputSizeLimit) {
+  Compiler c;
+  // 2,040 bytes per line; the source is placed in the arena directly, as the
+  // 1,000,000 bytes a file read gives cannot make 2,000,000 bytes of output.
+  std::string line = "DD";
+  while (line.size() + 2 <= 1023) line += " 0";
+  line += "\r\n";
+  std::string text;
+  for (int n = 0; n < 985; ++n) text += line;
+  ASSERT_LT(text.size(), kSourceTextSize);
+  char* source = static_cast<char*>(FieldToPointer(c.rec.lpMemForSource));
+  std::memcpy(source, text.data(), text.size());
+  source[text.size()] = '\0';
+  c.rec.Ukuran = static_cast<uint32_t>(text.size());
+  c.rec.LineCountsForFile = static_cast<uint32_t>(CountLines(source, static_cast<int32_t>(text.size())));
+  BuildLineTable(source, static_cast<uint32_t*>(FieldToPointer(c.rec.IndSource)),
+                 static_cast<int32_t>(text.size()), static_cast<int32_t>(kSourceLineStarts));
+  c.rec.state2 = 1;
+  CompileSource(c.rec);
+  // 980 lines make 1,999,200 bytes; line 981 would pass 2,000,000.
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 981u);
+  EXPECT_EQ(c.Output(980).count, 2040u);
+}
+
+TEST(CompileDriver, LabelTableOverflowFailsAtTheFirstLabelThatDoesNotFit) {
+  TempDir dir;
+  Compiler c;
+  std::string text = "DB 1\r\n";
+  for (uint32_t i = 0; i <= kLabelTableEntries; ++i) text += "L" + std::to_string(i) + ":\r\n";
+  c.Compile(dir / "a.asm", text);
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, kLabelTableEntries + 2);
+}
+
+}  // namespace
