@@ -12,6 +12,9 @@ out="$WORK/find.out"
 "$FIND" TMorvekClassTE >"$out" && fail "found an editor before one was started"
 grep -qx none "$out" || fail "no-editor result: $(cat "$out")"
 
+"$SOURCE/tools/morvek-edit" >/dev/null 2>&1
+[[ $? -eq 2 ]] || fail "morvek-edit without a file should exit 2"
+
 # The editor tries to retitle its window, as shells and editors do.
 mkdir -p "$WORK/dir é"
 cat >"$WORK/retitle" <<'SCRIPT'

@@ -25,3 +25,14 @@ pixel=$(pixel_at "$id" 160 120)
 pixel=$(pixel_at "$id" 3 3)
 [[ $pixel =~ ^(3f|40|41)(7f|80|81)(be|bf|c0)$ ]] || fail "screen corner is '$pixel' after SwapBuffers"
 echo "ok: GL frame read back and shown"
+
+# A server without GLX: no pixel format is offered, and nothing breaks.
+stop_xvfb
+start_xvfb -extension GLX
+"$BUILD/x11_probe" MorvekNoGlClass "no GL" --gl >"$WORK/nogl.out" 2>"$WORK/nogl.err" &
+STARTED_PIDS+=($!)
+wait_for "$WORK/nogl.out" '^ready$'
+grep -q '^gl format 0 set 0 context 0 current 0$' "$WORK/nogl.out" ||
+  fail "without GLX: $(grep '^gl format' "$WORK/nogl.out")"
+[[ ! -s "$WORK/nogl.err" ]] || fail "without GLX: $(cat "$WORK/nogl.err")"
+echo "ok: no pixel format without GLX"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # A real window under Xvfb: its WM_CLASS and title as xprop reads them, its
-# image on the screen (through MIT-SHM, and through plain XPutImage when the
-# server lacks it), a size change, and the close box arriving as WM_CLOSE.
+# image on the screen (through MIT-SHM; through plain XPutImage when the
+# server lacks it; on a 16-bit screen, where the GLX visual is 32 deep with
+# alpha, and without GLX, where pixels are converted to 5-6-5), a size change,
+# and the close box arriving as WM_CLOSE.
 source "$(dirname "$0")/x11_lib/xvfb.bash"
 PROBE="$BUILD/x11_probe"
 XTOOL="$BUILD/x11_xtool"
 
 run_case() {
-  local label=$1; shift
+  local label=$1 tolerance=$2; shift 2
   start_xvfb "$@"
   local out="$WORK/$label.out"
   "$PROBE" MorvekProbeClass "Probe Title é" --fill 3366cc >"$out" 2>"$WORK/$label.err" &
@@ -24,10 +26,11 @@ run_case() {
   grep -q '^WM_NAME' <<<"$props" || fail "$label: no WM_NAME: $props"
 
   local pixel
-  pixel=$(pixel_at "$id" 5 5)
-  [[ $pixel == 3366cc ]] || fail "$label: pixel (5,5) is '$pixel', want 3366cc"
-  pixel=$(pixel_at "$id" 319 239)
-  [[ $pixel == 3366cc ]] || fail "$label: pixel (319,239) is '$pixel', want 3366cc"
+  for pixel in "5 5" "319 239"; do
+    local got
+    got=$(pixel_at "$id" $pixel)
+    near_color "$got" 3366cc "$tolerance" || fail "$label: pixel ($pixel) is '$got', want 3366cc"
+  done
 
   xdotool windowsize "$id" 400 300
   wait_for "$out" '^SIZE 400 300$'
@@ -43,5 +46,7 @@ run_case() {
   echo "ok: $label"
 }
 
-run_case shm
-run_case noshm -extension MIT-SHM
+run_case shm 0
+run_case noshm 0 -extension MIT-SHM
+run_case depth16 0 -screen 0 1024x768x16
+run_case depth16-noglx 8 -screen 0 1024x768x16 -extension GLX

@@ -12,6 +12,7 @@
 struct X11Window {
   HWND handle;  // 0: free slot
   Window xid;
+  GC gc;  // of the window's depth, which may differ from the root's
   int x, y;            // client origin on the root window
   int width, height;   // client size as last configured
   // The last presented frame, kept so an exposed window can be repainted

@@ -14,6 +14,15 @@ int PixelsMatchVisual(const XImage* image) {
          image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
 }
 
+// A 32-deep visual (what GLX offers on a 16-bit screen, or a compositing
+// server) reads the top byte as alpha: it must be opaque, or the window shows
+// through.
+uint32_t OpaqueBits() {
+  if (gX11.visual.depth <= 24) return 0;
+  return ~static_cast<uint32_t>(gX11.visual.red_mask | gX11.visual.green_mask |
+                                gX11.visual.blue_mask);
+}
+
 XImage* CreateShmImage(X11Window* native, int width, int height) {
   Display* display = gX11.display;
   XImage* image = XShmCreateImage(display, gX11.visual.visual,
@@ -53,14 +62,17 @@ XImage* CreateShmImage(X11Window* native, int width, int height) {
 }
 
 XImage* CreatePlainImage(int width, int height) {
-  size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4u;
-  char* data = static_cast<char*>(calloc(bytes, 1));
-  if (data == nullptr) return nullptr;
+  // Xlib works out the row length for the server's pixel format.
   XImage* image = XCreateImage(gX11.display, gX11.visual.visual,
-                               static_cast<unsigned>(gX11.visual.depth), ZPixmap, 0, data,
-                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
-                               width * 4);
-  if (image == nullptr) free(data);
+                               static_cast<unsigned>(gX11.visual.depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (image == nullptr) return nullptr;
+  image->data = static_cast<char*>(
+      calloc(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height), 1));
+  if (image->data == nullptr) {
+    XDestroyImage(image);
+    return nullptr;
+  }
   return image;
 }
 
@@ -84,12 +96,13 @@ int PrepareImage(X11Window* native, int width, int height) {
 
 // Converts row by row through the visual's masks when the server's pixel
 // layout is not 0x00RRGGBB in little-endian 32-bit words.
-void ConvertPixels(XImage* image, const uint32_t* pixels, int width, int height) {
+void ConvertPixels(XImage* image, const uint32_t* pixels, int width, int height,
+                   uint32_t opaque) {
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
       uint32_t pixel = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
                               static_cast<size_t>(column)];
-      unsigned long value = 0;
+      unsigned long value = opaque;
       const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
       const uint32_t channels[3] = {(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF};
       for (int channel = 0; channel < 3; ++channel) {
@@ -125,7 +138,7 @@ void X11ReleaseImage(X11Window* native) {
 void X11PutImage(X11Window* native) {
   XImage* image = native->image;
   if (image == nullptr) return;
-  GC gc = DefaultGC(gX11.display, DefaultScreen(gX11.display));
+  GC gc = native->gc;
   if (native->usesShm) {
     // The completion event says when the server is done with the segment.
     XShmPutImage(gX11.display, native->xid, gc, image, 0, 0, 0, 0,
@@ -153,14 +166,22 @@ void X11Present(HWND window, const uint32_t* pixels, int width, int height) {
   }
   if (!PrepareImage(native, width, height)) return;
   XImage* image = native->image;
-  if (PixelsMatchVisual(image)) {
+  uint32_t opaque = OpaqueBits();
+  if (PixelsMatchVisual(image) && opaque == 0) {
     size_t rowBytes = static_cast<size_t>(width) * 4u;
     for (int row = 0; row < height; ++row) {
       memcpy(image->data + static_cast<size_t>(row) * static_cast<size_t>(image->bytes_per_line),
              pixels + static_cast<size_t>(row) * static_cast<size_t>(width), rowBytes);
     }
+  } else if (PixelsMatchVisual(image)) {
+    for (int row = 0; row < height; ++row) {
+      uint32_t* to = reinterpret_cast<uint32_t*>(
+          image->data + static_cast<size_t>(row) * static_cast<size_t>(image->bytes_per_line));
+      const uint32_t* from = pixels + static_cast<size_t>(row) * static_cast<size_t>(width);
+      for (int column = 0; column < width; ++column) to[column] = from[column] | opaque;
+    }
   } else {
-    ConvertPixels(image, pixels, width, height);
+    ConvertPixels(image, pixels, width, height, opaque);
   }
   native->glShown = 0;
   X11PutImage(native);

@@ -86,6 +86,7 @@ BOOL X11CreateWindow(HWND window, const char* className, const char* title, int 
   memset(native, 0, sizeof *native);
   native->handle = window;
   native->xid = xid;
+  native->gc = XCreateGC(display, xid, 0, nullptr);
   native->x = x;
   native->y = y;
   native->width = width;
@@ -97,6 +98,9 @@ void X11DestroyWindow(HWND window) {
   X11Window* native = X11FindWindow(window);
   if (native == nullptr) return;
   X11ReleaseImage(native);
+  // A context left current on a destroyed window would draw into nothing.
+  if (glXGetCurrentDrawable() == native->xid) glXMakeCurrent(gX11.display, None, nullptr);
+  XFreeGC(gX11.display, native->gc);
   XDestroyWindow(gX11.display, native->xid);
   XFlush(gX11.display);
   memset(native, 0, sizeof *native);

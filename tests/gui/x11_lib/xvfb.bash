@@ -71,4 +71,14 @@ pixel_at() {
     sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f' | tail -n 1
 }
 
+# near_color GOT WANT TOLERANCE: rrggbb colours within TOLERANCE per channel.
+near_color() {
+  local got=$1 want=$2 tolerance=$3 i
+  [[ $got =~ ^[0-9a-f]{6}$ ]] || return 1
+  for i in 0 2 4; do
+    local a=$((16#${got:i:2})) b=$((16#${want:i:2}))
+    ((a - b <= tolerance && b - a <= tolerance)) || return 1
+  done
+}
+
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
