@@ -24,10 +24,9 @@ int NoteError(Display*, XErrorEvent* error) {
 
 // A display that goes away leaves nothing to draw on or read from: say so once
 // and end, instead of letting Xlib print its own diagnostics.
-int DisplayLost(Display*) {
-  static const char kMessage[] = "morvek: lost the connection to the X display\n";
-  ssize_t written = write(2, kMessage, sizeof kMessage - 1);
-  (void)written;
+int DisplayLost(Display* display) {
+  fprintf(stderr, "%s: lost the connection to the X display %s\n", program_invocation_short_name,
+          DisplayString(display));
   _exit(1);
 }
 
