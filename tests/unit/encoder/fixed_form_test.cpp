@@ -170,6 +170,29 @@ TEST(FixedForm, RepeatPrefixLines) {
 }
 
 
+// REP before any word: the prefix first, then at most one string opcode
+// behind its size prefix; a failing line keeps only the prefix.
+TEST(FixedForm, RepeatPrefixBeforeAnyWord) {
+  const char* words[] = {"", "M", "MOV", "MOVS", "MOVSX", "OUT", "OUTSQ", "CMPS", "CMPSB", "STOS", "STOSZ",
+                         "LODS", "LODSQ", "INS", "INSB", "INSX", "IN", "NOP", "'A'", "#12", "@@", "[SI]",
+                         "STOSB,1", "REP MOVSB"};
+  for (const char* prefix : {"REP", "REPE", "REPNE", "REPZ", "REPNZ", "REPX"}) {
+    const uint8_t first = std::string(prefix).rfind("REPN", 0) == 0 ? 0xF2 : 0xF3;
+    for (const char* word : words) {
+      for (int bits : {16, 32}) {
+        const std::string line = std::string(prefix) + " " + word;
+        const LineResult got = EncodeOne(line, bits);
+        ASSERT_FALSE(got.bytes.empty()) << line;
+        EXPECT_EQ(got.bytes[0], first) << line;
+        EXPECT_LE(got.bytes.size(), 3u) << line;
+        if (got.failed) {
+          EXPECT_EQ(got.bytes.size(), 1u) << line;
+        }
+      }
+    }
+  }
+}
+
 // Whatever follows on the line is read only up to its NUL: a line at the very
 // end of the buffer, with no zeros behind it, encodes without a read beyond.
 TEST(FixedForm, OperandsAtTheEndOfTheBufferAreReadSafely) {
