@@ -130,14 +130,17 @@ HWND CreateWorkbenchWindow() {
 }
 
 int32_t RunWorkbench() {
-  if (CreateWorkbenchWindow() == 0) return 1;
+  const HWND window = CreateWorkbenchWindow();
+  if (window == 0) return 1;
   MSG message = {};
-  for (;;) {
-    const BOOL got = GetMessageA(&message, 0, 0, 0);
-    if (got == 0) break;
-    if (got == -1) return 1;
+  BOOL got = 0;
+  while ((got = GetMessageA(&message, 0, 0, 0)) > 0) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  // The quit message leaves the window up; its destroy handling returns the
+  // arena and the drawing objects before the process ends.
+  if (IsWindow(window)) DestroyWindow(window);
+  if (got == -1) return 1;
   return static_cast<int32_t>(message.wParam);
 }
