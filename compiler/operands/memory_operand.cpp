@@ -203,6 +203,8 @@ ModRMWord ParseMemoryOperand(char* text, MemOperand& record, MemoryParse* parse)
       if (!b.close) return -1;
       *b.close = ' ';
       if (!ReadDisplacement(sign, &displacement, &mod)) return -1;
+      // 16-bit addressing has 16 bits of displacement; more would be cut off.
+      if (addressKind == kAddress16 && (displacement < -0x8000 || displacement > 0xFFFF)) return -1;
     } else if ((addressKind == kAddress16 && rm == 6) || (addressKind == kAddress32 && rm == 5)) {
       mod = 1;  // [BP] and [EBP] have no mod-0 form: a zero displacement
     }

@@ -72,6 +72,8 @@ TEST(ParseMemoryOperand, WrittenAddressIsKept) {
       {"MOV AX,[BX-2]", 0x47 | D | W, Kinds(1, 1), -2, -2},
       {"MOV AX,[BX-80]", 0x47 | D | W, Kinds(1, 1), -0x80, -0x80},
       {"MOV AX,[BX-81]", 0x87 | D | W, Kinds(1, 1), -0x81, -0x81},
+      {"MOV AX,[BX+FFFF]", 0x87 | D | W, Kinds(1, 1), 0xFFFF, 0xFFFF},
+      {"MOV AX,[BX-8000]", 0x87 | D | W, Kinds(1, 1), -0x8000, -0x8000},
       {"MOV AX,[BP-#10]", 0x46 | D | W, Kinds(1, 1), -10, -10},
       {"MOV EAX,[EBP-4]", 0x45 | D | W, Kinds(2, 2), -4, -4},
       {"MOV ECX,[EAX*4+EBX]", 0x0C | D | W, Kinds(2, 2, true), 0x83, 0},
@@ -131,7 +133,7 @@ TEST(ParseMemoryOperand, RefusalsLeaveTheRecordUntouched) {
       "MOV AX,[BX+4", "MOV AX,[BX-4", "MOV EAX,[EBX+ESP]", "MOV EAX,[ESP*2+EBX]", "MOV EAX,[EBX+ESI*3]",
       "MOV EAX,[EBX+ESI*16]", "MOV EAX,[EBX+ESI*]", "MOV EAX,[EAX*4]", "MOV EAX,[EAX*2+EBX*2]",
       "MOV EAX,[EBX-4+ESI]", "MOV AX,[BX-2+4]", "MOV EAX,[EBX+ESI+10*2]", "MOV AX,[BX-G]", "MOV EAX,[EBX+AX]",
-      "MOV EAX,[EBX+CL]", "[", ",", "MOV [", "MOV ,[", "MOV [,", "",
+      "MOV EAX,[EBX+CL]", "MOV AX,[BX+10000]", "MOV AX,[SI-8001]", "[", ",", "MOV [", "MOV ,[", "MOV [,", "",
   };
   for (const char* text : refused) {
     ExactLine line = MakeLine(text);

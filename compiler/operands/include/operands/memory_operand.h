@@ -69,7 +69,8 @@ struct MemoryParse {
 //                ESP as index, a 16-bit register, or a scale other than
 //                1, 2, 4, 8 is refused
 //   displacement: 0..0x7F (or -0x80..-1 written with '-') mod 1, else mod 2
-//                (16 bits under 16-bit addressing, 32 bits under 32-bit)
+//                (16 bits under 16-bit addressing, 32 bits under 32-bit); under
+//                16-bit addressing one outside -0x8000..0xFFFF is refused
 ModRMWord ParseMemoryOperand(char* text, MemOperand& record, MemoryParse* parse = nullptr);
 
 // -1 when the text has no comma or no "["; D (0x200) when the first "[" stands
