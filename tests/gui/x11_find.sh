@@ -58,4 +58,11 @@ churn=$(head -n 1 "$out")
 grep -qx 'searches 10 found 10' "$out" || fail "crowd search: $(cat "$out")"
 grep -qx "$want" <(tail -n 1 "$out") || fail "title among the crowd: $(tail -n 1 "$out")"
 kill -0 "$crowd" 2>/dev/null || fail "the crowd had stopped before the searches ended"
-echo "ok: editor found and read among 300 windows; churning class: $churn"
+
+# With a window manager's client list, the search goes by the list alone.
+editor=$(window_of TMorvekClassTE)
+"$BUILD/x11_xtool" clientlist "$editor" || fail "could not set the client list"
+"$FIND" TMorvekClassTE >"$out" || fail "editor not found through the client list"
+"$BUILD/x11_xtool" clientlist || fail "could not set the client list"
+"$FIND" TMorvekClassTE >"$out" && fail "found a window missing from the client list"
+echo "ok: editor found and read among 300 windows; churning class: $churn; client list honoured"

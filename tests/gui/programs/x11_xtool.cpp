@@ -6,7 +6,10 @@
 //     creating and destroying windows of CHURN-CLASS, so a search meets
 //     windows that vanish under it; then keeps the crowd until killed.
 //     Prints "crowd ready" once all are up.
+//   x11_xtool clientlist [WINDOW-ID...]
+//     sets the root's _NET_CLIENT_LIST as a window manager would.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <time.h>
 #include <unistd.h>
@@ -72,6 +75,16 @@ int Crowd(Display* display, int count, const char* churnClass, double seconds) {
   for (;;) pause();
 }
 
+int ClientList(Display* display, int count, char** ids) {
+  std::vector<unsigned long> windows;
+  for (int i = 0; i < count; ++i) windows.push_back(strtoul(ids[i], nullptr, 0));
+  XChangeProperty(display, DefaultRootWindow(display),
+                  XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(windows.data()), count);
+  XSync(display, False);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +98,11 @@ int main(int argc, char** argv) {
     result = Close(display, static_cast<Window>(strtoul(argv[2], nullptr, 0)));
   } else if (argc == 5 && strcmp(argv[1], "crowd") == 0) {
     result = Crowd(display, atoi(argv[2]), argv[3], atof(argv[4]));
+  } else if (argc >= 2 && strcmp(argv[1], "clientlist") == 0) {
+    result = ClientList(display, argc - 2, argv + 2);
   } else {
-    fprintf(stderr, "usage: x11_xtool close WINDOW-ID | crowd COUNT CHURN-CLASS SECONDS\n");
+    fprintf(stderr, "usage: x11_xtool close WINDOW-ID | crowd COUNT CHURN-CLASS SECONDS | "
+                    "clientlist [WINDOW-ID...]\n");
   }
   XCloseDisplay(display);
   return result;
