@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "operands/workbench_state.h"
 #include "platform/memory.h"
 #include "platform/window.h"
@@ -24,6 +26,12 @@ FuzzSetup* Setup() {
     static char folder[] = "/tmp/morvek-fuzz-XXXXXX";
     if (mkdtemp(folder) == nullptr) std::abort();
     const std::string source = std::string(folder) + "/fuzz.asm";
+    // The .com file each input writes goes away with its folder at exit.
+    std::atexit([] {
+      const std::string output = std::string(folder) + "/fuzz.com";
+      unlink(output.c_str());
+      rmdir(folder);
+    });
     const HGLOBAL block = GlobalAlloc(GPTR, kArenaSize);
     s.arena = PointerToField(GlobalLock(block));
     if (s.arena == 0) std::abort();
