@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "encoder/instruction_encoders.h"
 #include "encoder/line_encoder.h"
 #include "reference.h"
 
@@ -193,18 +194,39 @@ TEST(FixedForm, RepeatPrefixBeforeAnyWord) {
   }
 }
 
-// Whatever follows on the line is read only up to its NUL: a line at the very
-// end of the buffer, with no zeros behind it, encodes without a read beyond.
-TEST(FixedForm, OperandsAtTheEndOfTheBufferAreReadSafely) {
-  const char* lines[] = {"AAD 1", "INT 2", "ENTER 1,2", "RETN 3", "REP MOVSB", "INT '", "RET 'AB"};
-  for (const char* text : lines) {
-    std::vector<char> exact(text, text + std::strlen(text) + 1);
-    WorkbenchState state{};
+// The encoders read a line only up to its NUL: each one gets its line in a
+// buffer of exactly that size, so a read beyond it is caught by the address
+// sanitizer. Trailing blanks and quotes are the risky endings.
+TEST(FixedForm, EncodersReadNothingBeyondTheLine) {
+  struct Direct {
+    const char* line;
+    int32_t (*encode)(AsmLineContext&, char*);
+  };
+  const Direct cases[] = {
+      {"AAD ", [](AsmLineContext& c, char* l) { return EncodeAsciiAdjust(c, l, 0xD5); }},
+      {"AAM 1", [](AsmLineContext& c, char* l) { return EncodeAsciiAdjust(c, l, 0xD4); }},
+      {"INT '", [](AsmLineContext& c, char* l) { return EncodeInt(c, l); }},
+      {"INT  ", [](AsmLineContext& c, char* l) { return EncodeInt(c, l); }},
+      {"ENTER 1,", [](AsmLineContext& c, char* l) { return EncodeEnter(c, l); }},
+      {"ENTER 1, '", [](AsmLineContext& c, char* l) { return EncodeEnter(c, l); }},
+      {"RETN ", [](AsmLineContext& c, char* l) { return EncodeRet(c, l, 0xC2); }},
+      {"RET 'AB", [](AsmLineContext& c, char* l) { return EncodeRet(c, l, 0xC3); }},
+      {"RETND", [](AsmLineContext& c, char* l) { return EncodeRet(c, l, 0xC2); }},
+      {"LOD", [](AsmLineContext& c, char* l) { return EncodeString(c, l, 0xAC); }},
+      {"MOVSW", [](AsmLineContext& c, char* l) { return EncodeString(c, l, 0xA4); }},
+      {"REP ", [](AsmLineContext& c, char* l) { return EncodeRep(c, l); }},
+      {"REP STOS", [](AsmLineContext& c, char* l) { return EncodeRep(c, l); }},
+      {"REP IN", [](AsmLineContext& c, char* l) { return EncodeRep(c, l); }},
+      {"NOP", [](AsmLineContext& c, char* l) { return EncodeConstant(c, l, 0x90, 1); }},
+      {"PUSHA", [](AsmLineContext& c, char* l) { return EncodeStackFlags(c, l, 0x60, 1); }},
+  };
+  for (const Direct& d : cases) {
+    std::vector<char> exact(d.line, d.line + std::strlen(d.line) + 1);
     AsmLineContext ctx{};
     ctx.Mode = 1;
     ctx.Pass = 2;
-    EncodeLine(state, ctx, exact.data());
-    EXPECT_GT(ctx.ByteCount, 0) << text;
+    const int32_t result = d.encode(ctx, exact.data());
+    EXPECT_TRUE(result == -1 || ctx.ByteCount > 0) << d.line;
   }
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "encoder/instruction_encoders.h"
 #include "jump_program.h"
 
 namespace {
@@ -179,6 +181,38 @@ TEST(Jump, AnonymousLabelBeforeAnyAnonymousLine) {
   const CompiledProgram got = CompileProgram({"[ORG 100]", "JMP @B", "NOP", "@@", "NOP"});
   EXPECT_FALSE(got.failed);
   EXPECT_EQ(HexBytes(got.image), "E9 01 00 90 90");
+}
+
+// Each encoder gets its line in a buffer of exactly that size (no zeros
+// behind it), so the address sanitizer catches any read beyond the NUL. The
+// record has no labels: every name is unknown.
+TEST(Jump, EncodersReadNothingBeyondTheLine) {
+  struct Direct {
+    const char* line;
+    int family;  // 0 Jcc, 1 JMP, 2 CALL, 3 LOOP
+  };
+  const Direct cases[] = {
+      {"JE $", 0},     {"JE $ ", 0},       {"JE '", 0},        {"JE", 0},         {"JE @", 0},
+      {"JMP $", 1},    {"JMP $'A", 1},     {"JMP ", 1},        {"JMP 1:", 1},     {"JMP 1:OFFS", 1},
+      {"JMP '", 1},    {"JMP -", 1},       {"JMP #", 1},       {"JMP #B", 1},     {"JMP E", 1},
+      {"CALL ", 2},    {"CALL 1:", 2},     {"CALL 1:@", 2},    {"CALL @", 2},     {"CALL E", 2},
+      {"CALL F.", 2},  {"LOOP ", 3},       {"LOOP X", 3},      {"LOOP", 3},
+  };
+  for (const Direct& d : cases) {
+    std::vector<char> exact(d.line, d.line + std::strlen(d.line) + 1);
+    WorkbenchState state{};
+    AsmLineContext ctx{};
+    ctx.Mode = 1;
+    ctx.Pass = 2;
+    int32_t result = 0;
+    switch (d.family) {
+      case 0: result = EncodeJcc(ctx, exact.data(), 0x74, state); break;
+      case 1: result = EncodeJmp(ctx, exact.data(), state); break;
+      case 2: result = EncodeCall(ctx, exact.data(), state); break;
+      default: result = EncodeLoop(state, ctx, exact.data()); break;
+    }
+    EXPECT_TRUE(result == -1 || ctx.ByteCount > 0) << d.line;
+  }
 }
 
 }  // namespace
