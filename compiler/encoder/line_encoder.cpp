@@ -54,7 +54,9 @@ void EncodeLine(WorkbenchState& state, AsmLineContext& ctx, char* line) {
       // "@@" is the anonymous label; "@" followed by anything else is nothing.
       if (text[1] == '@') work.AnonLabel = work.Origin + work.Location;
     } else if (c1 >= 'A' && c1 <= 'Z') {
-      result = DispatchMnemonic(state, work, text);
+      // The encoders get a copy of the record: a line never changes it.
+      WorkbenchState record = state;
+      result = DispatchMnemonic(record, work, text);
     }
   }
   if (result == -1) work.Error = -1;
