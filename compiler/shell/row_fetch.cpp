@@ -16,9 +16,11 @@ int32_t FetchRow(int32_t n, char* text, const uint32_t* table, char* dst, int32_
   if (n >= count) return -1;
   const int32_t start = LineStart(n, table, count);
   if (start == -1) return -1;
-  const int32_t k = FindLineEnd(text + start, max);
-  if (k == -1) return -1;
-  if (k <= room) return GetLine(n, text, table, dst, k, count);
+  // Only the row's worth is searched: a line whose end lies further on is
+  // shown cut, so a step never scans a long line to its end.
+  const int32_t k = FindLineEnd(text + start, max < room ? max : room);
+  if (k != -1) return GetLine(n, text, table, dst, k, count);
+  if (max <= room) return -1;
   return CutLine(text + start, dst, room);
 }
 

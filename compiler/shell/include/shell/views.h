@@ -13,9 +13,10 @@ void DrawErrorPanel(const WorkbenchState& record);
 void DrawListing(WorkbenchState& record, const SimRegisters& registers);
 void DrawFieldDump(const WorkbenchState& record);
 
-// Fetches line n like GetLine, but a line that does not fit in `room` bytes
-// is cut to room - 1 characters and a NUL instead of overrunning the row;
-// the result is then `room`.
+// Fetches line n like GetLine, but a line whose end does not lie within
+// `room` bytes (while `max` would search further) is cut to room - 1
+// characters and a NUL instead of overrunning the row; the result is then
+// `room`. The texts are NUL-terminated, so within `max` every line ends.
 int32_t FetchRow(int32_t n, char* text, const uint32_t* table, char* dst, int32_t room,
                  int32_t max, int32_t count);
 // The same for the error display, which finds the line by counting line ends.
