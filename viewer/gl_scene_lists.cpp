@@ -16,8 +16,8 @@ struct Face {
   float Color[3];
 };
 
-// A cube of half-size 0.07, one colour per face.
-constexpr float kH = 0.07f;
+// A cube of half-size 0.055, one colour per face.
+constexpr float kH = 0.055f;
 constexpr Face kCube[6] = {
     {{0, 0, 1}, {{-kH, -kH, kH}, {kH, -kH, kH}, {kH, kH, kH}, {-kH, kH, kH}}, {0.9f, 0.3f, 0.2f}},
     {{0, 0, -1}, {{-kH, -kH, -kH}, {-kH, kH, -kH}, {kH, kH, -kH}, {kH, -kH, -kH}}, {0.2f, 0.8f, 0.3f}},

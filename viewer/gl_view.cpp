@@ -8,12 +8,14 @@
 #include "platform/window.h"
 #include "viewer_state.h"
 
-GlScene Scene;
-
-void ResetGlScene() {
-  Scene = GlScene{5.0, 1.0, 3.0, 7.0, {-2.0f, -2.0f, -4.0f, 0.0f}, {0.0f, 0.0f, -5.0f}, {0, 0, 0}, {0, 0, 0},
-                  {0.01f, 0.0f, 0.12f}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+namespace {
+constexpr GlScene kStartScene = {5.0, 1.0, 3.0, 7.0, {-2.0f, -2.0f, -4.0f, 0.0f}, {0.0f, 0.0f, -5.0f}, {0, 0, 0},
+                                 {0, 0, 0}, {0.01f, 0.0f, 0.12f}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
 }
+
+GlScene Scene = kStartScene;
+
+void ResetGlScene() { Scene = kStartScene; }
 
 int32_t GlInitContext(HDC windowDc) {
   PIXELFORMATDESCRIPTOR wanted{};

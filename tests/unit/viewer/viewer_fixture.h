@@ -19,11 +19,16 @@
 #include "text_document.h"
 #include "viewer_state.h"
 
+// The scene as the program starts with it, before any test changed it.
+inline const GlScene& SceneAtStart() {
+  static const GlScene start = Scene;
+  return start;
+}
+
 inline HWND ViewerTestWindow() {
+  SceneAtStart();
   static HWND window = [] {
     PlatformUseHeadless();
-    ResetViewerState();
-    ResetGlScene();
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = WindowProc;

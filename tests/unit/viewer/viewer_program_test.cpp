@@ -204,6 +204,27 @@ TEST_F(ViewerProgram, KeysActOnThePanelOnlyOnTicksOfTheDesktop) {
   EXPECT_EQ(Panel()->TopLine, 3u);
 }
 
+TEST_F(ViewerProgram, SceneStartsWithItsProjectionAndTransforms) {
+  const GlScene& start = SceneAtStart();
+  EXPECT_EQ(start.FieldOfView, 5.0);
+  EXPECT_EQ(start.Aspect, 1.0);
+  EXPECT_EQ(start.NearPlane, 3.0);
+  EXPECT_EQ(start.FarPlane, 7.0);
+  const float light[4] = {-2.0f, -2.0f, -4.0f, 0.0f};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(start.Light0Position[i], light[i]);
+  const float translate1[3] = {0.0f, 0.0f, -5.0f};
+  const float translate2[3] = {0.01f, 0.0f, 0.12f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(start.Translate1[i], translate1[i]);
+    EXPECT_EQ(start.Translate2[i], translate2[i]);
+    EXPECT_EQ(start.Spin1[i], 0.0f);
+    EXPECT_EQ(start.Spin2[i], 0.0f);
+    EXPECT_EQ(start.Spin3[i], 0.0f);
+    EXPECT_EQ(start.Angles1[i], 0.0f);
+    EXPECT_EQ(start.Angles2[i], 0.0f);
+  }
+}
+
 TEST_F(ViewerProgram, GlKeysChangeSpinsAndFieldOfView) {
   Viewer.ViewMode = 1;
   for (int i = 0; i < 3; ++i) Send(WM_KEYDOWN, 'A');
