@@ -23,7 +23,9 @@ struct Table {
 };
 
 Table& Objects() {
-  static Table table;
+  // Never destroyed: objects that a program keeps until it ends stay reachable
+  // through the table, so the leak check at exit does not report them.
+  static Table& table = *new Table;
   return table;
 }
 
