@@ -1,6 +1,8 @@
 #pragma once
 // The records behind the drawing handles, shared by the files of platform/draw/
 // and the window core (a window's drawing context is made here).
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include "platform/draw.h"
 
@@ -68,6 +70,21 @@ DrawContext* DrawTarget(HDC dc, DrawBitmap** bitmap);
 int64_t DrawBrushColor(HBRUSH brush);
 uint32_t DrawSysColor(int index);
 
+// Sets n pixels to one colour. Long runs use the string store, which writes
+// whole cache lines without reading them first: as fast as memset, where a
+// loop of vector stores takes twice as long. Sanitizer builds keep the plain
+// loop, whose stores the address checker sees.
+inline void DrawFillPixels(uint32_t* pixels, int64_t n, uint32_t color) {
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+  if (n >= 256) {
+    size_t count = static_cast<size_t>(n);
+    asm volatile("rep stosl" : "+D"(pixels), "+c"(count) : "a"(color) : "memory");
+    return;
+  }
+#endif
+  std::fill_n(pixels, n, color);
+}
+
 // Fills [x0, x1) × [y0, y1), clipped to the bitmap.
 void DrawFillRect(DrawBitmap* bitmap, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                   uint32_t color);
@@ -78,6 +95,7 @@ struct FontGlyph {
   int16_t top;      // offset from the cell top
   uint16_t width;
   uint16_t height;
+  uint16_t stride;  // bytes a coverage row: width rounded up to 4, padded with zeros
   int16_t advance;
   uint8_t loaded;
   uint8_t empty;    // nothing to draw (blank, control or missing character)
@@ -87,13 +105,16 @@ struct FontFace {
   int32_t cellHeight;
   int32_t ascent;
   int32_t fixedAdvance;  // every character's advance in a monospaced face, 0 otherwise
+  FontGlyph glyphs[256];
+  // Coverage of the loaded glyphs as weights 0-128 (128: all ink), one byte a
+  // pixel, rows of `stride`, at each glyph's offset; it moves when glyphs are loaded.
+  const uint8_t* coverage;
 };
 // Matches and opens the face a LOGFONT asks for; -1 when no face can be opened.
 int32_t FontRealise(const LOGFONTA* font);
 const FontFace* FontFaceAt(int32_t face);
-// The glyph of a single-byte character, rasterised on first use; its coverage
-// (one byte a pixel, rows of `width`) in *coverage.
-const FontGlyph* FontGlyphOf(int32_t face, uint8_t character, const uint8_t** coverage);
+// Rasterises the characters of `text` that the face has not drawn before.
+void FontLoadGlyphs(int32_t face, const uint8_t* text, int count);
 
 // Window drawing contexts (window_context.cpp), for the window core.
 HDC DrawCreateWindowContext(int width, int height, uint32_t fill);

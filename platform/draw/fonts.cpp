@@ -21,7 +21,6 @@ struct FaceRecord {
   uint8_t bold, italic, mono;
   FT_Face face;
   FontFace metrics;
-  FontGlyph glyphs[256];
   std::vector<uint8_t> coverage;
 };
 
@@ -32,7 +31,7 @@ struct FontState {
 };
 
 FontState& Fonts() {
-  static FontState state;
+  static FontState& state = *new FontState();  // kept to the end, as the faces are
   return state;
 }
 
@@ -118,7 +117,7 @@ bool SizeFace(FaceRecord& r) {
 }
 
 void LoadGlyph(FaceRecord& r, uint8_t character) {
-  FontGlyph& g = r.glyphs[character];
+  FontGlyph& g = r.metrics.glyphs[character];
   g.loaded = 1;
   g.empty = 1;
   g.advance = static_cast<int16_t>(r.metrics.fixedAdvance);
@@ -143,16 +142,16 @@ void LoadGlyph(FaceRecord& r, uint8_t character) {
   g.top = static_cast<int16_t>(r.metrics.ascent - slot->bitmap_top);
   g.width = static_cast<uint16_t>(b.width);
   g.height = static_cast<uint16_t>(b.rows);
+  g.stride = static_cast<uint16_t>((b.width + 3) & ~3u);
   g.offset = static_cast<uint32_t>(r.coverage.size());
-  r.coverage.resize(r.coverage.size() + static_cast<size_t>(b.width) * b.rows);
-  uint8_t* out = r.coverage.data() + g.offset;
+  r.coverage.resize(r.coverage.size() + static_cast<size_t>(g.stride) * b.rows, 0);
   for (unsigned y = 0; y < b.rows; y++) {
     const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+    uint8_t* out = r.coverage.data() + g.offset + static_cast<size_t>(y) * g.stride;
     for (unsigned x = 0; x < b.width; x++) {
-      uint8_t a = b.pixel_mode == FT_PIXEL_MODE_GRAY
-                      ? row[x]
-                      : static_cast<uint8_t>(((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0);
-      *out++ = a;
+      unsigned a = b.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x]
+                                                      : (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255u : 0u);
+      out[x] = static_cast<uint8_t>((a * 128 + 127) / 255);
     }
   }
   g.empty = 0;
@@ -210,13 +209,13 @@ const FontFace* FontFaceAt(int32_t face) {
   return &s.faces[face].metrics;
 }
 
-const FontGlyph* FontGlyphOf(int32_t face, uint8_t character, const uint8_t** coverage) {
-  if (FontFaceAt(face) == nullptr) return nullptr;
+void FontLoadGlyphs(int32_t face, const uint8_t* text, int count) {
+  if (FontFaceAt(face) == nullptr) return;
   FaceRecord& r = Fonts().faces[face];
-  if (!r.glyphs[character].loaded) LoadGlyph(r, character);
-  const FontGlyph* g = &r.glyphs[character];
-  *coverage = g->empty ? nullptr : r.coverage.data() + g->offset;
-  return g;
+  for (int i = 0; i < count; i++) {
+    if (!r.metrics.glyphs[text[i]].loaded) LoadGlyph(r, text[i]);
+  }
+  r.metrics.coverage = r.coverage.data();
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {

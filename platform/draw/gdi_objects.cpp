@@ -25,7 +25,7 @@ struct Table {
 Table& Objects() {
   // Never destroyed: objects that a program keeps until it ends stay reachable
   // through the table, so the leak check at exit does not report them.
-  static Table& table = *new Table;
+  static Table& table = *new Table();
   return table;
 }
 

@@ -79,10 +79,10 @@ void DrawFillRect(DrawBitmap* bitmap, int64_t x0, int64_t y0, int64_t x1, int64_
   if (x0 >= x1 || y0 >= y1) return;
   int64_t stride = bitmap->width;
   if (x0 == 0 && x1 == stride) {
-    std::fill_n(bitmap->pixels + y0 * stride, (y1 - y0) * stride, color);
+    DrawFillPixels(bitmap->pixels + y0 * stride, (y1 - y0) * stride, color);
     return;
   }
-  for (int64_t y = y0; y < y1; y++) std::fill_n(bitmap->pixels + y * stride + x0, x1 - x0, color);
+  for (int64_t y = y0; y < y1; y++) DrawFillPixels(bitmap->pixels + y * stride + x0, x1 - x0, color);
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
@@ -93,13 +93,28 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   Order(&l, &r);
   Order(&t, &b);
   if (r - l <= 0 || b - t <= 0) return 1;
-  if (p.brush >= 0) DrawFillRect(p.bitmap, l + 1, t + 1, r - 1, b - 1, static_cast<uint32_t>(p.brush));
-  if (p.pen >= 0) {
-    uint32_t pen = static_cast<uint32_t>(p.pen);
-    DrawFillRect(p.bitmap, l, t, r, t + 1, pen);
-    DrawFillRect(p.bitmap, l, b - 1, r, b, pen);
-    DrawFillRect(p.bitmap, l, t, l + 1, b, pen);
-    DrawFillRect(p.bitmap, r - 1, t, r, b, pen);
+  if (p.pen >= 0 && p.pen == p.brush) {  // one colour: a single fill
+    DrawFillRect(p.bitmap, l, t, r, b, static_cast<uint32_t>(p.pen));
+    return 1;
+  }
+  // Row by row, each row written once from left to right.
+  int64_t width = p.bitmap->width;
+  int64_t x0 = std::max<int64_t>(l, 0), x1 = std::min<int64_t>(r, width);
+  int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, p.bitmap->height);
+  if (x0 >= x1) return 1;
+  uint32_t pen = static_cast<uint32_t>(p.pen), brush = static_cast<uint32_t>(p.brush);
+  for (int64_t y = y0; y < y1; y++) {
+    uint32_t* row = p.bitmap->pixels + y * width;
+    if (y == t || y == b - 1) {
+      if (p.pen >= 0) DrawFillPixels(row + x0, x1 - x0, pen);
+      continue;
+    }
+    if (p.pen >= 0 && l >= 0) row[l] = pen;
+    if (p.brush >= 0) {
+      int64_t i0 = std::max(l + 1, x0), i1 = std::min(r - 1, x1);
+      if (i0 < i1) DrawFillPixels(row + i0, i1 - i0, brush);
+    }
+    if (p.pen >= 0 && r - 1 < width && r - 1 > l) row[r - 1] = pen;
   }
   return 1;
 }

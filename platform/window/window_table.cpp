@@ -26,7 +26,8 @@ WindowRecord* Slot(HWND window) {
 }  // namespace
 
 WindowCore& Core() {
-  static WindowCore core;
+  // Never destroyed: windows may outlive static destruction at exit.
+  static WindowCore& core = *new WindowCore();
   return core;
 }
 

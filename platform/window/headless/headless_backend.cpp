@@ -29,7 +29,7 @@ struct Headless {
 };
 
 Headless& State() {
-  static Headless state;
+  static Headless& state = *new Headless();  // kept to the end, like the window core
   return state;
 }
 
