@@ -3,7 +3,7 @@
 // before "." ('PUSH B.12', 'PUSH W.1234', 'PUSH D.12345678').
 #include "encoder/instruction_encoders.h"
 #include "instruction_bytes.h"
-#include "text/text.h"
+#include "line_draft.h"
 
 namespace {
 
@@ -40,7 +40,10 @@ int32_t AppendForm(AsmLineContext& ctx, OpcodeForm form) {
 int32_t EncodePushImmediate(AsmLineContext& ctx, const char* line) {
   const char* dot = FindInText(line, '.');
   if (!dot || dot == line) return -1;
-  const uint32_t value = static_cast<uint32_t>(ParseNumber(SkipBlanksAndTabs(dot + 1)));
+  // A misspelt number would push FFFF; only a real literal is pushed.
+  int32_t valid = 0;
+  const uint32_t value = static_cast<uint32_t>(ReadNumber(SkipBlanksAndTabs(dot + 1), &valid));
+  if (!valid) return -1;
   InstructionBytes ins{};
   switch (dot[-1]) {
     case 'B':
