@@ -33,8 +33,8 @@ int32_t FetchRowByScan(int32_t n, char* text, char* dst, int32_t room, int32_t m
     if (start >= max) return -1;
     if (text[start] == '\n') ++found;
   }
-  const int32_t k = FindLineEnd(text + start, max);
-  if (k == -1) return -1;
-  if (k <= room) return GetLineByScan(n, text, dst, max, count);
+  const int32_t k = FindLineEnd(text + start, max < room ? max : room);
+  if (k != -1) return GetLineByScan(n, text, dst, max, count);
+  if (max <= room) return -1;
   return CutLine(text + start, dst, room);
 }
