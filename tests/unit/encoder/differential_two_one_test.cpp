@@ -9,16 +9,17 @@
 //     field the destination); nasm clears it (89 D8);
 //   - immediates: we emit them as wide as the operand (81 /0 iw); nasm takes
 //     the sign-extended 8-bit form (83 /0 ib) where the value allows;
-//   - a negative displacement written after "+" ('[BX+-4]' is not generated;
-//     '[BP-100]' is) keeps the width the parse chose;
-//   - the prefixes 66 and 67 and a segment override come in our fixed order.
-// Two differences do show in the text and are mapped here:
+//   - a negative number written after "+" ('[BX+-4]') is a 16- or 32-bit
+//     displacement; nasm takes the 8-bit one;
+//   - the prefixes 66 and 67 and a segment override come in our fixed order;
+//   - [ESP] alone is mod 0 with the SIB byte 24 (FF 04 24 for 'INC [ESP]').
+// These differences do show in the text and are mapped here:
 //   - XCHG of two registers: we put the first register in the reg field, nasm
 //     the second (or uses 90+r with AX/EAX); XCHG is symmetric, so the two
 //     operands are compared as a set;
 //   - 'MOV r16,Sreg' in 32-bit code is 8C /r without 0x66, which moves the
 //     selector into the low 16 bits of the 32-bit register; the NASM line
-//     names the 32-bit register.
+//     names the 32-bit register;
 //   - LMSW with a 16-bit register in 32-bit code carries 0x66, as every
 //     16-bit register form does there; LMSW reads 16 bits whatever the
 //     operand size, and the NASM line asks for the prefix with 'o16';
@@ -79,6 +80,7 @@ std::vector<Form> Addresses() {
       {"[SI+80]", "[si+0x80]"},
       {"[DI+1234]", "[di+0x1234]"},
       {"[BX-2]", "[bx-0x2]"},
+      {"[BX+-4]", "[bx-0x4]"},
       {"[BP-100]", "[bp-0x100]"},
       {"ES:[DI]", "[es:di]"},
       {"CS:[BX+2]", "[cs:bx+0x2]"},
@@ -90,6 +92,7 @@ std::vector<Form> Addresses() {
       {"[EDX+80]", "[edx+0x80]"},
       {"[EBX+12345678]", "[ebx+0x12345678]"},
       {"[ESI-4]", "[esi-0x4]"},
+      {"[EDX+-80]", "[edx-0x80]"},
       {"[EAX+EBX]", "[eax+ebx]"},
       {"[EBX+ESI*4+10]", "[ebx+esi*4+0x10]"},
       {"[ECX+EDX*2+1000]", "[ecx+edx*2+0x1000]"},
