@@ -1,5 +1,5 @@
-// workbench_probe WINDOW SPEC...: reads the window's pixels once and prints
-// one line per SPEC: "X,Y" gives the pixel as rrggbb; "X,Y,W,H" gives how
+// workbench_probe WINDOW WHERE...: reads the window's pixels once and prints
+// one line per WHERE: "X,Y" gives the pixel as rrggbb; "X,Y,W,H" gives how
 // many pixels of that rectangle are text yellow (ffff00). Much faster than a
 // screenshot tool per pixel, so the workbench scenario stays short.
 #include <X11/Xlib.h>
