@@ -1,6 +1,8 @@
 // Loading a text file into a document and reaching its numbered lines.
 #include "text_document.h"
 
+#include <cstring>
+
 #include "text/text.h"
 #include "viewer_memory.h"
 
@@ -16,13 +18,18 @@ TextDocument* LoadTextDocument(const char* path) {
   // The table takes one entry per LF plus the first, and never fewer entries
   // than the line count, so every line number below the count has an entry.
   uint32_t lineFeeds = 0;
-  for (uint32_t i = 0; i < got; ++i) lineFeeds += document->Text[i] == '\n' ? 1 : 0;
+  const char* end = document->Text + got;
+  for (const char* p = document->Text; p < end; ++lineFeeds) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    ++p;
+  }
   const int32_t lineCount = CountLines(document->Text, static_cast<int32_t>(got));
   size_t entries = static_cast<size_t>(lineFeeds) + 1;
   if (static_cast<size_t>(lineCount) > entries) entries = static_cast<size_t>(lineCount);
   document->Lines = static_cast<uint32_t*>(ViewerAllocate(entries * sizeof(uint32_t)));
   if (document->Lines == nullptr) return nullptr;
-  BuildLineTable(document->Text, document->Lines, static_cast<int32_t>(got));
+  BuildLineTable(document->Text, document->Lines, static_cast<int32_t>(got), static_cast<int32_t>(entries));
   document->Size = got;
   document->LineCount = lineCount;
   return document;
