@@ -180,7 +180,10 @@ int32_t BuildOneOperand(WorkbenchState& state, const AsmLineContext& ctx, const 
   const SizeMarker marker = ReadSizeMarker(line, ctx.Mode);
   OpcodeForm form = forms.MemForm;
   const ByteForms* bytes = ByteFormsOf(forms);
-  if (marker.Byte && bytes) form = bytes->MemForm;
+  // "B." asks for a byte operand; an instruction without one would silently
+  // work on a word instead.
+  if (marker.Byte && !bytes) return -1;
+  if (marker.Byte) form = bytes->MemForm;
   if (marker.Fw) form.Value += 0x400;
 
   MemoryParse parse{};

@@ -105,6 +105,8 @@ TEST(OneOperand, MemoryForms) {
       {16, "LMSW [SI]", "", kFails},
       {16, "SMSW [SI]", "", kFails},
       {16, "SMSD [SI]", "", kFails},
+      // "B." on an instruction that has no byte operand.
+      {16, "LGDT B.[SI]", "", kFails},
       {16, "LMSD [SI]", "", kFails},
       // A name in brackets that no label carries.
       {16, "INC [NOWHERE]", "", kFails},
@@ -139,6 +141,8 @@ TEST(OneOperand, PushAndPop) {
       {16, "PUSH X.5", "", kFails},
       {16, "PUSH AL", "", kFails},
       {16, "PUSH [BX+SI]", "", kFails},
+      {16, "PUSH B.[SI]", "", kFails},
+      {32, "POP B.[EDI]", "", kFails},
       {16, "PUSH DS:[BX+SI]", "", kFails},
       {16, "PUSH [DSVAR]", "", kFails},
       {16, "PUSH", "", kFails},
