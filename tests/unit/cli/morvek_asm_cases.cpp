@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "reference.h"
 #include "temp_dir.h"
 
 namespace {
@@ -52,6 +53,47 @@ TEST(MorvekAsm, AssemblesAndWritesBesideTheSource) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadAll(dir / "prog.com"), std::string("HI\0\x34\x12", 5));
+}
+
+// A whole program through both passes, forward and backward labels, in
+// 16- and 32-bit code, against the same program assembled by nasm.
+TEST(MorvekAsm, WholeProgramMatchesTheReference) {
+  TempDir dir;
+  const std::string src = dir / "whole.asm";
+  WriteAll(src,
+           "[ORG 100]\r\n"
+           "START:\r\n"
+           "    mov ax,[bx]\r\n"
+           "    add ax,5\r\n"
+           "    jz FWD          ; forward: stale in pass 1\r\n"
+           "    call HELPER\r\n"
+           "    loop START\r\n"
+           "    jmp FWD\r\n"
+           "HELPER PROC\r\n"
+           "    push ax\r\n"
+           "    pop bx\r\n"
+           "    ret\r\n"
+           "FWD:\r\n"
+           "    mov si,OFFSET MSG\r\n"
+           "    int 21\r\n"
+           "[BITS 20]\r\n"
+           "    mov eax,[ebx+esi*4+10]\r\n"
+           "    jnz START\r\n"
+           "MSG DATA\r\n"
+           "    db \"OK\",0D,0A,\"$\"\r\n");
+  const ByteList want = ReferenceAssembleProgram(
+      "org 0x100\n"
+      "start: mov ax,[bx]\n add ax,strict word 5\n jz near fwd\n call helper\n loop start\n jmp near fwd\n"
+      "helper: push ax\n pop bx\n ret\n"
+      "fwd: mov si,msg\n int 0x21\n"
+      "bits 32\n mov eax,[ebx+esi*4+0x10]\n jnz near start\n"
+      "msg: db 'OK',13,10,'$'\n",
+      16);
+  ASSERT_FALSE(want.empty());
+  const AsmRun run = Asm(dir, Quote(src));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string image = ReadAll(dir / "whole.com");
+  EXPECT_EQ(HexBytes(ByteList(image.begin(), image.end())), HexBytes(want));
 }
 
 TEST(MorvekAsm, Listing) {
