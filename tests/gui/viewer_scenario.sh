@@ -176,8 +176,15 @@ shot desktop_after_gl
 d=$(differ desktop_before_gl desktop_after_gl)
 ((d == 0)) || fail "the desktop changed across the OpenGL view ($d pixels)"
 
+# Moved and resized: the desktop is still drawn from the window's origin.
+xdotool windowmove "$viewer_id" 40 30 windowsize "$viewer_id" 500 400
+sleep 0.5
+shot moved
+want moved 60 60 870000 "Word Map button after a move and a resize"
+
 # "Exit" ends the program with code 0 …
-point 60 110
+xdotool mousemove --window "$viewer_id" 61 110 mousemove --window "$viewer_id" 60 110
+sleep 0.35
 xdotool click 1
 ends_with_zero "Exit"
 

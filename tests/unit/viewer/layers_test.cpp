@@ -186,6 +186,20 @@ TEST_F(LayersTest, AFullTableRefusesNewLayers) {
   for (const Layer& dummy : dummies) ASSERT_EQ(dummy.Frame, 1);
 }
 
+TEST_F(LayersTest, ASurfaceThatCannotBeMadeAddsNoLayer) {
+  // Surfaces are made compatible with the window's kept context; without a
+  // valid one there is no surface, and the constructors refuse.
+  const HDC kept = Viewer.WindowDc;
+  Viewer.WindowDc = 0xDEAD;
+  const int32_t button = CreateButton(window, 300, 500, 50, 20, 0x7F0000, "X");
+  const int32_t panel = CreateTextPanel(window, 300, 500, 50, 50, 0x606000);
+  Viewer.WindowDc = kept;
+  EXPECT_EQ(button, -1);
+  EXPECT_EQ(panel, -1);
+  EXPECT_EQ(LayerCount(), 4);
+  EXPECT_EQ(CreateSurface(window, 0, 0, 0, 10), nullptr);  // an empty image
+}
+
 TEST_F(LayersTest, HoverGivesFocusToTheLowestIndexUnderThePointer) {
   // An extra layer of no drawable kind over the panel's corner: the panel
   // (index 3) wins over it (index 4).
