@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/memory.h"
 
 #include "temp_dir.h"
 #include "text_panel.h"
@@ -163,6 +166,24 @@ TEST_F(ViewerProgram, MissingOpMapIsCreatedEmptyAndShowsNothing) {
   EXPECT_EQ(Viewer.OpMapDocument->Size, 0u);
   EXPECT_TRUE(std::filesystem::exists(dir.path / "OpMap.txt"));
   EXPECT_EQ(ViewOfBitmap(Panel()->ImageBitmap).bright(20, 0, 400, 400, 0xE0), 0);
+}
+
+TEST_F(ViewerProgram, ADocumentWithoutMemoryIsNotLoaded) {
+  TempDir dir;
+  InFolder inside(dir.path);
+  WriteBytes(dir / "OpMap.txt", "text\r\n");
+  // Take every global block the platform has left.
+  std::vector<HGLOBAL> taken;
+  for (HGLOBAL block; (block = GlobalAlloc(GPTR, 16)) != 0;) taken.push_back(block);
+  OnClick(Viewer.WordMapButton);
+  for (HGLOBAL block : taken) GlobalFree(block);
+  EXPECT_EQ(Viewer.OpMapDocument, nullptr);
+  EXPECT_EQ(Panel()->Document, nullptr);
+  EXPECT_EQ(Panel()->TopLine, 0u);
+  // With memory back, the next click loads it.
+  OnClick(Viewer.WordMapButton);
+  ASSERT_NE(Viewer.OpMapDocument, nullptr);
+  EXPECT_EQ(Panel()->Document, Viewer.OpMapDocument);
 }
 
 TEST_F(ViewerProgram, ReleasingOverEmptySpaceAfterExitQuits) {
