@@ -25,8 +25,11 @@ shot() { import -window "$viewer_id" -depth 8 "ppm:$WORK/$1.ppm" 2>/dev/null || 
 #   shift A B X Y W           the k (1 … 9) for which the near-white text of
 #                             band 0 in B best matches band k in A; prints k
 #                             and the number of mismatching pixels
+# The system's interpreter: a version manager's wrapper costs a second a call.
+python=/usr/bin/python3
+[[ -x $python ]] || python=python3
 pixels() {
-  python3 - "$WORK" "$@" <<'PY'
+  "$python" - "$WORK" "$@" <<'PY'
 import sys
 work, command, *args = sys.argv[1:]
 def load(name):
