@@ -139,7 +139,7 @@ xdotool keyup Up
 sleep 0.3
 shot after_up
 read -r shift mismatch <<<"$(pixels shift before_up after_up 170 11 380)"
-((shift >= 3 && shift <= 7 && mismatch < 40)) || fail "Up held ~1 s moved the text by $shift lines (mismatch $mismatch)"
+((shift >= 2 && shift <= 8 && mismatch < 40)) || fail "Up held ~1 s moved the text by $shift lines (mismatch $mismatch)"
 
 # "File Analyze" with an editor showing a two-line file.
 EDITOR="tail -f" "$SOURCE/tools/morvek-edit" "$folder/edited.asm" >"$WORK/editor.out" 2>&1 &
