@@ -34,7 +34,9 @@ void CopyLineContext(AsmLineContext& to, const AsmLineContext& from) {
 void EncodeLine(WorkbenchState& state, AsmLineContext& ctx, char* line) {
   // The record is copied in and back, so the caller sees the changes when the
   // line is done.
-  AsmLineContext work{};
+  // Zeroed once: bytes past a line's count hold an earlier line's bytes,
+  // never undefined ones.
+  static AsmLineContext work;
   CopyLineContext(work, ctx);
 
   // The encoders get their own copy of the line in a buffer of the driver's

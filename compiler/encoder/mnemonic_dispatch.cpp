@@ -2,6 +2,8 @@
 // that gets it. Only the characters of a spelling are compared, so a longer
 // word that begins with an accepted spelling is taken for it ('ADDX' is ADD);
 // where spellings overlap the longer one comes first in the table.
+#include <iterator>
+
 #include "encoder/instruction_encoders.h"
 #include "encoder/line_encoder.h"
 #include "operands/packed.h"
@@ -244,12 +246,37 @@ bool CodeSizeValid(const AsmLineContext& ctx) { return ctx.Mode == 1 || ctx.Mode
 
 }  // namespace
 
+namespace {
+
+// The rows of each first letter, [First, End) in kRoutes; the table keeps the
+// rows of one letter together.
+struct LetterRows {
+  int32_t First[26];
+  int32_t End[26];
+};
+
+LetterRows IndexRows() {
+  LetterRows index{};
+  const int32_t rows = static_cast<int32_t>(std::size(kRoutes));
+  for (int32_t i = rows - 1; i >= 0; --i) {
+    const int32_t letter = kRoutes[i].Spelling[0] - 'A';
+    if (index.End[letter] == 0) index.End[letter] = i + 1;
+    index.First[letter] = i;
+  }
+  return index;
+}
+
+}  // namespace
+
 MnemonicRoute RouteMnemonic(const char* line) {
   // Every word that begins with F goes to the x87 encoder, which knows its
   // own spellings.
   if (line[0] == 'F') return Family(kRouteFpu);
-  for (const RouteRow& row : kRoutes) {
-    if (row.Spelling[0] == line[0] && SpellingMatches(row.Spelling, line)) return row.Route;
+  if (line[0] < 'A' || line[0] > 'Z') return Family(kRouteUnknown);
+  static const LetterRows index = IndexRows();
+  const int32_t letter = line[0] - 'A';
+  for (int32_t i = index.First[letter]; i < index.End[letter]; ++i) {
+    if (SpellingMatches(kRoutes[i].Spelling, line)) return kRoutes[i].Route;
   }
   return Family(kRouteUnknown);
 }
