@@ -264,14 +264,16 @@ std::vector<Pair> FpuForms(int bits) {
       {"FSTSW", "fnstsw word", false}, {"FRSTOR", "frstor", false},    {"FSAVE", "fnsave", false},
       {"FNSAVE", "fnsave", false},     {"FBLD", "fbld tword", false},  {"FBSTP", "fbstp tword", false},
   };
-  static const char* const kAddresses[] = {"[SI]", "[DI]", "[EBX]", "[ESI+10]"};
+  // Our numbers are hexadecimal; nasm's need the 0x.
+  static const Pair kAddresses[] = {{"[SI]", "[si]"}, {"[DI]", "[di]"}, {"[EBX]", "[ebx]"},
+                                    {"[ESI+10]", "[esi+0x10]"}, {"[BP+7F]", "[bp+0x7f]"}};
   static std::vector<std::string> storage;
   storage.clear();
-  storage.reserve(600);
+  storage.reserve(1000);
   for (const Memory& m : kMemory) {
-    for (const char* address : kAddresses) {
-      std::string nasmAddress = address;
-      for (char& ch : nasmAddress) ch = static_cast<char>(std::tolower(ch));
+    for (const Pair& addressPair : kAddresses) {
+      const char* address = addressPair.ours;
+      const std::string nasmAddress = addressPair.nasm;
       storage.push_back(std::string(m.ours) + " " + address);
       storage.push_back(std::string(m.nasm) + " " + nasmAddress);
       // In 32-bit code "FW." also brings the operand-size prefix (the W of
