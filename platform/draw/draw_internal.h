@@ -116,7 +116,7 @@ const FontFace* FontFaceAt(int32_t face);
 // Rasterises the characters of `text` that the face has not drawn before.
 void FontLoadGlyphs(int32_t face, const uint8_t* text, int count);
 
-// Window drawing contexts (window_context.cpp), for the window core.
+// Window drawing contexts (contexts.cpp), for the window core.
 HDC DrawCreateWindowContext(int width, int height, uint32_t fill);
 // Gives the context a new image of the new size, keeping what overlaps.
 void DrawResizeWindowContext(HDC dc, int width, int height, uint32_t fill);

@@ -52,6 +52,24 @@ TEST_F(ShapeTest, NullPenAndNullBrushLeaveTheirPart) {
   EXPECT_EQ(P(30, 30), kPen);
   EXPECT_EQ(P(35, 35), kBack);
   EXPECT_EQ(P(39, 39), kPen);
+  // Neither: nothing at all.
+  SelectObject(canvas.dc, GetStockObject(NULL_PEN));
+  Rectangle(canvas.dc, 50, 50, 60, 60);
+  Ellipse(canvas.dc, 50, 50, 60, 60);
+  for (int y = 50; y < 60; y++)
+    for (int x = 50; x < 60; x++) ASSERT_EQ(P(x, y), kBack) << x << "," << y;
+  // Pen and brush of one colour: the same box, edges exclusive.
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  SelectObject(canvas.dc, pen);
+  SelectObject(canvas.dc, red);
+  Rectangle(canvas.dc, 70, 50, 80, 60);
+  EXPECT_EQ(P(70, 50), kPen);
+  EXPECT_EQ(P(75, 55), kPen);
+  EXPECT_EQ(P(79, 59), kPen);
+  EXPECT_EQ(P(80, 55), kBack);
+  EXPECT_EQ(P(75, 60), kBack);
+  SelectObject(canvas.dc, brush);
+  DeleteObject(red);
 }
 
 TEST_F(ShapeTest, RectangleSwappedCoordinatesAndDegenerateSizes) {
