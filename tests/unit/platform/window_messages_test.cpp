@@ -218,3 +218,27 @@ TEST_F(WindowTest, ShowAndTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, PointerMotionNotYetReadIsReplaced) {
+  HWND w = Make();
+  Log().clear();
+  HeadlessInjectMessage(w, WM_MOUSEMOVE, 0, (1 << 16) | 1);
+  HeadlessInjectMessage(w, WM_MOUSEMOVE, 0, (5 << 16) | 5);
+  HeadlessInjectMessage(w, WM_LBUTTONDOWN, 1, (5 << 16) | 5);
+  HeadlessInjectMessage(w, WM_MOUSEMOVE, 1, (6 << 16) | 6);
+  EXPECT_EQ(HeadlessPumpMessages(nullptr), 3);
+  ASSERT_EQ(Log().size(), 3u);
+  EXPECT_EQ(Log()[0].lParam, (5 << 16) | 5);
+  EXPECT_EQ(Log()[1].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(Log()[2].lParam, (6 << 16) | 6);
+  // Messages a program posts itself are never merged.
+  PostMessageA(w, WM_MOUSEMOVE, 0, 1);
+  PostMessageA(w, WM_MOUSEMOVE, 0, 2);
+  EXPECT_EQ(HeadlessPumpMessages(nullptr), 2);
+}
+
+TEST_F(WindowTest, TheHeadlessBackendIsInUse) { EXPECT_FALSE(PlatformHasDisplay()); }
+
+}  // namespace
