@@ -100,6 +100,7 @@ struct FontGlyph {
   uint8_t loaded;
   uint8_t empty;    // nothing to draw (blank, control or missing character)
   uint32_t offset;  // into the face's coverage store
+  uint32_t wideOffset;  // into the face's widened weights
 };
 struct FontFace {
   int32_t cellHeight;
@@ -109,6 +110,9 @@ struct FontFace {
   // Coverage of the loaded glyphs as weights 0-128 (128: all ink), one byte a
   // pixel, rows of `stride`, at each glyph's offset; it moves when glyphs are loaded.
   const uint8_t* coverage;
+  // The same weights, each repeated for the four bytes of a pixel as 16-bit
+  // lanes, ready for blending four pixels at once.
+  const uint16_t* wide;
 };
 // Matches and opens the face a LOGFONT asks for; -1 when no face can be opened.
 int32_t FontRealise(const LOGFONTA* font);

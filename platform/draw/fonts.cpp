@@ -22,6 +22,7 @@ struct FaceRecord {
   FT_Face face;
   FontFace metrics;
   std::vector<uint8_t> coverage;
+  std::vector<uint16_t> wide;
 };
 
 struct FontState {
@@ -154,6 +155,11 @@ void LoadGlyph(FaceRecord& r, uint8_t character) {
       out[x] = static_cast<uint8_t>((a * 128 + 127) / 255);
     }
   }
+  g.wideOffset = static_cast<uint32_t>(r.wide.size());
+  for (size_t i = 0; i < static_cast<size_t>(g.stride) * b.rows; i++) {
+    uint16_t w = r.coverage[g.offset + i];
+    r.wide.insert(r.wide.end(), {w, w, w, w});
+  }
   g.empty = 0;
 }
 
@@ -216,6 +222,7 @@ void FontLoadGlyphs(int32_t face, const uint8_t* text, int count) {
     if (!r.metrics.glyphs[text[i]].loaded) LoadGlyph(r, text[i]);
   }
   r.metrics.coverage = r.coverage.data();
+  r.metrics.wide = r.wide.data();
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {

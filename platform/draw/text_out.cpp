@@ -27,15 +27,13 @@ inline uint32_t Blend(uint32_t d, uint32_t c, uint32_t w) {
 // Four pixels at once, the same arithmetic per channel as Blend written as
 // d + (c - d) * w / 128: the 16-bit products wrap, but the sum they make is
 // within 0..255 × 128 and so comes out exact.
-inline void Blend4(uint32_t* out, const uint8_t* weights, __m128i color16) {
+inline void Blend4(uint32_t* out, const uint8_t* weights, const uint16_t* wide, __m128i color16) {
   const __m128i zero = _mm_setzero_si128();
   uint32_t four;
   std::memcpy(&four, weights, 4);
   if (four == 0) return;
-  __m128i w = _mm_cvtsi32_si128(static_cast<int>(four));
-  w = _mm_unpacklo_epi8(w, w);
-  w = _mm_unpacklo_epi16(w, w);  // each weight four times, one per channel
-  __m128i wLow = _mm_unpacklo_epi8(w, zero), wHigh = _mm_unpackhi_epi8(w, zero);
+  __m128i wLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide));
+  __m128i wHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 8));
   __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
   __m128i dLow = _mm_unpacklo_epi8(d, zero), dHigh = _mm_unpackhi_epi8(d, zero);
   __m128i low = _mm_add_epi16(_mm_slli_epi16(dLow, 7),
@@ -49,7 +47,7 @@ inline void Blend4(uint32_t* out, const uint8_t* weights, __m128i color16) {
 #endif
 
 void DrawGlyph(DrawBitmap* bitmap, int64_t x, int64_t y, const FontGlyph* g,
-               const uint8_t* coverage, uint32_t color) {
+               const uint8_t* coverage, const uint16_t* wide, uint32_t color) {
   int64_t left = x + g->left, top = y + g->top;
   int64_t c0 = std::max<int64_t>(0, -left), r0 = std::max<int64_t>(0, -top);
   int64_t c1 = std::min<int64_t>(g->width, bitmap->width - left);
@@ -65,9 +63,11 @@ void DrawGlyph(DrawBitmap* bitmap, int64_t x, int64_t y, const FontGlyph* g,
     uint32_t* out = bitmap->pixels + (top + r) * bitmap->width + left;
     int64_t c = c0;
 #ifdef __SSE2__
-    for (; c + 4 <= padded && c < c1; c += 4) Blend4(out + c, cov + c, color16);
+    const uint16_t* w = wide + r * g->stride * 4;
+    for (; c + 4 <= padded && c < c1; c += 4) Blend4(out + c, cov + c, w + c * 4, color16);
 #else
     (void)padded;
+    (void)wide;
 #endif
     for (; c < c1; c++) out[c] = Blend(out[c], color, cov[c]);
   }
@@ -97,7 +97,7 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count) {
   int64_t end = int64_t{bitmap->width} + f->cellHeight;  // glyphs past it cannot reach the image
   for (int i = 0; i < count && pen < end; i++) {
     const FontGlyph& g = f->glyphs[bytes[i]];
-    if (!g.empty) DrawGlyph(bitmap, pen, y, &g, f->coverage + g.offset, ctx->textColor);
+    if (!g.empty) DrawGlyph(bitmap, pen, y, &g, f->coverage + g.offset, f->wide + g.wideOffset, ctx->textColor);
     pen += g.advance;
   }
   return 1;
