@@ -155,6 +155,18 @@ TEST(CompileDriver, LastLineWithoutLineEnd) {
   EXPECT_EQ(ReadAll(dir / "b.com"), "\x05");
 }
 
+TEST(CompileDriver, OddLinesAssembleToTheirDefinedBytes) {
+  TempDir dir;
+  Compiler c;
+  // A NUL ends its line; "[", "@" and quotes alone are nothing; a CR without
+  // LF ends the line there, and what follows it up to the next LF is skipped.
+  // "[BITS" with no number makes the code size invalid; data lines still work.
+  const char odd[] = "DB 1\0DB 9\r\n[\r\n@\r\n\"\r\n'\r\n[BITS\r\nDB 2\rDB 9\r\nDB 3\r\n";
+  c.Compile(dir / "odd.asm", std::string(odd, sizeof(odd) - 1));
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "odd.com"), "\x01\x02\x03");
+}
+
 TEST(CompileDriver, InvalidCodeSizeFailsTheFirstInstruction) {
   TempDir dir;
   Compiler c;
