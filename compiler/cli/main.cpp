@@ -8,7 +8,6 @@
 #include "operands/workbench_state.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "platform/window.h"
 #include "shell/compile_driver.h"
 #include "text/text.h"
 
@@ -74,7 +73,8 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
-  PlatformUseHeadless();
+  // No window backend is chosen: the assembler needs files and memory only, so
+  // the window system is neither linked in nor loaded.
   // A missing source is an error here; the workbench's read would create it.
   const HANDLE probe = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (probe == INVALID_HANDLE_VALUE) {
