@@ -49,6 +49,9 @@ void StageToImage();
 // A surface's context is compatible with the window's kept context
 // (ViewerState::WindowDc); nullptr when the context or the image cannot be made.
 Surface* CreateSurface(HWND window, int32_t x, int32_t y, int32_t w, int32_t h);
+// The "Lucida Console" font of the viewer's contexts at the given height
+// (negative: character height).
+HFONT CreateViewerFont(int32_t height);
 HDC SurfaceDc(const Surface* surface);
 HBITMAP SurfaceBitmap(const Surface* surface);
 SurfaceExtent SurfaceSize(const Surface* surface);

@@ -3,15 +3,9 @@
 #include "viewer_memory.h"
 #include "viewer_state.h"
 
-Surface* CreateSurface(HWND /*window*/, int32_t x, int32_t y, int32_t w, int32_t h) {
-  auto* surface = AllocateRecord<Surface>();
-  auto* info = AllocateRecord<BITMAPINFOHEADER>();
-  if (surface == nullptr || info == nullptr) return nullptr;
-  surface->Dc = CreateCompatibleDC(Viewer.WindowDc);
-  if (surface->Dc == 0) return nullptr;
-  // Every surface has a font object of its own: button captions use it.
+HFONT CreateViewerFont(int32_t height) {
   LOGFONTA font{};
-  font.lfHeight = -10;
+  font.lfHeight = height;
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfOutPrecision = 3;
@@ -20,7 +14,17 @@ Surface* CreateSurface(HWND /*window*/, int32_t x, int32_t y, int32_t w, int32_t
   font.lfPitchAndFamily = FF_SWISS;
   const char face[] = "Lucida Console";
   for (size_t i = 0; i < sizeof(face); ++i) font.lfFaceName[i] = face[i];
-  SelectObject(surface->Dc, CreateFontIndirectA(&font));
+  return CreateFontIndirectA(&font);
+}
+
+Surface* CreateSurface(HWND /*window*/, int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto* surface = AllocateRecord<Surface>();
+  auto* info = AllocateRecord<BITMAPINFOHEADER>();
+  if (surface == nullptr || info == nullptr) return nullptr;
+  surface->Dc = CreateCompatibleDC(Viewer.WindowDc);
+  if (surface->Dc == 0) return nullptr;
+  // Every surface has a font object of its own: button captions use it.
+  SelectObject(surface->Dc, CreateViewerFont(-10));
   surface->X = x;
   surface->Y = y;
   info->biSize = sizeof(BITMAPINFOHEADER);

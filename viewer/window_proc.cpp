@@ -15,21 +15,6 @@ constexpr char kClassName[] = "GTWN";
 constexpr char kTitle[] = "Grafik Test";
 constexpr HBRUSH kButtonFaceBrush = 16;  // the button-face system colour index plus one
 
-// The -12 text font of the screen and staging contexts (panel text).
-HFONT MakeTextFont() {
-  LOGFONTA font{};
-  font.lfHeight = -12;
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfOutPrecision = 3;
-  font.lfClipPrecision = 0;
-  font.lfQuality = 1;
-  font.lfPitchAndFamily = FF_SWISS;
-  const char face[] = "Lucida Console";
-  for (size_t i = 0; i < sizeof(face); ++i) font.lfFaceName[i] = face[i];
-  return CreateFontIndirectA(&font);
-}
-
 }  // namespace
 
 int32_t RunCreationSteps(HWND window) {
@@ -50,7 +35,7 @@ int32_t RunCreationSteps(HWND window) {
   Viewer.ExitButton = CreateButton(window, 10, 96, 105, 30, 0x007F00, "Exit");
   if (Viewer.WordMapButton < 0 || Viewer.FileAnalyzeButton < 0 || Viewer.ExitButton < 0) return -1;
 
-  const HFONT font = MakeTextFont();
+  const HFONT font = CreateViewerFont(-12);  // panel text
   SelectObject(Images.ScreenDc, font);
   SelectObject(Images.StagingDc, font);
 
