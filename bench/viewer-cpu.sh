@@ -6,17 +6,7 @@
 set -euo pipefail
 BUILD=$(cd "${1:?usage: viewer-cpu.sh BUILD_DIR}" && pwd)
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
-WORK=$(mktemp -d)
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$WORK/display" 2>/dev/null &
-XVFB=$!
-trap 'kill $XVFB $(jobs -p) 2>/dev/null; rm -rf "$WORK"' EXIT
-while [[ ! -s $WORK/display ]]; do sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-TICKS=$(getconf CLK_TCK)
-
-cpu_ticks() {  # utime + stime of a process, in clock ticks
-  awk '{print $14 + $15}' "/proc/$1/stat"
-}
+source "$(dirname "$0")/lib/cpu_share.bash"
 
 measure() {
   local label=$1 pid=$2 p0 x0 p1 x1

@@ -6,17 +6,7 @@
 # Usage: bench/x11_cpu.sh BUILD_DIR (a release build with x11_probe, x11_xtool).
 set -euo pipefail
 BUILD=$(cd "${1:?usage: x11_cpu.sh BUILD_DIR}" && pwd)
-WORK=$(mktemp -d)
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$WORK/display" 2>/dev/null &
-XVFB=$!
-trap 'kill $XVFB $(jobs -p) 2>/dev/null; rm -rf "$WORK"' EXIT
-while [[ ! -s $WORK/display ]]; do sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-TICKS=$(getconf CLK_TCK)
-
-cpu_ticks() {  # utime + stime of a process, in clock ticks
-  awk '{print $14 + $15}' "/proc/$1/stat"
-}
+source "$(dirname "$0")/lib/cpu_share.bash"
 
 measure() {
   local label=$1; shift
