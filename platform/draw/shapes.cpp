@@ -30,6 +30,23 @@ void Order(int64_t* a, int64_t* b) {
 
 // The pixels of row y whose centres lie inside the box [l, r) × [t, b) with
 // corners rounded by quarter ellipses of radii rx, ry; false when none do.
+// What a shape call finds before it draws: no context at all (the call
+// fails), a context with nothing to draw into (it succeeds doing nothing), or
+// its paint and its box with the edges in order.
+constexpr int kShapeNoContext = 0;
+constexpr int kShapeNothing = 1;
+constexpr int kShapeDraws = 2;
+
+int ShapeOf(HDC dc, int left, int top, int right, int bottom, Paint* p, int64_t* l, int64_t* t,
+            int64_t* r, int64_t* b) {
+  if (DrawLookup(dc, kDrawContext) == nullptr) return kShapeNoContext;
+  if (!PaintOf(dc, p)) return kShapeNothing;
+  *l = left, *t = top, *r = right, *b = bottom;
+  Order(l, r);
+  Order(t, b);
+  return kShapeDraws;
+}
+
 bool RoundedSpan(double l, double t, double r, double b, double rx, double ry, int64_t y,
                  int64_t* x0, int64_t* x1) {
   double yc = static_cast<double>(y) + 0.5;
@@ -86,12 +103,10 @@ void DrawFillRect(DrawBitmap* bitmap, int64_t x0, int64_t y0, int64_t x1, int64_
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-  if (DrawLookup(dc, kDrawContext) == nullptr) return 0;
   Paint p;
-  if (!PaintOf(dc, &p)) return 1;
-  int64_t l = left, t = top, r = right, b = bottom;
-  Order(&l, &r);
-  Order(&t, &b);
+  int64_t l, t, r, b;
+  const int shape = ShapeOf(dc, left, top, right, bottom, &p, &l, &t, &r, &b);
+  if (shape != kShapeDraws) return shape == kShapeNoContext ? 0 : 1;
   if (r - l <= 0 || b - t <= 0) return 1;
   if (p.pen >= 0 && p.pen == p.brush) {  // one colour: a single fill
     DrawFillRect(p.bitmap, l, t, r, b, static_cast<uint32_t>(p.pen));
@@ -120,24 +135,20 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-  if (DrawLookup(dc, kDrawContext) == nullptr) return 0;
   Paint p;
-  if (!PaintOf(dc, &p)) return 1;
-  int64_t l = left, t = top, r = right, b = bottom;
-  Order(&l, &r);
-  Order(&t, &b);
+  int64_t l, t, r, b;
+  const int shape = ShapeOf(dc, left, top, right, bottom, &p, &l, &t, &r, &b);
+  if (shape != kShapeDraws) return shape == kShapeNoContext ? 0 : 1;
   DrawRounded(p, l, t, r, b, static_cast<double>(r - l) / 2, static_cast<double>(b - t) / 2);
   return 1;
 }
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth,
                int cornerHeight) {
-  if (DrawLookup(dc, kDrawContext) == nullptr) return 0;
   Paint p;
-  if (!PaintOf(dc, &p)) return 1;
-  int64_t l = left, t = top, r = right, b = bottom;
-  Order(&l, &r);
-  Order(&t, &b);
+  int64_t l, t, r, b;
+  const int shape = ShapeOf(dc, left, top, right, bottom, &p, &l, &t, &r, &b);
+  if (shape != kShapeDraws) return shape == kShapeNoContext ? 0 : 1;
   // The corner ellipse is cornerWidth × cornerHeight, at most the box itself.
   double rx = std::clamp(static_cast<double>(cornerWidth) / 2, 0.0, static_cast<double>(r - l) / 2);
   double ry = std::clamp(static_cast<double>(cornerHeight) / 2, 0.0, static_cast<double>(b - t) / 2);
