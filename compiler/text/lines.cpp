@@ -3,14 +3,39 @@
 
 #include "text/text.h"
 
+namespace {
+
+// What a byte means to a line walk. Plain bytes are 0, so the walks spend one
+// table read and one test on most of a line.
+enum : uint8_t { kPlain = 0, kEnd = 1, kBlank = 2, kTab = 3, kSemicolon = 4, kLower = 5 };
+
+struct ByteClasses {
+  uint8_t Of[256];
+};
+
+constexpr ByteClasses MakeClasses() {
+  ByteClasses c{};
+  c.Of[0] = kEnd;
+  c.Of['\r'] = kEnd;
+  c.Of[' '] = kBlank;
+  c.Of['\t'] = kTab;
+  c.Of[';'] = kSemicolon;
+  for (int ch = 'a'; ch <= 'z'; ++ch) c.Of[ch] = kLower;
+  return c;
+}
+
+constexpr ByteClasses kClasses = MakeClasses();
+
+inline uint8_t ClassOf(char c) { return kClasses.Of[static_cast<uint8_t>(c)]; }
+
+}  // namespace
+
 int32_t CountLines(const char* text, int32_t size) {
   // The first byte is examined even when size is 0.
+  if (size <= 0) return text[0] == '\r' ? 3 : 2;
+  // A sum without a branch, so the compiler can count many bytes at a time.
   int32_t count = 2;
-  int32_t i = 0;
-  do {
-    if (text[i] == '\r') ++count;
-    ++i;
-  } while (i < size);
+  for (int32_t i = 0; i < size; ++i) count += text[i] == '\r' ? 1 : 0;
   return count;
 }
 
@@ -18,8 +43,12 @@ int32_t BuildLineTable(const char* text, uint32_t* table, int32_t size, int32_t 
   if (maxEntries <= 0) return 0;
   table[0] = 0;
   int32_t entries = 1;
-  for (int32_t i = 0; i < size && entries < maxEntries; ++i) {
-    if (text[i] == '\n') table[entries++] = static_cast<uint32_t>(i + 1);
+  int32_t i = 0;
+  while (i < size && entries < maxEntries) {
+    const void* lf = std::memchr(text + i, '\n', static_cast<size_t>(size - i));
+    if (lf == nullptr) break;
+    i = static_cast<int32_t>(static_cast<const char*>(lf) - text) + 1;
+    table[entries++] = static_cast<uint32_t>(i);
   }
   return entries;
 }
@@ -32,23 +61,32 @@ int32_t LineStart(int32_t n, const uint32_t* table, int32_t count) {
 int32_t FindLineEnd(const char* p, int32_t max) {
   int32_t i = 0;
   do {
-    if (p[i] == '\r' || p[i] == '\0') return i + 1;
+    if (ClassOf(p[i]) == kEnd) return i + 1;
     ++i;
   } while (i < max);
   return -1;
 }
 
 // Steps 3 to 5 shared by both fetches: end the line in the text itself with a
-// NUL, turn its tabs into blanks, and copy the line with its NUL.
+// NUL, turn its tabs into blanks, and copy the line with its NUL. The text is
+// changed only once the line end is known to lie within max bytes.
 static int32_t TakeLine(char* line, char* dst, int32_t max) {
-  int32_t k = FindLineEnd(line, max);
-  if (k == -1) return -1;
-  line[k - 1] = '\0';
-  for (int32_t i = 0; i < k - 1; ++i) {
-    if (line[i] == '\t') line[i] = ' ';
+  bool tabs = false;
+  int32_t i = 0;
+  for (;;) {
+    const uint8_t c = ClassOf(line[i]);
+    if (c == kEnd) break;
+    tabs = tabs || c == kTab;
+    if (++i >= max) return -1;
   }
-  std::memcpy(dst, line, static_cast<size_t>(k));
-  return k;
+  line[i] = '\0';
+  if (tabs) {
+    for (int32_t t = 0; t < i; ++t) {
+      if (line[t] == '\t') line[t] = ' ';
+    }
+  }
+  std::memcpy(dst, line, static_cast<size_t>(i + 1));
+  return i + 1;
 }
 
 int32_t GetLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count) {
@@ -89,4 +127,66 @@ int32_t NormalizeLine(char* buf, int32_t len) {
   std::memmove(buf, buf + s, static_cast<size_t>(n));
   std::memset(buf + n, 0, static_cast<size_t>(len - n));
   return n;
+}
+
+int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count,
+                          int32_t* fetched) {
+  *fetched = -1;
+  if (n >= count) return -1;
+  const int32_t start = LineStart(n, table, count);
+  if (start == -1) return -1;
+  char* line = text + start;
+  // The first byte is examined even for max 0: only a line end fits there.
+  if (max <= 0 && ClassOf(line[0]) != kEnd) return -1;
+  int32_t i = 0;
+  int32_t j = 0;  // bytes written to dst
+  bool tabs = false;
+  uint8_t c = ClassOf(line[0]);
+  // Leading blanks (and tabs, which GetLine makes blanks) are not copied.
+  while (c == kBlank || c == kTab) {
+    tabs = tabs || c == kTab;
+    if (++i >= max) return -1;
+    c = ClassOf(line[i]);
+  }
+  const bool empty = c == kEnd;
+  bool cut = false;
+  // The rest up to a ';', upper-cased.
+  while (c != kEnd) {
+    if (c == kSemicolon) {
+      cut = true;
+      break;
+    }
+    char ch = line[i];
+    if (c == kLower) {
+      ch = static_cast<char>(ch - 'a' + 'A');
+    } else if (c == kTab) {
+      tabs = true;
+      ch = ' ';
+    }
+    dst[j++] = ch;
+    if (++i >= max) {
+      std::memset(dst, 0, static_cast<size_t>(j));
+      return -1;
+    }
+    c = ClassOf(line[i]);
+  }
+  // The comment is not copied, but the line end still has to be found.
+  while (c != kEnd) {
+    tabs = tabs || c == kTab;
+    if (++i >= max) {
+      std::memset(dst, 0, static_cast<size_t>(j));
+      return -1;
+    }
+    c = ClassOf(line[i]);
+  }
+  line[i] = '\0';
+  if (tabs) {
+    for (int32_t t = 0; t < i; ++t) {
+      if (line[t] == '\t') line[t] = ' ';
+    }
+  }
+  *fetched = i + 1;
+  if (empty) return 0;
+  // Without a comment the result counts the NUL behind the text.
+  return cut ? j : j + 1;
 }

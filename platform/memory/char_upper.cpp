@@ -1,9 +1,15 @@
 // The platform's in-place upper-casing of single-byte text: ASCII letters only.
+#include <cstring>
+
 #include "platform/memory.h"
 
 char* CharUpperA(char* text) {
-  for (char* p = text; *p; ++p) {
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  // The length first, then a loop without an exit in it, which the compiler
+  // turns into work on many bytes at a time.
+  const size_t length = std::strlen(text);
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t c = static_cast<uint8_t>(text[i]);
+    text[i] = static_cast<char>(static_cast<uint8_t>(c - 'a') < 26 ? c - ('a' - 'A') : c);
   }
   return text;
 }

@@ -16,6 +16,11 @@ int32_t FindLineEnd(const char* p, int32_t max);
 int32_t GetLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count);
 int32_t GetLineByScan(int32_t n, char* text, char* dst, int32_t max, int32_t count);
 int32_t NormalizeLine(char* buf, int32_t len);
+// GetLine, the upper-casing of the fetched line and NormalizeLine in one walk
+// over the line: the same text, dst and result as the three in turn, for a dst
+// that is zero over its first max bytes. *fetched receives GetLine's result.
+int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count,
+                          int32_t* fetched);
 
 // Scanning and byte helpers.
 char* SkipChar(char* p, char ch);
