@@ -110,17 +110,23 @@ int32_t Reg32Code(const char* p, RegisterKind* kind) {
   return Reg32Number(p);
 }
 
-ModRMWord RegRegModRM(const char* text, RegisterKind* kind) {
+// Both operands of a two-operand text as registers; false when either is
+// missing or names no register.
+static bool LookupOperandPair(const char* text, int32_t* r1, RegisterKind* k1, int32_t* r2,
+                              RegisterKind* k2) {
   const char* first = FirstOperand(text);
-  if (!first) return -1;
-  RegisterKind k1 = Reg8;
-  int32_t r1 = LookupRegister(first, &k1);
-  if (r1 == -1) return -1;
   const char* second = SecondOperand(text);
-  if (!second) return -1;
-  RegisterKind k2 = Reg8;
-  int32_t r2 = LookupRegister(second, &k2);
-  if (r2 == -1 || k1 != k2) return -1;
+  if (!first || !second) return false;
+  *r1 = LookupRegister(first, k1);
+  if (*r1 == -1) return false;
+  *r2 = LookupRegister(second, k2);
+  return *r2 != -1;
+}
+
+ModRMWord RegRegModRM(const char* text, RegisterKind* kind) {
+  RegisterKind k1 = Reg8, k2 = Reg8;
+  int32_t r1 = 0, r2 = 0;
+  if (!LookupOperandPair(text, &r1, &k1, &r2, &k2) || k1 != k2) return -1;
   ModRMWord word = 0xC0 | (r1 << 3) | r2 | kModRMD;
   if (k1 == Reg16 || k1 == Reg32) word |= kModRMW;
   SetKind(kind, k1);
@@ -128,30 +134,18 @@ ModRMWord RegRegModRM(const char* text, RegisterKind* kind) {
 }
 
 ModRMWord MovdModRM(const char* text) {
-  const char* first = FirstOperand(text);
-  const char* second = SecondOperand(text);
-  if (!first || !second) return -1;
-  RegisterKind k1 = Reg8;
-  RegisterKind k2 = Reg8;
-  int32_t r1 = LookupRegister(first, &k1);
-  if (r1 == -1) return -1;
-  int32_t r2 = LookupRegister(second, &k2);
-  if (r2 == -1) return -1;
+  RegisterKind k1 = Reg8, k2 = Reg8;
+  int32_t r1 = 0, r2 = 0;
+  if (!LookupOperandPair(text, &r1, &k1, &r2, &k2)) return -1;
   if (k1 == Reg32 && k2 == RegMM) return 0xC0 | (r2 << 3) | r1 | kModRMStore;
   if (k1 == RegMM && k2 == Reg32) return 0xC0 | (r1 << 3) | r2;
   return -1;
 }
 
 ModRMWord SpecialRegModRM(const char* text, RegisterKind* kind) {
-  const char* second = SecondOperand(text);
-  const char* first = FirstOperand(text);
-  if (!second || !first) return -1;
-  RegisterKind k1 = Reg8;
-  RegisterKind k2 = Reg8;
-  int32_t r1 = LookupRegister(first, &k1);
-  if (r1 == -1) return -1;
-  int32_t r2 = LookupRegister(second, &k2);
-  if (r2 == -1) return -1;
+  RegisterKind k1 = Reg8, k2 = Reg8;
+  int32_t r1 = 0, r2 = 0;
+  if (!LookupOperandPair(text, &r1, &k1, &r2, &k2)) return -1;
   if (k1 == k2) return -1;
   if (k1 == RegCR || k1 == RegDR || k1 == RegTR) {
     SetKind(kind, k1);
