@@ -40,15 +40,16 @@ void EncodeLine(WorkbenchState& state, AsmLineContext& ctx, char* line) {
   CopyLineContext(work, ctx);
 
   // The encoders get their own copy of the line in a buffer of the driver's
-  // size with zeros behind it; a line longer than that buffer fails.
-  char text[kLineBufferSize + kLinePadding];
+  // size with zeros behind it; a line longer than that buffer fails. The
+  // buffer starts zeroed and is zeroed again as far as the line and the
+  // padding reach, so it never needs clearing as a whole.
+  static char text[kLineBufferSize + kLinePadding];
   const size_t length = strnlen(line, kLineBufferSize);
   int32_t result = 0;
   if (length >= static_cast<size_t>(kLineBufferSize)) {
     result = -1;
   } else {
     std::memcpy(text, line, length);
-    std::memset(text + length, 0, sizeof(text) - length);
     const char c1 = text[0];
     if (c1 == '[') {
       EncodeDirective(work, text);
@@ -60,6 +61,7 @@ void EncodeLine(WorkbenchState& state, AsmLineContext& ctx, char* line) {
       WorkbenchState record = state;
       result = DispatchMnemonic(record, work, text);
     }
+    std::memset(text, 0, length + kLinePadding);
   }
   if (result == -1) work.Error = -1;
   CopyLineContext(ctx, work);
