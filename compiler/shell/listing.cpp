@@ -77,16 +77,7 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers) {
   DrawButton(dc, 540, 15, 200, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
   TextOutA(dc, 345, 20, "CS(Dec) - Offset(Hex)", 21);
   TextOutA(dc, 550, 20, "OpCode(P)", 9);
-  if (DrawButton(dc, 315, 15, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 101) ==
-          101 &&
-      rec.MouButt == 1) {
-    rec.PosSCL += 1;
-  }
-  if (DrawButton(dc, 315, 45, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 102) ==
-          102 &&
-      rec.MouButt == 1) {
-    rec.PosSCL -= 1;
-  }
+  DrawScrollButtons(rec, 315, 101, rec.PosSCL);
   rec.state2 = 0;
   // Resting on Run (pressed or not) shows the registers and asks for a step.
   if (DrawButton(dc, 160, 465, 150, 35, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 103) ==

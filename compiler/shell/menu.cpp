@@ -27,6 +27,19 @@ int32_t DrawButton(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, 
   return result;
 }
 
+void DrawScrollButtons(const WorkbenchState& rec, int32_t x, int32_t firstId, uint32_t& position) {
+  const int32_t down = firstId, up = firstId + 1;
+  if (DrawButton(rec.mDC, x, 15, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, down) ==
+          down &&
+      rec.MouButt == 1) {
+    position += 1;
+  }
+  if (DrawButton(rec.mDC, x, 45, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, up) == up &&
+      rec.MouButt == 1) {
+    position -= 1;
+  }
+}
+
 void DrawMenu(WorkbenchState& record) {
   WorkbenchState rec = record;
   const HDC dc = rec.mDC;

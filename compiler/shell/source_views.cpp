@@ -42,14 +42,7 @@ void DrawTableView(WorkbenchState& record) {
     }
     ZeroBytes(row, kTableRowRoom);
   }
-  if (DrawButton(dc, 375, 15, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 100) &&
-      rec.MouButt == 1) {
-    rec.PosSFC += 1;
-  }
-  if (DrawButton(dc, 375, 45, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 101) &&
-      rec.MouButt == 1) {
-    rec.PosSFC -= 1;
-  }
+  DrawScrollButtons(rec, 375, 100, rec.PosSFC);
   record = rec;
 }
 
@@ -85,16 +78,7 @@ void DrawSourceView(WorkbenchState& record) {
     }
     ZeroBytes(row, kSourceRowRoom);
   }
-  if (DrawButton(dc, 555, 15, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 101) ==
-          101 &&
-      rec.MouButt == 1) {
-    rec.PosSCL += 1;
-  }
-  if (DrawButton(dc, 555, 45, 10, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 102) ==
-          102 &&
-      rec.MouButt == 1) {
-    rec.PosSCL -= 1;
-  }
+  DrawScrollButtons(rec, 555, 101, rec.PosSCL);
   // Hidden while a compilation is requested or has succeeded.
   if (rec.state2 != 3 && rec.state2 != 1) {
     const int32_t pressed =

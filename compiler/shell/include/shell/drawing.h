@@ -14,6 +14,10 @@ int32_t PointInRect(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom
 // `id` when the pointer is inside, else 0.
 int32_t DrawButton(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t px,
                    uint32_t py, HPEN pen, HBRUSH brush, int32_t id);
+// A view's two scroll buttons at (x, 15) and (x, 45), ids firstId and
+// firstId + 1: held down, the upper one moves `position` one line on, the
+// lower one one line back.
+void DrawScrollButtons(const WorkbenchState& rec, int32_t x, int32_t firstId, uint32_t& position);
 // The menu column; a pressed button sets `state`.
 void DrawMenu(WorkbenchState& record);
 // The figure shown while waiting for the editor, anchored at (x, y).
