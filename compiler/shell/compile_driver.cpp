@@ -76,18 +76,18 @@ void CompileSource(WorkbenchState& record) {
     ctx.Pass = pass;
     for (int32_t n = 1; n <= count; ++n) {
       // The fetch reaches as far as the buffer; the NUL that loading puts
-      // behind the text ends a last line written without CR LF.
-      const int32_t len = GetLine(n, source, lineTable, line, kLineBufferSize, count);
+      // behind the text ends a last line written without CR LF. Fetching,
+      // upper-casing and normalising are one walk over the line; the buffer
+      // is zero, as the walk needs, because every line clears what it used.
+      int32_t len = -1;
+      const int32_t kept = GetNormalizedLine(n, source, lineTable, line, kLineBufferSize, count, &len);
       if (len == -1 && n < count) {
         // No line end within 1,024 bytes: the line does not fit the buffer.
         Fail(rec, static_cast<uint32_t>(n));
         record = rec;
         return;
       }
-      if (len != -1) {
-        CharUpperA(line);
-        if (NormalizeLine(line, len) != 0) EncodeLine(rec, ctx, line);
-      }
+      if (kept > 0) EncodeLine(rec, ctx, line);
       const int32_t produced = ctx.ByteCount;
       if (produced < 0 || produced > kLineBytesRoom ||
           static_cast<uint64_t>(ctx.Location) + static_cast<uint64_t>(produced) > kOutputSize) {
