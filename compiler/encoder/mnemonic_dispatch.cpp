@@ -31,7 +31,7 @@ constexpr MnemonicRoute One(const OneOperandForms& forms) {
 }
 
 // Rows are tried in order; the first spelling that matches wins.
-const RouteRow kRoutes[] = {
+constexpr RouteRow kRoutes[] = {
     // A
     {"AAA", Constant(0x37)},
     {"AAD", Family(kRouteAsciiAdjust, 0xD5)},
@@ -248,20 +248,46 @@ bool CodeSizeValid(const AsmLineContext& ctx) { return ctx.Mode == 1 || ctx.Mode
 
 namespace {
 
-// The rows of each first letter, [First, End) in kRoutes; the table keeps the
-// rows of one letter together.
-struct LetterRows {
-  int32_t First[26];
-  int32_t End[26];
+constexpr int32_t kRouteRows = static_cast<int32_t>(std::size(kRoutes));
+
+// The rows that can match a line, by its first two characters: for each
+// letter and second byte the rows whose spelling begins with them, in table
+// order. Every spelling has at least two characters and none a '?' in the
+// first two places, so these are exactly the rows the walk over the table
+// would have to test, in the order it would test them. A word that no
+// spelling begins with (a label line) has none.
+struct PairRows {
+  uint16_t First[26 * 256 + 1];  // index into Rows, per pair, and the end
+  uint8_t Rows[kRouteRows];
 };
 
-LetterRows IndexRows() {
-  LetterRows index{};
-  const int32_t rows = static_cast<int32_t>(std::size(kRoutes));
-  for (int32_t i = rows - 1; i >= 0; --i) {
-    const int32_t letter = kRoutes[i].Spelling[0] - 'A';
-    if (index.End[letter] == 0) index.End[letter] = i + 1;
-    index.First[letter] = i;
+static_assert(kRouteRows < 256, "row numbers are bytes");
+
+constexpr bool SpellingsBeginWithTwoFixedCharacters() {
+  for (const RouteRow& row : kRoutes) {
+    const char* s = row.Spelling;
+    if (s[0] < 'A' || s[0] > 'Z' || s[1] == '\0' || s[1] == '?') return false;
+  }
+  return true;
+}
+static_assert(SpellingsBeginWithTwoFixedCharacters(), "the pair index files every row under its first two characters");
+
+PairRows IndexRows() {
+  PairRows index{};
+  uint16_t counts[26 * 256] = {};
+  for (const RouteRow& row : kRoutes) {
+    ++counts[(row.Spelling[0] - 'A') * 256 + static_cast<uint8_t>(row.Spelling[1])];
+  }
+  uint16_t at = 0;
+  for (int32_t pair = 0; pair < 26 * 256; ++pair) {
+    index.First[pair] = at;
+    at = static_cast<uint16_t>(at + counts[pair]);
+  }
+  index.First[26 * 256] = at;
+  uint16_t filled[26 * 256] = {};
+  for (int32_t i = 0; i < kRouteRows; ++i) {
+    const int32_t pair = (kRoutes[i].Spelling[0] - 'A') * 256 + static_cast<uint8_t>(kRoutes[i].Spelling[1]);
+    index.Rows[index.First[pair] + filled[pair]++] = static_cast<uint8_t>(i);
   }
   return index;
 }
@@ -273,10 +299,13 @@ MnemonicRoute RouteMnemonic(const char* line) {
   // own spellings.
   if (line[0] == 'F') return Family(kRouteFpu);
   if (line[0] < 'A' || line[0] > 'Z') return Family(kRouteUnknown);
-  static const LetterRows index = IndexRows();
-  const int32_t letter = line[0] - 'A';
-  for (int32_t i = index.First[letter]; i < index.End[letter]; ++i) {
-    if (SpellingMatches(kRoutes[i].Spelling, line)) return kRoutes[i].Route;
+  static const PairRows index = IndexRows();
+  // A line of one character matches no spelling; its second byte is the NUL,
+  // which no spelling has there.
+  const int32_t pair = (line[0] - 'A') * 256 + static_cast<uint8_t>(line[1]);
+  for (int32_t k = index.First[pair]; k < index.First[pair + 1]; ++k) {
+    const RouteRow& row = kRoutes[index.Rows[k]];
+    if (SpellingMatches(row.Spelling, line)) return row.Route;
   }
   return Family(kRouteUnknown);
 }
