@@ -98,20 +98,97 @@ Name WantedName(const char* text) {
   return {start, length >= kNameLimit ? -1 : length};
 }
 
-// Is the normalised line a label line: a colon anywhere, or a second word
-// that begins with PROC, DATA or LABE.
-bool IsLabelLine(const char* line) {
-  if (FindChar(line, ':') != -1) return true;
-  const char* blank = FindInLine(line, ' ');
-  if (!blank) return false;
-  const char* word = SkipBlanks(blank + 1);
+// What the pre-scan needs to know of one source line, read in place in the
+// text instead of fetched, upper-cased and normalised into a buffer.
+struct LineShape {
+  int32_t end;     // offset of the CR or NUL that ends the line; -1 when none within max
+  bool label;      // a label line, decided as on the normalised line
+  int32_t start;   // offset of the first character that is not a blank or tab
+  int32_t nameEnd; // offset of the blank, tab or colon that ends the declared name
+  bool tabs;       // the line holds a tab, which the fetch makes a blank
+};
+
+// Bytes that matter to the shape; every other byte is 0.
+enum : uint8_t { kOther = 0, kEnds = 1, kBlankOrTab = 2, kColon = 3, kSemicolon = 4 };
+
+struct ShapeClasses {
+  uint8_t Of[256];
+};
+
+constexpr ShapeClasses MakeShapeClasses() {
+  ShapeClasses c{};
+  c.Of[0] = kEnds;
+  c.Of['\r'] = kEnds;
+  c.Of[' '] = kBlankOrTab;
+  c.Of['\t'] = kBlankOrTab;
+  c.Of[':'] = kColon;
+  c.Of[';'] = kSemicolon;
+  return c;
+}
+
+constexpr ShapeClasses kShape = MakeShapeClasses();
+
+inline uint8_t ShapeOf(char c) { return kShape.Of[static_cast<uint8_t>(c)]; }
+
+inline char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The shape of the line at p, as GetLine (with max), CharUpperA and
+// NormalizeLine would leave it: GetLine turns tabs into blanks, so both
+// count as blanks here; the normalised line is the text from the first
+// character that is not a blank up to the first ';'; a colon in it makes a
+// label line, else a second word (after its first blank, blanks skipped)
+// that begins with PROC, DATA or LABE in any case. Nothing is written.
+LineShape ShapeOfLine(const char* p, int32_t max) {
+  LineShape shape{-1, false, -1, -1, false};
+  int32_t i = 0;
+  uint8_t c = ShapeOf(p[0]);
+  while (c == kBlankOrTab) {
+    shape.tabs = shape.tabs || p[i] == '\t';
+    if (++i >= max) return shape;
+    c = ShapeOf(p[i]);
+  }
+  shape.start = i;
+  int32_t cut = -1;     // the first ';'
+  int32_t colon = -1;   // the first colon before it
+  int32_t blank = -1;   // the first blank after the start
+  int32_t nameEnd = -1; // the first blank or colon after the start
+  while (c != kEnds) {
+    if (c != kOther) {
+      if (c == kBlankOrTab) {
+        shape.tabs = shape.tabs || p[i] == '\t';
+        if (blank == -1) blank = i;
+        if (nameEnd == -1) nameEnd = i;
+      } else if (c == kColon) {
+        if (colon == -1 && cut == -1) colon = i;
+        if (nameEnd == -1) nameEnd = i;
+      } else if (cut == -1) {
+        cut = i;
+      }
+    }
+    if (++i >= max) return shape;
+    c = ShapeOf(p[i]);
+  }
+  shape.end = i;
+  if (cut == -1) cut = i;
+  shape.nameEnd = nameEnd;
+  if (shape.start >= cut) return shape;  // nothing left after normalising
+  if (colon != -1) {
+    shape.label = true;
+    return shape;
+  }
+  if (blank == -1 || blank >= cut) return shape;
+  int32_t word = blank + 1;
+  while (word < cut && ShapeOf(p[word]) == kBlankOrTab) ++word;
   static constexpr const char* kWords[] = {"PROC", "DATA", "LABE"};
   for (const char* keyword : kWords) {
-    int32_t i = 0;
-    while (i < 4 && word[i] == keyword[i]) ++i;
-    if (i == 4) return true;
+    int32_t k = 0;
+    while (k < 4 && word + k < cut && Upper(p[word + k]) == keyword[k]) ++k;
+    if (k == 4) {
+      shape.label = true;
+      break;
+    }
   }
-  return false;
+  return shape;
 }
 
 // The address recorded for label line n: the LineOutput record at index n.
@@ -171,28 +248,38 @@ int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* un
   }
   int32_t count = 0;
   int32_t result = 0;
-  int32_t limit = LineLimit(s);
-  char buf[kLineBuffer] = {};
-  for (int32_t i = 1; i <= limit; ++i) {
-    int32_t len = FetchSourceLine(s, i, buf);
-    if (len == -1) continue;
-    int32_t declared = DeclaredName(buf).length;
-    int32_t kept = NormalizeLine(buf, len);
-    bool label = kept != 0 && IsLabelLine(buf);
-    if (label) {
-      if (count == static_cast<int32_t>(kLabelTableEntries)) {
-        if (unfitLine) *unfitLine = i;
-        result = -1;
-        break;
-      }
-      table[count] = static_cast<uint32_t>(i);
-      // The normalised line starts where the name starts, and the name ends
-      // before the colon or blank that made it a label line. Names that
-      // cannot match any lookup stay out of the index.
-      if (declared != -1 && declared < kNameLimit) IndexEntry(s, table, count, {buf, declared});
-      ++count;
+  const int32_t limit = LineLimit(s);
+  char* text = static_cast<char*>(FieldToPointer(s.lpMemForSource));
+  const uint32_t* starts = static_cast<const uint32_t*>(FieldToPointer(s.IndSource));
+  // The fetch FetchSourceLine would make, but read in place: only the line's
+  // end is written (and its tabs, made blanks), as GetLine writes them.
+  const int32_t max = s.Ukuran < static_cast<uint32_t>(kLineRoom) ? static_cast<int32_t>(s.Ukuran) : kLineRoom;
+  char name[kNameLimit] = {};
+  // GetLine fetches no line at or beyond the count.
+  for (int32_t i = 1; text && starts && i < limit; ++i) {
+    char* line = text + starts[i - 1];
+    const LineShape shape = ShapeOfLine(line, max);
+    if (shape.end == -1) continue;
+    line[shape.end] = '\0';
+    for (int32_t t = 0; shape.tabs && t < shape.end; ++t) {
+      if (line[t] == '\t') line[t] = ' ';
     }
-    ZeroBytes(buf, len);
+    if (!shape.label) continue;
+    if (count == static_cast<int32_t>(kLabelTableEntries)) {
+      if (unfitLine) *unfitLine = i;
+      result = -1;
+      break;
+    }
+    table[count] = static_cast<uint32_t>(i);
+    // A label line has a blank or colon after its name, so the name ends
+    // before its comment. Names that cannot match any lookup stay out of the
+    // index.
+    const int32_t declared = shape.nameEnd - shape.start;
+    if (shape.nameEnd != -1 && declared < kNameLimit) {
+      for (int32_t k = 0; k < declared; ++k) name[k] = Upper(line[shape.start + k]);
+      IndexEntry(s, table, count, {name, declared});
+    }
+    ++count;
   }
   if (count < static_cast<int32_t>(kLabelTableEntries)) table[count] = 0;
   gIndex.table = table;
