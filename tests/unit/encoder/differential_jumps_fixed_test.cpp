@@ -10,6 +10,7 @@
 
 #include "encoder/line_encoder.h"
 #include "jump_program.h"
+#include "encode_one.h"
 #include "reference.h"
 
 namespace {
@@ -70,16 +71,10 @@ const std::vector<Pair> kSingleLines = {
     {"CALL [BX]", "call [bx]", true}, {"CALL [BP]", "call [bp]", true},
 };
 
-ByteList EncodeOne(const std::string& line, int bits) {
-  WorkbenchState state{};
-  AsmLineContext ctx{};
-  ctx.Mode = bits == 32 ? 2 : 1;
-  ctx.Pass = 2;
-  char buffer[1024] = {};
-  std::strncpy(buffer, line.c_str(), sizeof buffer - 1);
-  EncodeLine(state, ctx, buffer);
-  if (ctx.Error == -1) return {};
-  return ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount);
+// Our bytes for a line, nothing when it fails.
+ByteList OursOrNothing(const std::string& line, int bits) {
+  const Encoded got = EncodeOne(line, bits, 0, 2);
+  return got.failed ? ByteList{} : got.bytes;
 }
 
 // objdump writes a zero displacement as "+0x0"; the instruction is the same.
@@ -94,7 +89,7 @@ TEST(DifferentialJumpsFixed, EveryFormWithoutLabelsMatchesNasm) {
     std::vector<ByteList> ours;
     for (const Pair& p : kSingleLines) {
       nasmLines.push_back(p.nasm);
-      ours.push_back(EncodeOne(p.ours, bits));
+      ours.push_back(OursOrNothing(p.ours, bits));
     }
     std::vector<std::string> errors;
     const std::vector<ByteList> want = ReferenceAssembleBatch(nasmLines, bits, &errors);

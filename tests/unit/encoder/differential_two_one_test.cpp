@@ -252,7 +252,7 @@ size_t CheckAgainstReference(const std::vector<Form>& forms, int bits) {
   std::vector<std::string> nasmLines;
   std::vector<ByteList> ours;
   for (const Form& f : forms) {
-    const twoone::Encoded got = twoone::EncodeOne(f.ours, bits);
+    const Encoded got = EncodeOne(f.ours, bits);
     EXPECT_FALSE(got.failed) << bits << "-bit '" << f.ours << "' failed";
     EXPECT_FALSE(got.bytes.empty()) << bits << "-bit '" << f.ours << "' gave nothing";
     ours.push_back(got.bytes);

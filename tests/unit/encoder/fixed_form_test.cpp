@@ -9,28 +9,10 @@
 
 #include "encoder/instruction_encoders.h"
 #include "encoder/line_encoder.h"
+#include "encode_one.h"
 #include "reference.h"
 
 namespace {
-
-struct LineResult {
-  ByteList bytes;
-  bool failed;
-};
-
-// One prepared line through the line encoder, as the compile driver hands it
-// over (upper case, no leading blanks or comment, zeros behind it).
-LineResult EncodeOne(const std::string& line, int bits) {
-  WorkbenchState state{};
-  AsmLineContext ctx{};
-  ctx.Mode = bits == 32 ? 2 : 1;
-  ctx.Origin = 0x100;
-  ctx.Pass = 2;
-  char buffer[1024] = {};
-  std::strncpy(buffer, line.c_str(), sizeof buffer - 1);
-  EncodeLine(state, ctx, buffer);
-  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1};
-}
 
 struct FixedCase {
   int bits;
@@ -41,7 +23,7 @@ struct FixedCase {
 
 void CheckCases(const std::vector<FixedCase>& cases) {
   for (const FixedCase& c : cases) {
-    const LineResult got = EncodeOne(c.line, c.bits);
+    const Encoded got = EncodeOne(c.line, c.bits, 0x100, 2);
     EXPECT_EQ(got.failed, c.fails) << "'" << c.line << "' (" << c.bits << "-bit)";
     EXPECT_EQ(HexBytes(got.bytes), HexBytes(ParseHexBytes(c.want)))
         << "'" << c.line << "' (" << c.bits << "-bit)";
@@ -182,7 +164,7 @@ TEST(FixedForm, RepeatPrefixBeforeAnyWord) {
     for (const char* word : words) {
       for (int bits : {16, 32}) {
         const std::string line = std::string(prefix) + " " + word;
-        const LineResult got = EncodeOne(line, bits);
+        const Encoded got = EncodeOne(line, bits, 0x100, 2);
         ASSERT_FALSE(got.bytes.empty()) << line;
         EXPECT_EQ(got.bytes[0], first) << line;
         EXPECT_LE(got.bytes.size(), 3u) << line;

@@ -7,26 +7,10 @@
 #include <vector>
 
 #include "encoder/line_encoder.h"
+#include "encode_one.h"
 #include "reference.h"
 
 namespace {
-
-struct Encoded {
-  ByteList bytes;
-  bool failed;
-};
-
-// One line through the line encoder, as the driver hands it over.
-Encoded Encode(const std::string& line, int bits) {
-  WorkbenchState state{};
-  AsmLineContext ctx{};
-  ctx.Mode = bits == 32 ? 2 : 1;
-  ctx.Pass = 1;
-  char buffer[1024] = {};
-  std::strncpy(buffer, line.c_str(), sizeof buffer - 1);
-  EncodeLine(state, ctx, buffer);
-  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1};
-}
 
 constexpr const char* kFails = "fails";
 
@@ -38,7 +22,7 @@ struct ExactCase {
 
 void CheckExact(const std::vector<ExactCase>& cases) {
   for (const ExactCase& c : cases) {
-    const Encoded got = Encode(c.line, c.bits);
+    const Encoded got = EncodeOne(c.line, c.bits);
     if (std::string(c.want) == kFails) {
       EXPECT_TRUE(got.failed) << c.line << " gave " << HexBytes(got.bytes);
       EXPECT_TRUE(got.bytes.empty()) << c.line;
@@ -180,7 +164,7 @@ void CheckAgainstReference(const std::vector<Pair>& pairs, int bits) {
   std::vector<ByteList> ours;
   for (const Pair& p : pairs) {
     nasmLines.push_back(p.nasm);
-    const Encoded got = Encode(p.ours, bits);
+    const Encoded got = EncodeOne(p.ours, bits);
     EXPECT_FALSE(got.failed) << p.ours;
     ours.push_back(got.bytes);
   }

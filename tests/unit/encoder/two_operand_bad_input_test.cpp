@@ -68,7 +68,7 @@ void CheckEveryOperandInEverySlot(int bits) {
     for (const char* a : kOperands) {
       for (const char* b : kOperands) {
         const std::string line = std::string(m.word) + " " + a + "," + b;
-        const twoone::Encoded got = twoone::EncodeOne(line, bits);
+        const Encoded got = EncodeOne(line, bits);
         EXPECT_LE(got.bytes.size(), 15u) << line;
         const bool otherKind = std::string(m.word) != "MOVD" &&
                                (IsRegisterOfKind(a, "MMST") || IsRegisterOfKind(b, "MMST"));
@@ -82,7 +82,7 @@ void CheckEveryOperandInEverySlot(int bits) {
   for (const Mnemonic& m : kOneOperand) {
     for (const char* a : kOperands) {
       const std::string line = std::string(m.word) + " " + a;
-      const twoone::Encoded got = twoone::EncodeOne(line, bits);
+      const Encoded got = EncodeOne(line, bits);
       EXPECT_LE(got.bytes.size(), 15u) << line;
       if (IsRegisterOfKind(a, "MMSTCRDRTR")) {
         EXPECT_TRUE(got.failed) << bits << "-bit '" << line << "'";

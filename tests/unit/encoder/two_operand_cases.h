@@ -8,27 +8,10 @@
 #include <vector>
 
 #include "encoder/line_encoder.h"
+#include "encode_one.h"
 #include "reference.h"
 
 namespace twoone {
-
-struct Encoded {
-  ByteList bytes;
-  bool failed;
-};
-
-// One line through the line encoder, as the driver hands it over: in a
-// zero-filled buffer of the driver's size.
-inline Encoded EncodeOne(const std::string& line, int bits) {
-  WorkbenchState state{};
-  AsmLineContext ctx{};
-  ctx.Mode = bits == 32 ? 2 : 1;
-  ctx.Pass = 1;
-  char buffer[1024] = {};
-  std::strncpy(buffer, line.c_str(), sizeof buffer - 1);
-  EncodeLine(state, ctx, buffer);
-  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1};
-}
 
 struct Case {
   int bits;
