@@ -256,9 +256,16 @@ constexpr int32_t kRouteRows = static_cast<int32_t>(std::size(kRoutes));
 // first two places, so these are exactly the rows the walk over the table
 // would have to test, in the order it would test them. A word that no
 // spelling begins with (a label line) has none.
+//
+// A spelling is also kept as eight bytes and a mask ('?' masked out), so a
+// row is one comparison with the line's first eight bytes (those after its
+// NUL taken as 0). Every spelling ends in a fixed character, so a match also
+// means the line has a character at each '?'.
 struct PairRows {
   uint16_t First[26 * 256 + 1];  // index into Rows, per pair, and the end
   uint8_t Rows[kRouteRows];
+  uint64_t Value[kRouteRows];
+  uint64_t Mask[kRouteRows];
 };
 
 static_assert(kRouteRows < 256, "row numbers are bytes");
@@ -267,6 +274,9 @@ constexpr bool SpellingsBeginWithTwoFixedCharacters() {
   for (const RouteRow& row : kRoutes) {
     const char* s = row.Spelling;
     if (s[0] < 'A' || s[0] > 'Z' || s[1] == '\0' || s[1] == '?') return false;
+    int32_t length = 0;
+    while (s[length] != '\0') ++length;
+    if (length > 8 || s[length - 1] == '?') return false;
   }
   return true;
 }
@@ -284,6 +294,13 @@ PairRows IndexRows() {
     at = static_cast<uint16_t>(at + counts[pair]);
   }
   index.First[26 * 256] = at;
+  for (int32_t i = 0; i < kRouteRows; ++i) {
+    for (int32_t q = 0; kRoutes[i].Spelling[q] != '\0'; ++q) {
+      if (kRoutes[i].Spelling[q] == '?') continue;
+      index.Value[i] |= static_cast<uint64_t>(static_cast<uint8_t>(kRoutes[i].Spelling[q])) << (8 * q);
+      index.Mask[i] |= uint64_t{0xFF} << (8 * q);
+    }
+  }
   uint16_t filled[26 * 256] = {};
   for (int32_t i = 0; i < kRouteRows; ++i) {
     const int32_t pair = (kRoutes[i].Spelling[0] - 'A') * 256 + static_cast<uint8_t>(kRoutes[i].Spelling[1]);
@@ -303,9 +320,24 @@ MnemonicRoute RouteMnemonic(const char* line) {
   // A line of one character matches no spelling; its second byte is the NUL,
   // which no spelling has there.
   const int32_t pair = (line[0] - 'A') * 256 + static_cast<uint8_t>(line[1]);
-  for (int32_t k = index.First[pair]; k < index.First[pair + 1]; ++k) {
-    const RouteRow& row = kRoutes[index.Rows[k]];
-    if (SpellingMatches(row.Spelling, line)) return row.Route;
+  const int32_t end = index.First[pair + 1];
+  if (index.First[pair] == end) return Family(kRouteUnknown);
+  uint64_t word = 0;
+  for (int32_t q = 0; q < 8 && line[q] != '\0'; ++q) {
+    word |= static_cast<uint64_t>(static_cast<uint8_t>(line[q])) << (8 * q);
+  }
+  for (int32_t k = index.First[pair]; k < end; ++k) {
+    const int32_t row = index.Rows[k];
+    if ((word & index.Mask[row]) == index.Value[row]) return kRoutes[row].Route;
+  }
+  return Family(kRouteUnknown);
+}
+
+MnemonicRoute RouteMnemonicByWalk(const char* line) {
+  if (line[0] == 'F') return Family(kRouteFpu);
+  if (line[0] < 'A' || line[0] > 'Z') return Family(kRouteUnknown);
+  for (const RouteRow& row : kRoutes) {
+    if (row.Spelling[0] == line[0] && SpellingMatches(row.Spelling, line)) return row.Route;
   }
   return Family(kRouteUnknown);
 }

@@ -71,3 +71,6 @@ constexpr int32_t kRouteFpu = 28;
 // Recognises the mnemonic at the start of a NUL-terminated line by comparing
 // its leading characters; characters after the compared ones are not looked at.
 MnemonicRoute RouteMnemonic(const char* line);
+// The same decision by a walk over all spellings of the line's first letter,
+// in table order: what the indexed RouteMnemonic must always agree with.
+MnemonicRoute RouteMnemonicByWalk(const char* line);
