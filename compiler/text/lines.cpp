@@ -7,7 +7,7 @@ namespace {
 
 // What a byte means to a line walk. Plain bytes are 0, so the walks spend one
 // table read and one test on most of a line.
-enum : uint8_t { kPlain = 0, kEnd = 1, kBlank = 2, kTab = 3, kSemicolon = 4, kLower = 5 };
+enum : uint8_t { kPlain = 0, kEnd = 1, kBlank = 2, kTab = 3, kSemicolon = 4 };
 
 struct ByteClasses {
   uint8_t Of[256];
@@ -20,11 +20,31 @@ constexpr ByteClasses MakeClasses() {
   c.Of[' '] = kBlank;
   c.Of['\t'] = kTab;
   c.Of[';'] = kSemicolon;
-  for (int ch = 'a'; ch <= 'z'; ++ch) c.Of[ch] = kLower;
   return c;
 }
 
 constexpr ByteClasses kClasses = MakeClasses();
+
+// For the copy of a prepared line: the bytes that stop the copy (a line end,
+// a ';', a tab to be noted) and the upper-case of every other byte.
+struct CopyTables {
+  uint8_t Stops[256];
+  char Upper[256];
+};
+
+constexpr CopyTables MakeCopyTables() {
+  CopyTables t{};
+  t.Stops[0] = 1;
+  t.Stops['\r'] = 1;
+  t.Stops[';'] = 1;
+  t.Stops['\t'] = 1;
+  for (int ch = 0; ch < 256; ++ch) {
+    t.Upper[ch] = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  }
+  return t;
+}
+
+constexpr CopyTables kCopy = MakeCopyTables();
 
 inline uint8_t ClassOf(char c) { return kClasses.Of[static_cast<uint8_t>(c)]; }
 
@@ -149,27 +169,24 @@ int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* ds
     c = ClassOf(line[i]);
   }
   const bool empty = c == kEnd;
-  bool cut = false;
-  // The rest up to a ';', upper-cased.
-  while (c != kEnd) {
-    if (c == kSemicolon) {
-      cut = true;
+  // The rest up to a ';' or the line end, upper-cased.
+  for (;;) {
+    const uint8_t ch = static_cast<uint8_t>(line[i]);
+    if (kCopy.Stops[ch] == 0) {
+      dst[j++] = kCopy.Upper[ch];
+    } else if (ch == '\t') {
+      tabs = true;
+      dst[j++] = ' ';
+    } else {
       break;
     }
-    char ch = line[i];
-    if (c == kLower) {
-      ch = static_cast<char>(ch - 'a' + 'A');
-    } else if (c == kTab) {
-      tabs = true;
-      ch = ' ';
-    }
-    dst[j++] = ch;
     if (++i >= max) {
       std::memset(dst, 0, static_cast<size_t>(j));
       return -1;
     }
-    c = ClassOf(line[i]);
   }
+  c = ClassOf(line[i]);
+  const bool cut = c == kSemicolon;
   // The comment is not copied, but the line end still has to be found.
   while (c != kEnd) {
     tabs = tabs || c == kTab;
