@@ -40,6 +40,20 @@ void PrintSourceLine(FILE* out, const std::vector<char>& text, const uint32_t* t
   while (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != '\0') std::fputc(text[i++], out);
 }
 
+// The source as it is on disk, at most `size` bytes (what the compilation
+// read); a file changed or removed meanwhile gives other lines or none, never
+// a read outside, and is not created again.
+void ReadAsWritten(const char* source, uint32_t size, std::vector<char>& text) {
+  text.resize(size);
+  DWORD got = 0;
+  const HANDLE file = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (file != INVALID_HANDLE_VALUE) {
+    if (size != 0 && !ReadFile(file, text.data(), size, &got)) got = 0;
+    CloseHandle(file);
+  }
+  text.resize(got);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,13 +113,17 @@ int main(int argc, char** argv) {
   uint32_t got = 0;
   ReadFileBytes(text, source, &got, kSourceReadMax);
   TakeSourceText(record, got);
-  // The line fetch rewrites the text in place; keep it as written for messages.
-  const std::vector<char> written(text, text + got);
   const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(record.IndSource));
   const uint32_t count = record.LineCountsForFile;
 
   record.state2 = 1;
   CompileSource(record);
+
+  // The line fetch rewrites the text in place (line ends, tabs), so messages
+  // and the listing read the source again as written. Only they need it: a
+  // copy made up front would cost every run a megabyte of fresh pages.
+  std::vector<char> written;
+  if (record.state2 == 2 || listing) ReadAsWritten(source, got, written);
 
   if (record.state2 == 2) {
     if (record.state3 == 0) {
