@@ -17,10 +17,17 @@ constexpr int32_t kLineBuffer = kLineRoom + 16;
 // A name of this length or more matches nothing.
 constexpr int32_t kNameLimit = 256;
 
-// Open addressing, at most 18,750 of 65,536 slots in use. A slot belongs to
+// Open addressing, at most 18,750 of 32,768 slots in use. A slot belongs to
 // the current scan when its stamp equals the index's stamp, so a new scan
-// needs no clearing.
-constexpr uint32_t kSlots = 1u << 16;
+// needs no clearing. A slot's three words lie together: a probe reads one
+// place, and a scan touches as few fresh pages as it can.
+constexpr uint32_t kSlots = 1u << 15;
+
+struct Slot {
+  uint32_t stamp;
+  uint32_t hash;
+  int32_t entry;
+};
 
 struct LabelIndex {
   bool valid;
@@ -33,9 +40,7 @@ struct LabelIndex {
   int32_t entries;
   uint32_t firstLine;
   uint32_t lastLine;
-  uint32_t slotStamp[kSlots];
-  uint32_t slotHash[kSlots];
-  int32_t slotEntry[kSlots];
+  Slot slots[kSlots];
 };
 
 LabelIndex gIndex;
@@ -213,16 +218,14 @@ bool DeclaresName(const WorkbenchState& s, uint32_t n, Name name, bool* fetched)
 void IndexEntry(const WorkbenchState& s, const uint32_t* table, int32_t k, Name name) {
   uint32_t h = HashName(name);
   uint32_t slot = h & (kSlots - 1);
-  while (gIndex.slotStamp[slot] == gIndex.stamp) {
-    if (gIndex.slotHash[slot] == h) {
+  while (gIndex.slots[slot].stamp == gIndex.stamp) {
+    if (gIndex.slots[slot].hash == h) {
       bool fetched = false;
-      if (DeclaresName(s, table[gIndex.slotEntry[slot]], name, &fetched)) return;
+      if (DeclaresName(s, table[gIndex.slots[slot].entry], name, &fetched)) return;
     }
     slot = (slot + 1) & (kSlots - 1);
   }
-  gIndex.slotStamp[slot] = gIndex.stamp;
-  gIndex.slotHash[slot] = h;
-  gIndex.slotEntry[slot] = k;
+  gIndex.slots[slot] = {gIndex.stamp, h, k};
 }
 
 // Was the index built for the table and source this record describes, and
@@ -243,7 +246,7 @@ int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* un
   gIndex.valid = false;
   if (++gIndex.stamp == 0) {
     // The stamps wrapped around: old slots could look current.
-    ZeroBytes(gIndex.slotStamp, static_cast<int32_t>(sizeof(gIndex.slotStamp)));
+    ZeroBytes(gIndex.slots, static_cast<int32_t>(sizeof(gIndex.slots)));
     gIndex.stamp = 1;
   }
   int32_t count = 0;
@@ -302,9 +305,9 @@ int32_t LookupLabel(const WorkbenchState& state, const char* text, int32_t* line
   Name name = WantedName(text);
   if (name.length == -1) return -1;
   uint32_t h = HashName(name);
-  for (uint32_t slot = h & (kSlots - 1); gIndex.slotStamp[slot] == gIndex.stamp; slot = (slot + 1) & (kSlots - 1)) {
-    if (gIndex.slotHash[slot] != h) continue;
-    uint32_t n = table[gIndex.slotEntry[slot]];
+  for (uint32_t slot = h & (kSlots - 1); gIndex.slots[slot].stamp == gIndex.stamp; slot = (slot + 1) & (kSlots - 1)) {
+    if (gIndex.slots[slot].hash != h) continue;
+    uint32_t n = table[gIndex.slots[slot].entry];
     bool fetched = false;
     if (DeclaresName(s, n, name, &fetched)) return LabelAddress(s, n, line);
     if (!fetched) return -1;
