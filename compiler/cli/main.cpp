@@ -1,6 +1,8 @@
 // morvek-asm: the workbench's compile driver on the command line, without a
 // window. `morvek-asm [--listing] SOURCE` writes SOURCE's .com file where the
 // workbench would.
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -97,8 +99,20 @@ int main(int argc, char** argv) {
   }
   CloseHandle(probe);
 
-  const HGLOBAL block = GlobalAlloc(GPTR, kArenaSize);
-  const uint32_t arena = PointerToField(GlobalLock(block));
+  // A run touches a few megabytes of the fresh arena once. In large pages
+  // that is a handful of page faults instead of hundreds, so the arena starts
+  // on a large-page boundary inside a block with room for the shift, and the
+  // block asks for them. Only advice: the memory is the same either way.
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const HGLOBAL block = GlobalAlloc(GPTR, kArenaSize + kLargePage);
+  uint8_t* blockMemory = static_cast<uint8_t*>(GlobalLock(block));
+  uint8_t* arenaMemory = nullptr;
+  if (blockMemory != nullptr) {
+    madvise(blockMemory, kArenaSize + kLargePage, MADV_HUGEPAGE);
+    const uintptr_t shift = (kLargePage - reinterpret_cast<uintptr_t>(blockMemory) % kLargePage) % kLargePage;
+    arenaMemory = blockMemory + shift;
+  }
+  const uint32_t arena = PointerToField(arenaMemory);
   const uint32_t path = LowMemoryString(source);
   if (arena == 0 || path == 0) {
     std::fprintf(stderr, "%s: error: out of memory\n", source);
