@@ -123,11 +123,11 @@ struct ShapeClasses {
 constexpr ShapeClasses MakeShapeClasses() {
   ShapeClasses c{};
   c.Of[0] = kEnds;
-  c.Of['\r'] = kEnds;
-  c.Of[' '] = kBlankOrTab;
-  c.Of['\t'] = kBlankOrTab;
-  c.Of[':'] = kColon;
-  c.Of[';'] = kSemicolon;
+  c.Of[static_cast<unsigned char>('\r')] = kEnds;
+  c.Of[static_cast<unsigned char>(' ')] = kBlankOrTab;
+  c.Of[static_cast<unsigned char>('\t')] = kBlankOrTab;
+  c.Of[static_cast<unsigned char>(':')] = kColon;
+  c.Of[static_cast<unsigned char>(';')] = kSemicolon;
   return c;
 }
 

@@ -16,10 +16,10 @@ struct ByteClasses {
 constexpr ByteClasses MakeClasses() {
   ByteClasses c{};
   c.Of[0] = kEnd;
-  c.Of['\r'] = kEnd;
-  c.Of[' '] = kBlank;
-  c.Of['\t'] = kTab;
-  c.Of[';'] = kSemicolon;
+  c.Of[static_cast<unsigned char>('\r')] = kEnd;
+  c.Of[static_cast<unsigned char>(' ')] = kBlank;
+  c.Of[static_cast<unsigned char>('\t')] = kTab;
+  c.Of[static_cast<unsigned char>(';')] = kSemicolon;
   return c;
 }
 
@@ -35,9 +35,9 @@ struct CopyTables {
 constexpr CopyTables MakeCopyTables() {
   CopyTables t{};
   t.Stops[0] = 1;
-  t.Stops['\r'] = 1;
-  t.Stops[';'] = 1;
-  t.Stops['\t'] = 1;
+  t.Stops[static_cast<unsigned char>('\r')] = 1;
+  t.Stops[static_cast<unsigned char>(';')] = 1;
+  t.Stops[static_cast<unsigned char>('\t')] = 1;
   for (int ch = 0; ch < 256; ++ch) {
     t.Upper[ch] = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
   }
