@@ -154,30 +154,3 @@ int32_t FormOutputName(const char* sourcePath, char* dst, int32_t room) {
   std::memcpy(dst + cut, kExtension, sizeof(kExtension));
   return total;
 }
-
-void UseArenaRegions(WorkbenchState& record, uint32_t arena) {
-  WorkbenchState rec = record;
-  rec.lpMemForCompiler = arena + kTableTextOffset;
-  rec.lpIndComp = arena + kTableLinesOffset;
-  rec.lpMemForSource = arena + kSourceTextOffset;
-  rec.IndSource = arena + kSourceLinesOffset;
-  rec.lpMemHexResult = arena + kOutputOffset;
-  rec.lpASCIIResult = arena + kLineOutputOffset;
-  rec.AddrFunct = arena + kLabelTableOffset;
-  record = rec;
-}
-
-void TakeSourceText(WorkbenchState& record, uint32_t size) {
-  WorkbenchState rec = record;
-  size = std::min(size, kSourceReadMax);
-  char* source = Region<char>(rec.lpMemForSource);
-  source[size] = '\0';
-  rec.Ukuran = size;
-  const int32_t lines = CountLines(source, static_cast<int32_t>(size));
-  const int32_t starts = BuildLineTable(source, Region<uint32_t>(rec.IndSource), static_cast<int32_t>(size),
-                                        static_cast<int32_t>(kSourceLineStarts));
-  // Never more lines than recorded starts (CR-only line ends), so no fetch
-  // reads a start that belongs to another text.
-  rec.LineCountsForFile = static_cast<uint32_t>(std::min(lines, starts + 1));
-  record = rec;
-}

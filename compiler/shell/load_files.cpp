@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/memory.h"
+#include "shell/compile_driver.h"
 #include "shell/workbench.h"
 #include "text/text.h"
 
@@ -15,10 +16,8 @@ static uint32_t CountAndIndex(const char* text, uint32_t* table, uint32_t size, 
   return static_cast<uint32_t>(std::min(count, starts + 1));
 }
 
-void LoadFiles(WorkbenchState& record) {
+void UseArenaRegions(WorkbenchState& record, uint32_t arena) {
   WorkbenchState rec = record;
-  const uint32_t arena = PointerToField(GlobalLock(rec.gMemHnd));
-  if (arena == 0) return;
   rec.lpMemForCompiler = arena + kTableTextOffset;
   rec.lpIndComp = arena + kTableLinesOffset;
   rec.lpMemForSource = arena + kSourceTextOffset;
@@ -26,6 +25,26 @@ void LoadFiles(WorkbenchState& record) {
   rec.lpMemHexResult = arena + kOutputOffset;
   rec.lpASCIIResult = arena + kLineOutputOffset;
   rec.AddrFunct = arena + kLabelTableOffset;
+  record = rec;
+}
+
+void TakeSourceText(WorkbenchState& record, uint32_t size) {
+  WorkbenchState rec = record;
+  size = std::min(size, kSourceReadMax);
+  char* source = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
+  // The NUL hides whatever a longer, earlier source left behind.
+  source[size] = '\0';
+  rec.Ukuran = size;
+  rec.LineCountsForFile =
+      CountAndIndex(source, static_cast<uint32_t*>(FieldToPointer(rec.IndSource)), size, kSourceLineStarts);
+  record = rec;
+}
+
+void LoadFiles(WorkbenchState& record) {
+  WorkbenchState rec = record;
+  const uint32_t arena = PointerToField(GlobalLock(rec.gMemHnd));
+  if (arena == 0) return;
+  UseArenaRegions(rec, arena);
 
   char* table = static_cast<char*>(FieldToPointer(rec.lpMemForCompiler));
   uint32_t got = 0;
@@ -39,14 +58,9 @@ void LoadFiles(WorkbenchState& record) {
 
   const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
   if (FileExists(path)) {
-    char* source = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
-    got = 0;
-    ReadFileBytes(source, path, &got, kSourceReadMax);
-    rec.Ukuran = got;
-    // The NUL hides whatever a longer, earlier source left behind.
-    source[got] = '\0';
-    rec.LineCountsForFile = CountAndIndex(source, static_cast<uint32_t*>(FieldToPointer(rec.IndSource)),
-                                          got, kSourceLineStarts);
+    uint32_t size = 0;
+    ReadFileBytes(FieldToPointer(rec.lpMemForSource), path, &size, kSourceReadMax);
+    TakeSourceText(rec, size);
   }
   rec.state2 = 0;
   record = rec;
