@@ -27,14 +27,15 @@ int32_t FetchRow(int32_t n, char* text, const uint32_t* table, char* dst, int32_
 int32_t FetchRowByScan(int32_t n, char* text, char* dst, int32_t room, int32_t max,
                        int32_t count) {
   if (n >= count) return -1;
-  if (n == 0) n = 1;
-  int32_t start = 0;
-  for (int32_t found = 0; found < n - 1; ++start) {
-    if (start >= max) return -1;
-    if (text[start] == '\n') ++found;
-  }
+  const int32_t start = LineStartByScan(n, text, max);
+  if (start == -1) return -1;
   const int32_t k = FindLineEnd(text + start, max < room ? max : room);
-  if (k != -1) return GetLineByScan(n, text, dst, max, count);
+  if (k != -1) {
+    // The line's start is known: fetch it as line 1 of the text from there,
+    // instead of walking the text from its start once more.
+    static const uint32_t kFirstLine[1] = {0};
+    return GetLine(1, text + start, kFirstLine, dst, k, 2);
+  }
   if (max <= room) return -1;
   return CutLine(text + start, dst, room);
 }

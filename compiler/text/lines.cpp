@@ -116,8 +116,7 @@ int32_t GetLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t
   return TakeLine(text + start, dst, max);
 }
 
-int32_t GetLineByScan(int32_t n, char* text, char* dst, int32_t max, int32_t count) {
-  if (n >= count) return -1;
+int32_t LineStartByScan(int32_t n, const char* text, int32_t max) {
   if (n == 0) n = 1;
   // The line begins right after the (n - 1)-th LF; at most max bytes are walked.
   int32_t start = 0;
@@ -125,6 +124,13 @@ int32_t GetLineByScan(int32_t n, char* text, char* dst, int32_t max, int32_t cou
     if (start >= max) return -1;
     if (text[start] == '\n') ++found;
   }
+  return start;
+}
+
+int32_t GetLineByScan(int32_t n, char* text, char* dst, int32_t max, int32_t count) {
+  if (n >= count) return -1;
+  const int32_t start = LineStartByScan(n, text, max);
+  if (start == -1) return -1;
   return TakeLine(text + start, dst, max);
 }
 

@@ -14,6 +14,9 @@ int32_t BuildLineTable(const char* text, uint32_t* table, int32_t size,
 int32_t LineStart(int32_t n, const uint32_t* table, int32_t count);
 int32_t FindLineEnd(const char* p, int32_t max);
 int32_t GetLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count);
+// Start offset of line n (0 taken as 1) found by counting LF bytes, walking at
+// most max bytes; -1 when it lies further.
+int32_t LineStartByScan(int32_t n, const char* text, int32_t max);
 int32_t GetLineByScan(int32_t n, char* text, char* dst, int32_t max, int32_t count);
 int32_t NormalizeLine(char* buf, int32_t len);
 // GetLine, the upper-casing of the fetched line and NormalizeLine in one walk
