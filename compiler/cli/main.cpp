@@ -1,16 +1,21 @@
 // morvek-asm: the workbench's compile driver on the command line, without a
-// window. `morvek-asm [--listing] SOURCE` writes SOURCE's .com file where the
-// workbench would.
+// window. `morvek-asm [-o FILE] [--listing] SOURCE` writes SOURCE's .com file
+// where the workbench would, or to FILE.
 #include <sys/mman.h>
+#include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "command_line.h"
+#include "listing.h"
 #include "operands/workbench_state.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "shell/compile_driver.h"
+#include "source_as_written.h"
 #include "text/text.h"
 
 namespace {
@@ -19,71 +24,35 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-const char kHelp[] =
-    "usage: morvek-asm [--listing] SOURCE\n"
-    "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"
-    "its extension. --listing prints, for every line that produced bytes:\n"
-    "  the line<TAB>its offset (8 hex digits)<TAB>its bytes as hex pairs\n"
-    "The dialect:\n"
-    "  numbers are hexadecimal unless written #decimal, #Bbinary or 'ABCD'\n"
-    "  (so [BITS 20] selects 32-bit code and [BITS 10] 16-bit code; [ORG 100])\n"
-    "  a size letter before a memory operand: B.[SI] byte, W.[SI] word, D.[SI] dword\n"
-    "  labels are 'NAME:' lines or 'NAME PROC' / 'NAME DATA' / 'NAME LABEL'\n"
-    "  DB, DW, DD take numbers and \"strings\"; ';' starts a comment\n"
-    "Exit status: 0 assembled, 1 a failing line or file, 2 bad usage.\n";
-
-void PrintUsage() { std::fputs("usage: morvek-asm [--listing] SOURCE\n", stderr); }
-
-// Line n of the source as written: from its start up to its line end.
-void PrintSourceLine(FILE* out, const std::vector<char>& text, const uint32_t* table, uint32_t count,
-                     uint32_t n) {
-  if (n == 0 || n >= count) return;
-  size_t i = table[n - 1];
-  while (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != '\0') std::fputc(text[i++], out);
-}
-
-// The source as it is on disk, at most `size` bytes (what the compilation
-// read); a file changed or removed meanwhile gives other lines or none, never
-// a read outside, and is not created again.
-void ReadAsWritten(const char* source, uint32_t size, std::vector<char>& text) {
-  text.resize(size);
-  DWORD got = 0;
-  const HANDLE file = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (file != INVALID_HANDLE_VALUE) {
-    if (size != 0 && !ReadFile(file, text.data(), size, &got)) got = 0;
-    CloseHandle(file);
-  }
-  text.resize(got);
+// Writing the output deletes the file first: an output that is the source
+// itself (`-o prog.asm prog.asm`, or a source named prog.com) would lose it.
+bool IsSameFile(const char* a, const char* b) {
+  char pathA[PATH_MAX];
+  char pathB[PATH_MAX];
+  struct stat statA {};
+  struct stat statB {};
+  return ResolveHostPath(a, pathA, sizeof(pathA)) >= 0 && ResolveHostPath(b, pathB, sizeof(pathB)) >= 0 &&
+         stat(pathA, &statA) == 0 && stat(pathB, &statB) == 0 && statA.st_dev == statB.st_dev &&
+         statA.st_ino == statB.st_ino;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* source = nullptr;
-  bool listing = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
-      return kExitOk;
-    }
-    if (std::strcmp(argv[i], "--listing") == 0) {
-      listing = true;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      std::fprintf(stderr, "morvek-asm: error: unknown option %s\n", argv[i]);
-      PrintUsage();
-      return kExitUsage;
-    } else if (source == nullptr) {
-      source = argv[i];
-    } else {
-      std::fputs("morvek-asm: error: more than one SOURCE\n", stderr);
-      PrintUsage();
-      return kExitUsage;
-    }
+  const CommandLine command = ReadCommandLine(argc, argv);
+  if (command.help) {
+    PrintHelp();
+    return kExitOk;
   }
-  if (source == nullptr) {
-    PrintUsage();
+  if (command.version) {
+    std::printf("morvek-asm %s\n", MORVEK_VERSION);
+    return kExitOk;
+  }
+  if (command.fault != UsageFault::kNone) {
+    PrintUsageFault(command);
     return kExitUsage;
   }
+  const char* source = command.source;
   if (std::strlen(source) >= kSourcePathSize) {
     std::fprintf(stderr, "%s: error: the path is longer than %u characters\n", source, kSourcePathSize - 1);
     return kExitFailed;
@@ -98,6 +67,14 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   CloseHandle(probe);
+
+  char besideSource[kSourcePathSize + 8] = {};
+  FormOutputName(source, besideSource, sizeof(besideSource));
+  const char* output = command.output != nullptr ? command.output : besideSource;
+  if (IsSameFile(source, output)) {
+    std::fprintf(stderr, "%s: error: the output %s is the source itself\n", source, output);
+    return kExitFailed;
+  }
 
   // A run touches a few megabytes of the fresh arena once. In large pages
   // that is a handful of page faults instead of hundreds, so the arena starts
@@ -131,18 +108,15 @@ int main(int argc, char** argv) {
   const uint32_t count = record.LineCountsForFile;
 
   record.state2 = 1;
-  CompileSource(record);
+  CompileSourceTo(record, command.output);
 
-  // The line fetch rewrites the text in place (line ends, tabs), so messages
-  // and the listing read the source again as written. Only they need it: a
-  // copy made up front would cost every run a megabyte of fresh pages.
+  // Only messages and the listing need the source as written: a copy made up
+  // front would cost every run a megabyte of fresh pages.
   std::vector<char> written;
-  if (record.state2 == 2 || listing) ReadAsWritten(source, got, written);
+  if (record.state2 == 2 || command.listing) ReadAsWritten(source, got, written);
 
   if (record.state2 == 2) {
     if (record.state3 == 0) {
-      char output[kSourcePathSize + 8] = {};
-      FormOutputName(source, output, sizeof(output));
       std::fprintf(stderr, "%s: error: cannot write %s\n", source, output);
     } else {
       std::fprintf(stderr, "%s:%u: error: ", source, record.state3);
@@ -152,21 +126,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
-  if (listing) {
-    const LineOutput* outputs = static_cast<const LineOutput*>(FieldToPointer(record.lpASCIIResult));
-    const uint8_t* image = static_cast<const uint8_t*>(FieldToPointer(record.lpMemHexResult));
-    uint32_t offset = 0;
-    for (uint32_t n = 1; n < count; ++n) {
-      const LineOutput& out = outputs[n - 1];
-      if (out.count == 0) continue;
-      PrintSourceLine(stdout, written, table, count, n);
-      // Offsets counted here, so a record can never point outside the image.
-      std::printf("\t%08X\t", offset);
-      for (uint32_t k = 0; k < out.count; ++k) std::printf(k == 0 ? "%02X" : " %02X", image[offset + k]);
-      offset += out.count;
-      std::fputc('\n', stdout);
-    }
-  }
+  if (command.listing) PrintListing(record, written);
   GlobalFree(block);
   return kExitOk;
 }

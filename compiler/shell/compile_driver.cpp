@@ -39,7 +39,9 @@ bool WriteImage(const char* name, const uint8_t* image, uint32_t size) {
 
 }  // namespace
 
-void CompileSource(WorkbenchState& record) {
+void CompileSource(WorkbenchState& record) { CompileSourceTo(record, nullptr); }
+
+void CompileSourceTo(WorkbenchState& record, const char* outputName) {
   WorkbenchState rec = record;
   const int32_t count = static_cast<int32_t>(rec.LineCountsForFile);
   // Every line has a LineOutput record; a longer source stops where the
@@ -122,8 +124,15 @@ void CompileSource(WorkbenchState& record) {
 
   std::memset(line, 0, sizeof(line));
   const char* path = Region<const char>(rec.lpSourceCodeFileName);
-  if (path == nullptr || FormOutputName(path, line, kLineBufferSize) == -1 ||
-      !WriteImage(line, image, ctx.Location)) {
+  if (outputName == nullptr) {
+    if (path == nullptr || FormOutputName(path, line, kLineBufferSize) == -1) {
+      Fail(rec, 0);
+      record = rec;
+      return;
+    }
+    outputName = line;
+  }
+  if (!WriteImage(outputName, image, ctx.Location)) {
     Fail(rec, 0);
     record = rec;
     return;

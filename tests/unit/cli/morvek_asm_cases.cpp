@@ -99,15 +99,59 @@ TEST(MorvekAsm, WholeProgramMatchesTheReference) {
 TEST(MorvekAsm, Listing) {
   TempDir dir;
   const std::string src = dir / "prog.asm";
-  WriteAll(src, "; data\r\n\tdb 1,2,3\r\n\r\nLBL:\r\ndd #-2 ; minus two\r\nDB \"A\"");
+  // Two equal lines are told apart by their numbers; a tab inside a line
+  // stays in the last column.
+  WriteAll(src, "; data\r\n\tdb 1,2,3\r\n\r\nLBL:\r\ndd #-2 ; minus\ttwo\r\n\tdb 1,2,3\r\nDB \"A\"");
   const AsmRun run = Asm(dir, "--listing " + Quote(src));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
-            "\tdb 1,2,3\t00000000\t01 02 03\n"
-            "dd #-2 ; minus two\t00000003\tFE FF FF FF\n"
-            "DB \"A\"\t00000007\t41\n");
+            "2\t00000000\t01 02 03\t\tdb 1,2,3\n"
+            "5\t00000003\tFE FF FF FF\tdd #-2 ; minus\ttwo\n"
+            "6\t00000007\t01 02 03\t\tdb 1,2,3\n"
+            "7\t0000000A\t41\tDB \"A\"\n");
   // The option may also follow the source.
   EXPECT_EQ(Asm(dir, Quote(src) + " --listing").out, run.out);
+}
+
+TEST(MorvekAsm, OutputNamedWithO) {
+  TempDir dir;
+  const std::string src = dir / "prog.asm";
+  WriteAll(src, "DB 1,2\r\n");
+  std::filesystem::create_directory(dir.path / "out");
+  const std::string named = dir / "out/image.bin";
+  const AsmRun run = Asm(dir, "-o " + Quote(named) + " --listing " + Quote(src));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadAll(named), std::string("\x01\x02", 2));
+  EXPECT_FALSE(Exists(dir / "prog.com"));
+  EXPECT_EQ(run.out, "1\t00000000\t01 02\tDB 1,2\n");
+
+  // An output that cannot be written is named in the message.
+  const AsmRun unwritable = Asm(dir, "-o " + Quote(dir / "out") + " " + Quote(src));
+  EXPECT_EQ(unwritable.exitCode, 1);
+  EXPECT_EQ(unwritable.err, src + ": error: cannot write " + (dir / "out") + "\n");
+
+  // `--` lets a source name start with '-'.
+  WriteAll(dir / "-dash.asm", "DB 3\r\n");
+  const AsmRun dashed = Asm(dir, "-o " + Quote(dir / "dash.com") + " -- " + Quote(dir / "-dash.asm"));
+  EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+  EXPECT_EQ(ReadAll(dir / "dash.com"), "\x03");
+}
+
+// Writing the output replaces the file, so an output that is the source
+// itself would lose it.
+TEST(MorvekAsm, NeverWritesOverTheSource) {
+  TempDir dir;
+  const std::string src = dir / "prog.asm";
+  WriteAll(src, "DB 1\r\n");
+  const std::string comSource = dir / "prog.com";
+  WriteAll(comSource, "DB 2\r\n");
+  for (const std::string& args : {"-o " + Quote(src) + " " + Quote(src), Quote(comSource)}) {
+    const AsmRun run = Asm(dir, args);
+    EXPECT_EQ(run.exitCode, 1) << args;
+    EXPECT_NE(run.err.find("is the source itself"), std::string::npos) << args;
+  }
+  EXPECT_EQ(ReadAll(src), "DB 1\r\n");
+  EXPECT_EQ(ReadAll(comSource), "DB 2\r\n");
 }
 
 TEST(MorvekAsm, FailingLine) {
@@ -143,19 +187,37 @@ TEST(MorvekAsm, Usage) {
   TempDir dir;
   const std::string src = dir / "prog.asm";
   WriteAll(src, "DB 1\r\n");
-  for (const std::string& args : {std::string(""), std::string("--listing"), "--bogus " + Quote(src),
-                                  Quote(src) + " " + Quote(src)}) {
-    const AsmRun run = Asm(dir, args);
-    EXPECT_EQ(run.exitCode, 2) << args;
-    EXPECT_NE(run.err.find("usage: morvek-asm [--listing] SOURCE"), std::string::npos) << args;
-    EXPECT_EQ(run.out, "") << args;
+  const struct {
+    std::string args;
+    std::string fault;
+  } kBadUsage[] = {
+      {"", "no SOURCE given"},
+      {"--listing", "no SOURCE given"},
+      {"--bogus " + Quote(src), "unknown option --bogus"},
+      {Quote(src) + " -x", "unknown option -x"},
+      {Quote(src) + " " + Quote(src), "a second SOURCE " + src},
+      {Quote(src) + " -o", "-o needs a FILE"},
+      {"-o a.com -o b.com " + Quote(src), "-o given twice"},
+  };
+  for (const auto& c : kBadUsage) {
+    const AsmRun run = Asm(dir, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args;
+    EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault + " (usage: morvek-asm [-o FILE] [--listing] SOURCE)\n")
+        << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
   }
   EXPECT_FALSE(Exists(dir / "prog.com"));
+
   const AsmRun help = Asm(dir, "--help");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("hexadecimal"), std::string::npos);
-  EXPECT_NE(help.out.find("[BITS 20]"), std::string::npos);
-  EXPECT_NE(help.out.find("#"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  for (const char* topic : {"-o FILE", "--listing", "--version", "hexadecimal", "#", "[BITS 20]", "SHORT", "Q.", "T."})
+    EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
+
+  const AsmRun version = Asm(dir, "--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("morvek-asm ") + MORVEK_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 // on failure state2 = 2 and state3 = the failing line's number, or 0 when the
 // .com file could not be written. A failed compilation writes no file.
 void CompileSource(WorkbenchState& record);
+// The same, writing the image to `outputName` instead; nullptr means beside
+// the source, as above.
+void CompileSourceTo(WorkbenchState& record, const char* outputName);
 
 // The output name for a source path (at most kSourcePathSize - 1 characters
 // are read): the path up to the last '.' of its file name (the part after the

@@ -1,0 +1,98 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] = "usage: morvek-asm [-o FILE] [--listing] SOURCE";
+
+const char kHelp[] =
+    "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"
+    "its extension.\n"
+    "  -o FILE     write the binary to FILE instead\n"
+    "  --listing   print one line for every source line that produced bytes:\n"
+    "              line number<TAB>offset (8 hex digits)<TAB>bytes as hex pairs\n"
+    "              <TAB>the line as written\n"
+    "  --version   print the version\n"
+    "  --help      print this help\n"
+    "The dialect:\n"
+    "  numbers are hexadecimal unless written #decimal, #Bbinary or 'ABCD'\n"
+    "  (so [BITS 20] selects 32-bit code and [BITS 10] 16-bit code; [ORG 100])\n"
+    "  a size letter before a memory operand: B.[SI] byte, W.[SI] word, D.[SI] dword,\n"
+    "  Q.[SI] qword, T.[SI] ten bytes; FW.[SI] an x87 64-bit real or 16-bit integer\n"
+    "  jumps to labels are near; JMP SHORT NAME asks for the two-byte form\n"
+    "  labels are 'NAME:' lines or 'NAME PROC' / 'NAME DATA' / 'NAME LABEL'\n"
+    "  DB, DW, DD take numbers and \"strings\"; ';' starts a comment\n"
+    "Exit status: 0 assembled, 1 a failing line or file, 2 bad usage.\n";
+
+bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
+
+CommandLine Fault(CommandLine line, UsageFault fault, const char* argument) {
+  line.fault = fault;
+  line.argument = argument;
+  return line;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  CommandLine line{};
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
+    if (!isOption) {
+      if (line.source != nullptr) return Fault(line, UsageFault::kTwoSources, argument);
+      line.source = argument;
+    } else if (Is(argument, "--")) {
+      optionsEnded = true;
+    } else if (Is(argument, "--help")) {
+      line.help = true;
+      return line;
+    } else if (Is(argument, "--version")) {
+      line.version = true;
+      return line;
+    } else if (Is(argument, "--listing")) {
+      line.listing = true;
+    } else if (Is(argument, "-o")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fault(line, UsageFault::kMissingFile, argument);
+      if (line.output != nullptr) return Fault(line, UsageFault::kTwiceOutput, argument);
+      line.output = argv[++i];
+    } else {
+      return Fault(line, UsageFault::kUnknownOption, argument);
+    }
+  }
+  if (line.source == nullptr) return Fault(line, UsageFault::kNoSource, nullptr);
+  return line;
+}
+
+void PrintUsageFault(const CommandLine& line) {
+  if (line.fault == UsageFault::kNone) return;
+  std::fputs("morvek-asm: error: ", stderr);
+  switch (line.fault) {
+    case UsageFault::kNone:
+      break;
+    case UsageFault::kUnknownOption:
+      std::fprintf(stderr, "unknown option %s", line.argument);
+      break;
+    case UsageFault::kMissingFile:
+      std::fprintf(stderr, "%s needs a FILE", line.argument);
+      break;
+    case UsageFault::kTwiceOutput:
+      std::fputs("-o given twice", stderr);
+      break;
+    case UsageFault::kNoSource:
+      std::fputs("no SOURCE given", stderr);
+      break;
+    case UsageFault::kTwoSources:
+      std::fprintf(stderr, "a second SOURCE %s", line.argument);
+      break;
+  }
+  std::fprintf(stderr, " (%s)\n", kUsage);
+}
+
+void PrintHelp() {
+  std::printf("%s\n", kUsage);
+  std::fputs(kHelp, stdout);
+}
