@@ -1,61 +1,81 @@
-// Data lines DB, DW, DD: a list of numbers and double-quoted strings, in
-// order. A number gives its low unit-size bytes, little-endian; a string gives
-// its characters one byte each whatever the unit size, so 'DB "ABC",0' keeps
-// the terminator a zero-terminated string needs.
-#include "encoder/line_encoder.h"
-#include "text/text.h"
+// Data lines: DB, DW, DD with numbers, labels and quoted strings. A string
+// in DW or DD is padded with zeros to a whole unit.
+#include "line_kinds.h"
+#include "operands/operand_record.h"
 
 namespace {
 
-// The longest string a data line may hold.
-constexpr int32_t kMaxDataString = 200;
+constexpr int32_t kLongestString = 200;
 
-bool IsSeparator(char c) { return c == ' ' || c == ','; }
+bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+
+bool Append(AsmLineContext& ctx, uint32_t value, int32_t width) {
+  if (ctx.ByteCount + width > kLineBytesRoom) {
+    SetFault(ctx.Fault, kFaultDataTooLong);
+    return false;
+  }
+  for (int32_t i = 0; i < width; ++i) ctx.Bytes[ctx.ByteCount++] = static_cast<uint8_t>(value >> (8 * i));
+  return true;
+}
+
+// A quoted string at p (its quote included); *end receives the position after
+// the closing quote.
+bool AppendString(AsmLineContext& ctx, const char* p, int32_t unit, const char** end) {
+  const char quote = *p;
+  int32_t n = 1;
+  while (p[n] != '\0' && p[n] != quote) ++n;
+  if (p[n] != quote) {
+    SetFault(ctx.Fault, kFaultInvalidOperands);
+    return false;
+  }
+  if (n - 1 > kLongestString) {
+    SetFault(ctx.Fault, kFaultStringTooLong);
+    return false;
+  }
+  for (int32_t i = 1; i < n; ++i) {
+    if (!Append(ctx, static_cast<uint8_t>(p[i]), 1)) return false;
+  }
+  for (int32_t pad = (n - 1) % unit; pad != 0 && pad < unit; ++pad) {
+    if (!Append(ctx, 0, 1)) return false;
+  }
+  *end = p + n + 1;
+  return true;
+}
 
 }  // namespace
 
-int32_t EncodeData(AsmLineContext& ctx, char* line, int32_t unit) {
-  AsmLineContext work = ctx;
-  const int32_t start = work.ByteCount;
-  int32_t i = FindChar(line, ' ');  // one past the first blank
-  if (i == -1) return 0;            // no operands: nothing emitted
+bool EncodeData(const WorkbenchState& state, AsmLineContext& ctx, const char* items, int32_t unit) {
+  const OperandScope scope{&state, ctx.Labels, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.Pass, false};
+  const char* p = items;
+  int32_t count = 0;
   for (;;) {
-    while (IsSeparator(line[i])) ++i;
-    if (line[i] == '\0') break;
-    if (line[i] == '"') {
-      // The characters up to the closing quote; an unclosed string takes the
-      // rest of the line and the line's NUL.
-      ++i;
-      int32_t n = 0;
-      while (line[i + n] != '"' && line[i + n] != '\0') ++n;
-      const bool closed = line[i + n] == '"';
-      const int32_t bytes = closed ? n : n + 1;
-      if (n > kMaxDataString || work.ByteCount + bytes > kLineBytesRoom) {
-        ctx.ByteCount = start;
-        ctx.Error = -1;
-        return -1;
-      }
-      for (int32_t k = 0; k < bytes; ++k) work.Bytes[work.ByteCount++] = static_cast<uint8_t>(line[i + k]);
-      if (!closed) break;
-      i += n + 1;
+    while (IsSeparator(*p)) ++p;
+    if (*p == '\0') break;
+    ++count;
+    if (*p == '"' || (*p == '\'' && unit == 1)) {
+      if (!AppendString(ctx, p, unit, &p)) return false;
       continue;
     }
-    // A number ends at a blank, a comma or the line's end; the comma is
-    // blanked so that the number reader stops there.
-    int32_t end = i;
-    while (line[end] != '\0' && !IsSeparator(line[end])) ++end;
-    const char separator = line[end];
-    if (separator == ',') line[end] = ' ';
-    const uint32_t value = static_cast<uint32_t>(ParseNumber(line + i));
-    if (work.ByteCount + unit > kLineBytesRoom) {
-      ctx.ByteCount = start;
-      ctx.Error = -1;
-      return -1;
+    int32_t length = 0;
+    char quote = 0;
+    while (p[length] != '\0' && (quote != 0 || !IsSeparator(p[length]))) {
+      if (p[length] == '\'') quote = quote ? 0 : '\'';
+      ++length;
     }
-    for (int32_t k = 0; k < unit; ++k) work.Bytes[work.ByteCount++] = static_cast<uint8_t>(value >> (8 * k));
-    if (separator == '\0') break;
-    i = end + 1;
+    int32_t value = 0;
+    bool label = false;
+    if (!ReadValue(p, length, scope, &value, &label, ctx.Fault)) return false;
+    if (!(label && ctx.Pass < 2) && unit < 4 && !((unit == 1 && value >= -0x80 && value <= 0xFF) ||
+                                                 (unit == 2 && value >= -0x8000 && value <= 0xFFFF))) {
+      SetFault(ctx.Fault, kFaultValueRange, unit == 1 ? "8" : "16", unit == 1 ? 1 : 2, value);
+      return false;
+    }
+    if (!Append(ctx, static_cast<uint32_t>(value), unit)) return false;
+    p += length;
   }
-  ctx = work;
-  return 0;
+  if (count == 0) {
+    SetFault(ctx.Fault, kFaultInvalidOperands);
+    return false;
+  }
+  return true;
 }

@@ -1,36 +1,54 @@
-// Bracketed directives: ORG (and its synonym ASLI), BITS, MODE. A directive
-// emits nothing and never fails.
+// Bracketed directives and label lines.
 #include <cstring>
+#include <initializer_list>
 
-#include "encoder/line_encoder.h"
-#include "text/text.h"
+#include "line_kinds.h"
+#include "operands/operand_record.h"
 
 namespace {
 
-// The number after the keyword, read up to the first "]" (blanked so the
-// number ends there) or the end of the line.
-int32_t DirectiveNumber(char* afterKeyword) {
-  char* close = std::strchr(afterKeyword, ']');
-  if (close != nullptr) *close = ' ';
-  return ParseNumber(SkipChar(afterKeyword, ' '));
+const char* SkipBlanks(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+bool StartsWith(const char* p, const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; }
+
+// The directive's number: up to ']' or the line's end; 0 when it is none.
+int32_t DirectiveNumber(const char* p) {
+  p = SkipBlanks(p);
+  int32_t length = 0;
+  while (p[length] != '\0' && p[length] != ']' && p[length] != ' ') ++length;
+  const OperandScope scope{};
+  int32_t value = 0;
+  bool label = false;
+  LineFault ignored{};
+  return ReadValue(p, length, scope, &value, &label, ignored) && !label ? value : 0;
 }
 
 }  // namespace
 
-int32_t EncodeDirective(AsmLineContext& ctx, char* line) {
-  AsmLineContext work = ctx;
-  char* keyword = SkipChar(line + 1, ' ');
-  // Four characters are compared; they must all be there.
-  if (strnlen(keyword, 4) < 4) return 0;
-  if (std::strncmp(keyword, "ORG ", 4) == 0 || std::strncmp(keyword, "ASLI", 4) == 0) {
-    work.Origin = static_cast<uint32_t>(DirectiveNumber(keyword + 4));
-  } else if (std::strncmp(keyword, "BITS", 4) == 0) {
-    // Numbers are hexadecimal: '[BITS 10]' and '[BITS #16]' mean 16-bit code,
-    // '[BITS 16]' reads 0x16 and makes the code size invalid.
-    const int32_t bits = DirectiveNumber(keyword + 4);
-    work.Mode = bits == 0x10 ? 1 : bits == 0x20 ? 2 : -1;
+void EncodeDirective(AsmLineContext& ctx, const char* line) {
+  const char* p = SkipBlanks(line + 1);
+  if (StartsWith(p, "ORG ") || StartsWith(p, "ASLI")) {
+    ctx.Origin = static_cast<uint32_t>(DirectiveNumber(p + 4));
+  } else if (StartsWith(p, "BITS")) {
+    // Numbers are hexadecimal: [BITS 10] or [BITS #16] is 16-bit code.
+    const int32_t bits = DirectiveNumber(p + 4);
+    ctx.Mode = bits == 0x10 ? 1 : bits == 0x20 ? 2 : -1;
   }
-  // "MODE" is recognised and does nothing; other keywords are ignored.
-  ctx = work;
-  return 0;
+  // MODE and any other keyword have no effect.
+}
+
+const char* AfterLabel(const char* line) {
+  int32_t n = 0;
+  while (line[n] != '\0' && line[n] != ' ' && line[n] != ':') ++n;
+  if (line[n] == ':') return SkipBlanks(line + n + 1);
+  if (line[n] == '\0') return line;
+  const char* second = SkipBlanks(line + n);
+  for (const char* keyword : {"PROC", "DATA", "LABEL"}) {
+    const size_t k = std::strlen(keyword);
+    if (std::strncmp(second, keyword, k) == 0 && (second[k] == '\0' || second[k] == ' ')) return nullptr;
+  }
+  return line;
 }

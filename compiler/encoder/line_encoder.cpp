@@ -1,68 +1,128 @@
-// The line encoder: recognises a prepared line's kind by its first characters
-// and lets the directive, data or instruction encoder fill the context.
+// The line encoder: tells directives, '@@', label lines and data from
+// instructions, reads the mnemonic as a whole word and the operands once,
+// and hands the record to the mnemonic's family.
 #include "encoder/line_encoder.h"
 
 #include <cstring>
 
-#include "encoder/instruction_encoders.h"
+#include "families.h"
+#include "line_kinds.h"
 
 namespace {
 
-// Room behind the line's NUL: encoders read a few characters past the last
-// one (a four-character constant reads four), and they must find zeros there.
-constexpr int32_t kLinePadding = 16;
+constexpr FamilyEncoder kEncoders[] = {
+    EncodeFixed,   EncodeAlu,        EncodeTest,   EncodeXchg,      EncodeMov,      EncodeLea,
+    EncodeUnary,   EncodeIncDec,     EncodeShift,  EncodeShiftDouble, EncodePush,   EncodePop,
+    EncodeJcc,     EncodeJmp,        EncodeCall,   EncodeLoop,      EncodeRet,      EncodeInt,
+    EncodeEnter,   EncodeAsciiAdjust, EncodeString, EncodePort,     EncodeBitTest,  EncodeRegRm,
+    EncodeRmReg,   EncodeMovx,       EncodeSetcc,  EncodeRmGroup,   EncodeBswap,    EncodeLoadFar,
+    EncodeControlMove, EncodeFpu,    EncodeMmx,    EncodeMovdq,
+};
+static_assert(sizeof kEncoders / sizeof kEncoders[0] == kFamilyData, "one encoder per instruction family");
 
-// Copies a context's fields and the bytes that count. Bytes past ByteCount
-// are not part of the line, so they need not travel.
-void CopyLineContext(AsmLineContext& to, const AsmLineContext& from) {
-  to.Mode = from.Mode;
-  to.Origin = from.Origin;
-  to.Location = from.Location;
-  to.AnonLabel = from.AnonLabel;
-  to.LabelCount = from.LabelCount;
-  to.LabelTableAddr = from.LabelTableAddr;
-  to.ByteCount = from.ByteCount;
-  to.Error = from.Error;
-  to.Pass = from.Pass;
-  if (from.ByteCount > 0 && from.ByteCount <= kLineBytesRoom) {
-    std::memcpy(to.Bytes, from.Bytes, static_cast<size_t>(from.ByteCount));
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+const char* SkipBlanks(const char* p) {
+  while (IsBlank(*p)) ++p;
+  return p;
+}
+
+int32_t WordLength(const char* p) {
+  int32_t n = 0;
+  while (p[n] != '\0' && !IsBlank(p[n])) ++n;
+  return n;
+}
+
+bool IsJumpFamily(uint8_t family) {
+  return family == kFamilyJcc || family == kFamilyJmp || family == kFamilyCall || family == kFamilyLoop;
+}
+
+// LOCK and the repeat prefixes, written before the mnemonic on the line.
+uint8_t PrefixByte(const char* word, int32_t length) {
+  struct PrefixWord {
+    const char* text;
+    uint8_t byte;
+  };
+  static constexpr PrefixWord kPrefixes[] = {{"LOCK", 0xF0}, {"REP", 0xF3},   {"REPE", 0xF3},
+                                             {"REPZ", 0xF3}, {"REPNE", 0xF2}, {"REPNZ", 0xF2}};
+  for (const PrefixWord& p : kPrefixes) {
+    if (static_cast<int32_t>(std::strlen(p.text)) == length && std::memcmp(p.text, word, static_cast<size_t>(length)) == 0) {
+      return p.byte;
+    }
   }
+  return 0;
+}
+
+bool Fail(AsmLineContext& ctx, int32_t code, const char* word = nullptr, int32_t length = 0) {
+  SetFault(ctx.Fault, code, word, length);
+  return false;
+}
+
+// An instruction (with its prefix word, if any) from the mnemonic on.
+bool EncodeInstruction(const WorkbenchState& state, AsmLineContext& ctx, const char* text) {
+  int32_t length = WordLength(text);
+  const uint8_t prefix = PrefixByte(text, length);
+  if (prefix != 0) {
+    const char* rest = SkipBlanks(text + length);
+    if (*rest == '\0') {
+      // A prefix alone on its line is that one byte.
+      Instruction ins{};
+      ins.RepeatOrLock = prefix;
+      return EmitInstruction(ctx, ins);
+    }
+    text = rest;
+    length = WordLength(text);
+  }
+  const MnemonicRow* row = FindMnemonic(text, length);
+  if (row == nullptr) return Fail(ctx, kFaultUnknownInstruction, text, length);
+  const char* operands = SkipBlanks(text + length);
+  if (row->Family == kFamilyUnsupported) return Fail(ctx, kFaultNotSupported, text, length);
+  if (row->Family == kFamilyData) {
+    if (prefix != 0) return Fail(ctx, kFaultInvalidCombination);
+    return EncodeData(state, ctx, operands, row->Size);
+  }
+  if (prefix >= 0xF2 && row->Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
+  if (ctx.Mode != 1 && ctx.Mode != 2) return Fail(ctx, kFaultCodeSize);
+
+  const uint32_t address = ctx.Origin + ctx.Location;
+  const OperandScope scope{&state, ctx.Labels, address, ctx.AnonLabel, ctx.Pass, IsJumpFamily(row->Family)};
+  OperandRecord record{};
+  if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
+  const EncodeInput in{&record, ctx.Mode == 2 ? 4 : 2, address, ctx.Pass};
+  Instruction ins{};
+  if (!kEncoders[row->Family](*row, in, ins, ctx.Fault)) return false;
+  ins.RepeatOrLock = prefix;
+  return EmitInstruction(ctx, ins);
 }
 
 }  // namespace
 
-void EncodeLine(WorkbenchState& state, AsmLineContext& ctx, char* line) {
-  // The record is copied in and back, so the caller sees the changes when the
-  // line is done.
-  // Zeroed once: bytes past a line's count hold an earlier line's bytes,
-  // never undefined ones.
-  static AsmLineContext work;
-  CopyLineContext(work, ctx);
-
-  // The encoders get their own copy of the line in a buffer of the driver's
-  // size with zeros behind it; a line longer than that buffer fails. The
-  // buffer starts zeroed and is zeroed again as far as the line and the
-  // padding reach, so it never needs clearing as a whole.
-  static char text[kLineBufferSize + kLinePadding];
-  const size_t length = strnlen(line, kLineBufferSize);
-  int32_t result = 0;
-  if (length >= static_cast<size_t>(kLineBufferSize)) {
-    result = -1;
-  } else {
-    std::memcpy(text, line, length);
-    const char c1 = text[0];
-    if (c1 == '[') {
-      EncodeDirective(work, text);
-    } else if (c1 == '@') {
-      // "@@" is the anonymous label; "@" followed by anything else is nothing.
-      if (text[1] == '@') work.AnonLabel = work.Origin + work.Location;
-    } else if (c1 >= 'A' && c1 <= 'Z') {
-      // The encoders get a copy of the record: a line never changes it.
-      WorkbenchState record = state;
-      result = DispatchMnemonic(record, work, text);
-    }
-    std::memset(text, 0, length + kLinePadding);
+void EncodeLine(const WorkbenchState& state, AsmLineContext& ctx, const char* source) {
+  ctx.Fault = LineFault{};
+  bool ok = true;
+  // The line ends at its NUL, CR or LF; trailing blanks are not part of it.
+  char line[kLineBufferSize] = {};
+  size_t length = 0;
+  while (length < static_cast<size_t>(kLineBufferSize) && source[length] != '\0' && source[length] != '\r' &&
+         source[length] != '\n') {
+    ++length;
   }
-  if (result == -1) work.Error = -1;
-  CopyLineContext(ctx, work);
+  if (length < static_cast<size_t>(kLineBufferSize)) {
+    while (length > 0 && IsBlank(source[length - 1])) --length;
+    std::memcpy(line, source, length);
+  }
+  if (length >= static_cast<size_t>(kLineBufferSize)) {
+    ok = Fail(ctx, kFaultLineTooLong);
+  } else if (line[0] == '[') {
+    EncodeDirective(ctx, line);
+  } else if (line[0] == '@') {
+    // "@@" is the anonymous label; "@" followed by anything else is nothing.
+    if (line[1] == '@') ctx.AnonLabel = ctx.Origin + ctx.Location;
+  } else if (line[0] < 'A' || line[0] > 'Z') {
+    ok = line[0] == '\0' || Fail(ctx, kFaultNotAnInstruction);
+  } else {
+    const char* text = AfterLabel(line);
+    ok = text == nullptr || *text == '\0' || EncodeInstruction(state, ctx, text);
+  }
+  if (!ok) ctx.Error = -1;
 }

@@ -1,203 +1,162 @@
-// The two-operand encoder: a register pair, a register with an immediate, or
-// a bracketed memory operand with a register or a sized immediate. ADD, OR,
-// ADC, AND, SUB, XOR, CMP, TEST, XCHG, MOV and LEA share it; they differ only
-// in their opcode forms and in which ModRMWord bits reach the opcode byte.
-#include "encoder/instruction_encoders.h"
-#include "instruction_bytes.h"
-#include "operands/labels.h"
-#include "operands/memory_operand.h"
-#include "operands/registers.h"
-#include "text/text.h"
+// The two-operand families: the arithmetic group, TEST, XCHG, MOV and LEA.
+// Register pairs keep the destination in the reg field (ADD AX,BX -> 03 C3),
+// and immediates are as wide as their operand: there is no sign-extended byte
+// form.
+#include "families.h"
 
 namespace {
 
-// How a mnemonic uses its register/memory form.
-struct RmRules {
-  int32_t OpcodeBits;     // the ModRMWord's D (2) and W (1) bits that reach the opcode
-  bool SourceInReg;       // the reg field holds the second register of a pair
-  bool WideRegisterOnly;  // the register operand must be 16- or 32-bit
-};
+// W bit of the r/m forms: 1 for 16- and 32-bit operands.
+uint32_t WideBit(int32_t bytes) { return bytes == 1 ? 0 : 1; }
 
-constexpr RmRules kDirected = {3, false, false};
-// 84/85 /r has no direction bit: the reg field always names the register
-// operand, and of a register pair the second one.
-constexpr RmRules kTestRules = {1, true, false};
-// LEA is 8D whatever the flags say; a byte register has no address to load.
-constexpr RmRules kLeaRules = {0, false, true};
-
-// TEST's register/memory form and its memory-immediate form (F6/F7 /0).
-constexpr TwoOperandForms kTestAllForms = {0x84,
-                                           kTestForms.AccImm8Form,
-                                           kTestForms.RegImm8Form,
-                                           kTestForms.AccImmForm,
-                                           kTestForms.RegImmForm,
-                                           {0xF600, 2}};
-
-enum Outcome : int32_t {
-  kEncoded = 0,
-  kRefused = -1,         // the line fails with nothing appended
-  kRefusedKept = -2,     // the line fails with the bytes appended (the -1 immediate)
-  kOtherRegisters = -3,  // a register pair of a kind with no form here
-};
-
-// The memory-with-immediate form: the mnemonic's own, else the group's
-// register-with-immediate form with mod 0 (ADC's 80 D0 gives 80 10, /2).
-OpcodeForm MemoryImmediateForm(const TwoOperandForms& forms) {
-  if (forms.MemImmForm.Length == 2) return forms.MemImmForm;
-  if (forms.RegImm8Form.Length == 2) return {forms.RegImm8Form.Value & 0xFF38, 2};
-  return {0, 0};
+// reg <- r/m or r/m <- reg for an opcode whose bit 1 is the direction:
+// `toRegister` when the register operand is the destination.
+bool RegisterWithRm(uint32_t opcode, const Operand& reg, const Operand& rm, bool toRegister, const EncodeInput& in,
+                    Instruction& ins, LineFault& fault) {
+  const int32_t bytes = RegisterBytes(reg);
+  if (CommonSize(reg, rm, fault) == -1) return false;
+  SetOpcode(ins, opcode | (toRegister ? 2u : 0u) | WideBit(bytes), 1);
+  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetRegField(ins, reg.Number);
+  return SetRm(ins, rm, in, fault);
 }
 
-// 0x66 when the operand size (1 = 16-bit, 2 = 32-bit) differs from the code size.
-void PutOperandSize(InstructionBytes& ins, const AsmLineContext& ctx, int32_t size) {
-  if ((size == 1 && ctx.Mode == 2) || (size == 2 && ctx.Mode == 1)) PutByte(ins, 0x66);
-}
-
-int32_t BuildRegisterPair(const AsmLineContext& ctx, const TwoOperandForms& forms, RmRules rules, ModRMWord word,
-                          RegisterKind kind, InstructionBytes& ins) {
-  if (kind != Reg8 && kind != Reg16 && kind != Reg32) return kOtherRegisters;
-  if (forms.RmOpcode < 0) return kRefused;
-  if (rules.WideRegisterOnly && kind == Reg8) return kRefused;
-  int32_t modrm = ModRMByte(word);
-  if (rules.SourceInReg) modrm = 0xC0 | (ModRMRm(word) << 3) | ModRMReg(word);
-  PutOperandSize(ins, ctx, kind);
-  PutByte(ins, static_cast<uint32_t>(forms.RmOpcode | (ModRMOpcodeBits(word) & rules.OpcodeBits)));
-  PutByte(ins, static_cast<uint32_t>(modrm));
-  return kEncoded;
-}
-
-// A 16- or 32-bit immediate may name a label's address ('MOV SI,OFFSET DATA1').
-int32_t WideImmediate(WorkbenchState& state, const char* imm, RegisterKind kind, int32_t reg) {
-  const bool label = StartsWith(imm, "ALAM") || StartsWith(imm, "OFFS") ||
-                     (kind == Reg16 && reg != 0 && StartsWith(imm, "ALMT"));
-  return label ? LookupLabel(state, imm) : ParseNumber(imm);
-}
-
-int32_t BuildRegisterImmediate(WorkbenchState& state, const AsmLineContext& ctx, char* line,
-                               const TwoOperandForms& forms, InstructionBytes& ins) {
-  const char* first = FirstOperandOf(line);
-  if (!first) return kRefused;
-  RegisterKind kind = Reg8;
-  const int32_t reg = LookupRegister(first, &kind);
-  if (reg == -1) return kRefused;
-  // Without a comma, or with nothing after it, there is no immediate to read.
-  const char* imm = SecondOperandOf(line);
-  if (!imm || *imm == '\0' || *imm == '\r') return kRefused;
-
-  int32_t value = 0;
-  if (kind == Reg8) {
-    const OpcodeForm form = reg == 0 ? forms.AccImm8Form : forms.RegImm8Form;
-    if (form.Length == 0) return kRefused;
-    value = ParseNumber(imm);
-    PutForm(ins, form.Value | static_cast<uint32_t>(reg), form.Length);
-    PutByte(ins, static_cast<uint32_t>(value));
-  } else if (kind == Reg16 || kind == Reg32) {
-    const OpcodeForm form = reg == 0 ? forms.AccImmForm : forms.RegImmForm;
-    if (form.Length == 0) return kRefused;
-    value = WideImmediate(state, imm, kind, reg);
-    PutOperandSize(ins, ctx, kind);
-    PutForm(ins, form.Value | static_cast<uint32_t>(reg), form.Length);
-    PutLittle(ins, static_cast<uint32_t>(value), kind == Reg16 ? 2 : 4);
-  } else {
-    // MMX, x87, control, debug and test registers take no immediate.
-    return kRefused;
+// r/m, immediate through a group opcode (80/81, C6/C7, F6/F7) with /digit.
+bool RmWithImmediate(uint32_t byteOpcode, int32_t digit, const Operand& rm, const Operand& imm,
+                     const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  const int32_t bytes = OperandBytes(rm);
+  if (bytes != 1 && bytes != 2 && bytes != 4) {
+    return Refuse(fault, bytes == 0 ? kFaultSizeNotSpecified : kFaultSizeMismatch);
   }
-  // An unknown label and a text that is no number both read as -1; so does
-  // the literal -1, which is refused with them.
-  return value == -1 ? kRefusedKept : kEncoded;
+  SetOpcode(ins, byteOpcode | WideBit(bytes), 1);
+  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetRegField(ins, digit);
+  if (!SetRm(ins, rm, in, fault)) return false;
+  return SetImmediate(ins, imm, bytes, in, fault);
 }
 
-int32_t BuildMemoryForm(const AsmLineContext& ctx, char* line, const TwoOperandForms& forms, RmRules rules,
-                        InstructionBytes& ins) {
-  MemOperand record{};
-  MemoryParse parse{};
-  const ModRMWord word = ParseMemoryOperand(line, record, &parse);
-  if (word == -1) return kRefused;
-  const int32_t addressKind = AddressKind(parse.Kinds);
-  const int32_t operandKind = OperandKind(parse.Kinds);
-  const bool immediate = IsImmediateForm(parse.Kinds);
-  // An MMX register has no general form; its moves are MOVD and MOVQ.
-  if (operandKind == RegMM) return kRefused;
-  if (rules.WideRegisterOnly && operandKind == Reg8) return kRefused;
-  if (addressKind == kAddress16 && ModRMMod(word) == 2 && !FitsDisplacement16(parse.Displacement)) return kRefused;
-
-  const OpcodeForm memImm = MemoryImmediateForm(forms);
-  if (immediate && memImm.Length != 2) return kRefused;
-  if (!immediate && forms.RmOpcode < 0) return kRefused;
-
-  if ((addressKind == kAddress32 && ctx.Mode == 1) || (addressKind == kAddress16 && ctx.Mode == 2)) PutByte(ins, 0x67);
-  PutOperandSize(ins, ctx, operandKind);
-  const int32_t segment = SegmentOverridePrefix(line);
-  if (segment != -1) PutByte(ins, static_cast<uint32_t>(segment));
-
-  int32_t opcode = 0;
-  int32_t modrm = ModRMByte(word);
-  if (immediate) {
-    opcode = static_cast<int32_t>(memImm.Value >> 8) | ((word & kModRMW) ? 1 : 0);
-    modrm |= static_cast<int32_t>(memImm.Value & 0xFF);
-  } else {
-    opcode = forms.RmOpcode | (ModRMOpcodeBits(word) & rules.OpcodeBits);
-  }
-  PutByte(ins, static_cast<uint32_t>(opcode));
-  const int32_t written = WriteAddressBytes(ins.Bytes + ins.Count, RoomLeft(ins), modrm, parse);
-  if (written == -1) return kRefused;
-  ins.Count += written;
-
-  if (!immediate) return kEncoded;
-  static constexpr int32_t kImmediateWidth[] = {1, 2, 4};
-  PutLittle(ins, static_cast<uint32_t>(record.Immediate), kImmediateWidth[operandKind]);
-  return record.Immediate == -1 ? kRefusedKept : kEncoded;
+// The accumulator with an immediate, by its short opcode (04/05, A8/A9).
+bool AccumulatorImmediate(uint32_t byteOpcode, const Operand& acc, const Operand& imm, const EncodeInput& in,
+                          Instruction& ins, LineFault& fault) {
+  const int32_t bytes = RegisterBytes(acc);
+  SetOpcode(ins, byteOpcode | WideBit(bytes), 1);
+  SetOperandSize(ins, bytes, in.CodeBytes);
+  return SetImmediate(ins, imm, bytes, in, fault);
 }
 
-int32_t BuildTwoOperand(WorkbenchState& state, const AsmLineContext& ctx, char* line, const TwoOperandForms& forms,
-                        RmRules rules, InstructionBytes& ins) {
-  if (FindInText(line, '[')) return BuildMemoryForm(ctx, line, forms, rules, ins);
-  RegisterKind kind = Reg8;
-  const ModRMWord word = RegRegModRM(line, &kind);
-  if (word != -1) return BuildRegisterPair(ctx, forms, rules, word, kind, ins);
-  return BuildRegisterImmediate(state, ctx, line, forms, ins);
+bool IsAccumulator(const Operand& op) { return IsGeneral(op) && op.Number == 0; }
+
+}  // namespace
+
+bool EncodeAlu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 2, fault)) return false;
+  const Operand& a = Op(in, 0);
+  const Operand& b = Op(in, 1);
+  const uint32_t base = row.Digit * 8u;
+  if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(base, a, b, true, in, ins, fault);
+  if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(base, b, a, false, in, ins, fault);
+  if (IsImmediate(b) && IsAccumulator(a)) return AccumulatorImmediate(base + 4, a, b, in, ins, fault);
+  if (IsImmediate(b) && IsRm(a)) return RmWithImmediate(0x80, row.Digit, a, b, in, ins, fault);
+  return Refuse(fault);
 }
 
-// The result protocol of the encoders: what was built reaches the context on
-// success and with the -1 immediate; the other refusals append nothing. A
-// register pair with no form here fails the line too (Error), since a line
-// that assembles to nothing would be a missing instruction.
-int32_t EncodeWithRules(WorkbenchState& state, AsmLineContext& ctx, char* line, const TwoOperandForms& forms,
-                        RmRules rules) {
-  if (!CodeSizeKnown(ctx)) return -1;
-  InstructionBytes ins{};
-  const int32_t outcome = BuildTwoOperand(state, ctx, line, forms, rules, ins);
-  if (outcome == kOtherRegisters) {
-    ctx.Error = -1;
-    return -3;
+bool EncodeTest(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 2, fault)) return false;
+  const Operand& a = Op(in, 0);
+  const Operand& b = Op(in, 1);
+  if (IsImmediate(b) && IsAccumulator(a)) return AccumulatorImmediate(0xA8, a, b, in, ins, fault);
+  if (IsImmediate(b) && IsRm(a)) return RmWithImmediate(0xF6, 0, a, b, in, ins, fault);
+  // 84/85 has no direction bit: the register operand is in the reg field.
+  if (IsRm(a) && IsGeneral(b)) return RegisterWithRm(0x84, b, a, false, in, ins, fault);
+  if (IsGeneral(a) && IsMemory(b)) return RegisterWithRm(0x84, a, b, false, in, ins, fault);
+  return Refuse(fault);
+}
+
+bool EncodeXchg(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 2, fault)) return false;
+  const Operand& a = Op(in, 0);
+  const Operand& b = Op(in, 1);
+  // 86/87 has no direction bit either; a register pair keeps the first in reg.
+  if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(0x86, a, b, false, in, ins, fault);
+  if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(0x86, b, a, false, in, ins, fault);
+  return Refuse(fault);
+}
+
+namespace {
+
+// MOV with a segment, control, debug or test register.
+bool MoveSpecial(const Operand& a, const Operand& b, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (IsRegister(a, kClassSegment) || IsRegister(b, kClassSegment)) {
+    const bool toSegment = IsRegister(a, kClassSegment);
+    const Operand& seg = toSegment ? a : b;
+    const Operand& other = toSegment ? b : a;
+    if (!IsRm(other) || (toSegment && seg.Number == 1)) return Refuse(fault);
+    const int32_t bytes = OperandBytes(other);
+    if (bytes == 1 || (IsMemory(other) && bytes != 0 && bytes != 2)) return Refuse(fault, kFaultSizeMismatch);
+    SetOpcode(ins, toSegment ? 0x8E : 0x8C, 1);
+    if (IsGeneral(other)) SetOperandSize(ins, bytes, in.CodeBytes);
+    SetRegField(ins, seg.Number);
+    return SetRm(ins, other, in, fault);
   }
-  if (outcome == kRefused) return -1;
-  if (AppendInstruction(ctx, ins) == -1) return -1;
-  if (outcome == kRefusedKept) {
-    ctx.Error = -1;
-    return -1;
+  static constexpr uint8_t kSpecial[][3] = {
+      {kClassControl, 0x20, 0x22}, {kClassDebug, 0x21, 0x23}, {kClassTest, 0x24, 0x26}};
+  for (const auto& special : kSpecial) {
+    const bool toSpecial = IsRegister(a, special[0]);
+    if (!toSpecial && !IsRegister(b, special[0])) continue;
+    const Operand& other = toSpecial ? b : a;
+    if (!IsRegister(other, kClassGeneral32)) return Refuse(fault);
+    SetOpcode(ins, 0x0F00u | (toSpecial ? special[2] : special[1]), 2);
+    SetRegField(ins, (toSpecial ? a : b).Number);
+    SetRmRegister(ins, other.Number);
+    return true;
   }
-  return 0;
+  return Refuse(fault);
+}
+
+// MOV AL/AX/EAX with a direct address: A0-A3 and the address alone.
+bool MoveAccumulatorDirect(const Operand& acc, const Operand& mem, bool toMemory, const EncodeInput& in,
+                           Instruction& ins, LineFault& fault) {
+  const int32_t bytes = RegisterBytes(acc);
+  if (CommonSize(acc, mem, fault) == -1) return false;
+  SetOpcode(ins, (toMemory ? 0xA2u : 0xA0u) | WideBit(bytes), 1);
+  SetOperandSize(ins, bytes, in.CodeBytes);
+  Instruction placed{};
+  if (!SetRmMemory(placed, mem, in, fault)) return false;
+  ins.SegmentPrefix = placed.SegmentPrefix;
+  ins.Displacement = placed.Displacement;
+  ins.DisplacementSize = placed.DisplacementSize;
+  return true;
 }
 
 }  // namespace
 
-int32_t EncodeTwoOperand(WorkbenchState& state, AsmLineContext& ctx, char* line, const TwoOperandForms& forms) {
-  return EncodeWithRules(state, ctx, line, forms, kDirected);
+bool EncodeMov(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 2, fault)) return false;
+  const Operand& a = Op(in, 0);
+  const Operand& b = Op(in, 1);
+  if (IsGeneral(a) && IsImmediate(b)) {
+    const int32_t bytes = RegisterBytes(a);
+    SetOpcode(ins, (bytes == 1 ? 0xB0u : 0xB8u) + a.Number, 1);
+    SetOperandSize(ins, bytes, in.CodeBytes);
+    return SetImmediate(ins, b, bytes, in, fault);
+  }
+  if (IsMemory(a) && IsImmediate(b)) return RmWithImmediate(0xC6, 0, a, b, in, ins, fault);
+  const bool direct = (IsMemory(a) && a.AddressSize == 0) || (IsMemory(b) && b.AddressSize == 0);
+  if (direct && IsAccumulator(a) && IsMemory(b)) return MoveAccumulatorDirect(a, b, false, in, ins, fault);
+  if (direct && IsMemory(a) && IsAccumulator(b)) return MoveAccumulatorDirect(b, a, true, in, ins, fault);
+  if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(0x88, a, b, true, in, ins, fault);
+  if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(0x88, b, a, false, in, ins, fault);
+  if (a.Kind == kOperandRegister || b.Kind == kOperandRegister) return MoveSpecial(a, b, in, ins, fault);
+  return Refuse(fault);
 }
 
-int32_t EncodeTest(WorkbenchState& state, AsmLineContext& ctx, char* line) {
-  return EncodeWithRules(state, ctx, line, kTestAllForms, kTestRules);
-}
-
-int32_t EncodeXchg(WorkbenchState& state, AsmLineContext& ctx, char* line) {
-  return EncodeWithRules(state, ctx, line, kXchgForms, kDirected);
-}
-
-int32_t EncodeLea(WorkbenchState& state, AsmLineContext& ctx, char* line) {
-  // Only 'LEA reg,[address]': the address is loaded, never stored to.
-  const char* open = FindInText(line, '[');
-  const char* comma = FindInText(line, ',');
-  if (!open || !comma || comma > open) return -1;
-  return EncodeWithRules(state, ctx, line, kLeaForms, kLeaRules);
+bool EncodeLea(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 2, fault)) return false;
+  const Operand& a = Op(in, 0);
+  const Operand& b = Op(in, 1);
+  if (!IsGeneral(a) || a.Class == kClassGeneral8 || !IsMemory(b)) return Refuse(fault);
+  SetOpcode(ins, 0x8D, 1);
+  SetOperandSize(ins, RegisterBytes(a), in.CodeBytes);
+  SetRegField(ins, a.Number);
+  return SetRmMemory(ins, b, in, fault);
 }

@@ -5,6 +5,8 @@
 // a walk over every label line.
 #include "operands/labels.h"
 
+#include <cstdlib>
+
 #include "operand_text.h"
 #include "platform/memory.h"
 
@@ -29,21 +31,14 @@ struct Slot {
   int32_t entry;
 };
 
+}  // namespace
+
 struct LabelIndex {
-  bool valid;
-  uint32_t stamp;
   const uint32_t* table;
-  uint32_t source;
-  uint32_t lines;
-  uint32_t size;
-  uint32_t lineCount;
-  int32_t entries;
-  uint32_t firstLine;
-  uint32_t lastLine;
   Slot slots[kSlots];
 };
 
-LabelIndex gIndex;
+namespace {
 
 // A name as a span of bytes.
 struct Name {
@@ -81,7 +76,7 @@ int32_t FetchSourceLine(const WorkbenchState& s, int32_t n, char* buf) {
 }
 
 // The name a fetched, upper-cased label line declares: leading blanks skipped,
-// the first colon read as a blank, the text up to the next blank. Length -1
+// the text up to the first blank or colon. Length -1
 // when there is no blank after the colon is read as one.
 Name DeclaredName(const char* line) {
   const char* start = SkipBlanks(line);
@@ -142,7 +137,7 @@ inline char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 
 // count as blanks here; the normalised line is the text from the first
 // character that is not a blank up to the first ';'; a colon in it makes a
 // label line, else a second word (after its first blank, blanks skipped)
-// that begins with PROC, DATA or LABE in any case. Nothing is written.
+// that is the word PROC, DATA or LABEL in any case. Nothing is written.
 LineShape ShapeOfLine(const char* p, int32_t max) {
   LineShape shape{-1, false, -1, -1, false};
   int32_t i = 0;
@@ -177,18 +172,20 @@ LineShape ShapeOfLine(const char* p, int32_t max) {
   if (cut == -1) cut = i;
   shape.nameEnd = nameEnd;
   if (shape.start >= cut) return shape;  // nothing left after normalising
-  if (colon != -1) {
+  if (colon != -1 && colon == nameEnd) {
+    // Only a colon that ends the first word makes a label ('ES:[60]' does not).
     shape.label = true;
     return shape;
   }
   if (blank == -1 || blank >= cut) return shape;
   int32_t word = blank + 1;
   while (word < cut && ShapeOf(p[word]) == kBlankOrTab) ++word;
-  static constexpr const char* kWords[] = {"PROC", "DATA", "LABE"};
+  // The keyword is a whole word: 'JMP DATA1' is a jump, not a label line.
+  static constexpr const char* kWords[] = {"PROC", "DATA", "LABEL"};
   for (const char* keyword : kWords) {
     int32_t k = 0;
-    while (k < 4 && word + k < cut && Upper(p[word + k]) == keyword[k]) ++k;
-    if (k == 4) {
+    while (keyword[k] != '\0' && word + k < cut && Upper(p[word + k]) == keyword[k]) ++k;
+    if (keyword[k] == '\0' && (word + k == cut || ShapeOf(p[word + k]) == kBlankOrTab)) {
       shape.label = true;
       break;
     }
@@ -196,12 +193,13 @@ LineShape ShapeOfLine(const char* p, int32_t max) {
   return shape;
 }
 
-// The address recorded for label line n: the LineOutput record at index n.
+// The address recorded for label line n: where the line itself starts, so a
+// label with an instruction on its line names that instruction.
 int32_t LabelAddress(const WorkbenchState& s, uint32_t n, int32_t* line) {
   const LineOutput* records = static_cast<const LineOutput*>(FieldToPointer(s.lpASCIIResult));
-  if (!records || n >= kLineOutputRecords) return -1;
+  if (!records || n == 0 || n > kLineOutputRecords) return -1;
   if (line) *line = static_cast<int32_t>(n);
-  return static_cast<int32_t>(records[n].address);
+  return static_cast<int32_t>(records[n - 1].address);
 }
 
 // Does source line n declare `name`?
@@ -214,40 +212,43 @@ bool DeclaresName(const WorkbenchState& s, uint32_t n, Name name, bool* fetched)
 }
 
 // Records entry k (line n, declaring `name`) unless an earlier entry declares
-// the same name: the first declaration wins.
-void IndexEntry(const WorkbenchState& s, const uint32_t* table, int32_t k, Name name) {
+// the same name: the first declaration wins. A slot is in use when its stamp
+// is 1; a fresh index is all zero.
+void IndexEntry(LabelIndex& index, const WorkbenchState& s, const uint32_t* table, int32_t k, Name name) {
   uint32_t h = HashName(name);
   uint32_t slot = h & (kSlots - 1);
-  while (gIndex.slots[slot].stamp == gIndex.stamp) {
-    if (gIndex.slots[slot].hash == h) {
+  while (index.slots[slot].stamp != 0) {
+    if (index.slots[slot].hash == h) {
       bool fetched = false;
-      if (DeclaresName(s, table[gIndex.slots[slot].entry], name, &fetched)) return;
+      if (DeclaresName(s, table[index.slots[slot].entry], name, &fetched)) return;
     }
     slot = (slot + 1) & (kSlots - 1);
   }
-  gIndex.slots[slot] = {gIndex.stamp, h, k};
+  index.slots[slot] = {1, h, k};
 }
 
-// Was the index built for the table and source this record describes, and
-// does the table still end where the scan ended it?
-bool IndexDescribes(const WorkbenchState& s, const uint32_t* table) {
-  if (!gIndex.valid || gIndex.table != table || gIndex.source != s.lpMemForSource ||
-      gIndex.lines != s.IndSource || gIndex.size != s.Ukuran || gIndex.lineCount != s.LineCountsForFile)
-    return false;
-  int32_t k = gIndex.entries;
-  if (k < static_cast<int32_t>(kLabelTableEntries) && table[k] != 0) return false;
-  return k == 0 || (table[0] == gIndex.firstLine && table[k - 1] == gIndex.lastLine);
+int32_t LookupByWalk(const WorkbenchState& s, Name name, int32_t* line) {
+  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(s.AddrFunct));
+  if (!table || name.length <= 0 || name.length >= kNameLimit) return -1;
+  for (uint32_t k = 0; k < kLabelTableEntries; ++k) {
+    bool fetched = false;
+    if (DeclaresName(s, table[k], name, &fetched)) return LabelAddress(s, table[k], line);
+    if (!fetched) return -1;
+  }
+  return -1;
 }
 
 }  // namespace
 
-int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* unfitLine) {
+LabelIndex* NewLabelIndex() { return static_cast<LabelIndex*>(std::calloc(1, sizeof(LabelIndex))); }
+
+void FreeLabelIndex(LabelIndex* index) { std::free(index); }
+
+int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* unfitLine, LabelIndex* index) {
   WorkbenchState s = state;
-  gIndex.valid = false;
-  if (++gIndex.stamp == 0) {
-    // The stamps wrapped around: old slots could look current.
-    ZeroBytes(gIndex.slots, static_cast<int32_t>(sizeof(gIndex.slots)));
-    gIndex.stamp = 1;
+  if (index) {
+    ZeroBytes(index->slots, static_cast<int32_t>(sizeof(index->slots)));
+    index->table = table;
   }
   int32_t count = 0;
   int32_t result = 0;
@@ -280,51 +281,30 @@ int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* un
     const int32_t declared = shape.nameEnd - shape.start;
     if (shape.nameEnd != -1 && declared < kNameLimit) {
       for (int32_t k = 0; k < declared; ++k) name[k] = Upper(line[shape.start + k]);
-      IndexEntry(s, table, count, {name, declared});
+      if (index) IndexEntry(*index, s, table, count, {name, declared});
     }
     ++count;
   }
   if (count < static_cast<int32_t>(kLabelTableEntries)) table[count] = 0;
-  gIndex.table = table;
-  gIndex.source = s.lpMemForSource;
-  gIndex.lines = s.IndSource;
-  gIndex.size = s.Ukuran;
-  gIndex.lineCount = s.LineCountsForFile;
-  gIndex.entries = count;
-  gIndex.firstLine = count ? table[0] : 0;
-  gIndex.lastLine = count ? table[count - 1] : 0;
-  gIndex.valid = true;
   return result == -1 ? -1 : count;
 }
 
-int32_t LookupLabel(const WorkbenchState& state, const char* text, int32_t* line) {
-  WorkbenchState s = state;
-  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(s.AddrFunct));
-  if (!table) return -1;
-  if (!IndexDescribes(s, table)) return LookupLabelByWalk(s, text, line);
-  Name name = WantedName(text);
-  if (name.length == -1) return -1;
-  uint32_t h = HashName(name);
-  for (uint32_t slot = h & (kSlots - 1); gIndex.slots[slot].stamp == gIndex.stamp; slot = (slot + 1) & (kSlots - 1)) {
-    if (gIndex.slots[slot].hash != h) continue;
-    uint32_t n = table[gIndex.slots[slot].entry];
+int32_t LookupLabelName(const WorkbenchState& state, const LabelIndex* index, const char* text, int32_t length,
+                        int32_t* line) {
+  const Name name{text, length};
+  if (index == nullptr || index->table != FieldToPointer(state.AddrFunct)) return LookupByWalk(state, name, line);
+  if (length <= 0 || length >= kNameLimit) return -1;
+  const uint32_t h = HashName(name);
+  for (uint32_t slot = h & (kSlots - 1); index->slots[slot].stamp != 0; slot = (slot + 1) & (kSlots - 1)) {
+    if (index->slots[slot].hash != h) continue;
+    const uint32_t n = index->table[index->slots[slot].entry];
     bool fetched = false;
-    if (DeclaresName(s, n, name, &fetched)) return LabelAddress(s, n, line);
+    if (DeclaresName(state, n, name, &fetched)) return LabelAddress(state, n, line);
     if (!fetched) return -1;
   }
   return -1;
 }
 
-int32_t LookupLabelByWalk(const WorkbenchState& state, const char* text, int32_t* line) {
-  WorkbenchState s = state;
-  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(s.AddrFunct));
-  if (!table) return -1;
-  Name name = WantedName(text);
-  if (name.length == -1) return -1;
-  for (uint32_t k = 0; k < kLabelTableEntries; ++k) {
-    bool fetched = false;
-    if (DeclaresName(s, table[k], name, &fetched)) return LabelAddress(s, table[k], line);
-    if (!fetched) return -1;
-  }
-  return -1;
+int32_t LookupLabel(const WorkbenchState& state, const char* text, int32_t* line) {
+  return LookupByWalk(state, WantedName(text), line);
 }

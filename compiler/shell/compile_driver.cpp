@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "encoder/instruction_encoders.h"
 #include "encoder/line_encoder.h"
 #include "operands/asm_line_context.h"
 #include "operands/labels.h"
@@ -20,9 +19,13 @@ T* Region(uint32_t field) {
   return static_cast<T*>(FieldToPointer(field));
 }
 
-void Fail(WorkbenchState& rec, uint32_t line) {
+void Fail(WorkbenchState& rec, uint32_t line, LineFault* reason = nullptr, int32_t code = kFaultNone) {
   rec.state2 = 2;
   rec.state3 = line;
+  if (reason && code != kFaultNone) {
+    *reason = LineFault{};
+    SetFault(*reason, code);
+  }
 }
 
 // Writes the image under a fresh name: an older file is deleted first, as the
@@ -39,21 +42,29 @@ bool WriteImage(const char* name, const uint8_t* image, uint32_t size) {
 
 }  // namespace
 
-void CompileSource(WorkbenchState& record) { CompileSourceTo(record, nullptr); }
+void CompileSource(WorkbenchState& record, LineFault* reason) { CompileSourceTo(record, nullptr, reason); }
 
-void CompileSourceTo(WorkbenchState& record, const char* outputName) {
+void CompileSourceTo(WorkbenchState& record, const char* outputName, LineFault* reason) {
+  // The label index belongs to this run alone.
+  LabelIndex* labels = NewLabelIndex();
+  CompileWithLabels(record, outputName, labels, reason);
+  FreeLabelIndex(labels);
+}
+
+void CompileWithLabels(WorkbenchState& record, const char* outputName, LabelIndex* labels, LineFault* reason) {
+  if (reason) *reason = LineFault{};
   WorkbenchState rec = record;
   const int32_t count = static_cast<int32_t>(rec.LineCountsForFile);
   // Every line has a LineOutput record; a longer source stops where the
   // records end.
   if (rec.LineCountsForFile > kLineOutputRecords) {
-    Fail(rec, kLineOutputRecords + 1);
+    Fail(rec, kLineOutputRecords + 1, reason, kFaultSourceTooLong);
     record = rec;
     return;
   }
   int32_t unfitLine = 0;
-  if (ScanLabelLines(rec, Region<uint32_t>(rec.AddrFunct), &unfitLine) == -1) {
-    Fail(rec, static_cast<uint32_t>(unfitLine));
+  if (ScanLabelLines(rec, Region<uint32_t>(rec.AddrFunct), &unfitLine, labels) == -1) {
+    Fail(rec, static_cast<uint32_t>(unfitLine), reason, kFaultTooManyLabels);
     record = rec;
     return;
   }
@@ -76,6 +87,7 @@ void CompileSourceTo(WorkbenchState& record, const char* outputName) {
     ctx.Error = 0;
     ctx.LabelTableAddr = rec.AddrFunct;
     ctx.Pass = pass;
+    ctx.Labels = labels;
     for (int32_t n = 1; n <= count; ++n) {
       // The fetch reaches as far as the buffer; the NUL that loading puts
       // behind the text ends a last line written without CR LF. Fetching,
@@ -85,7 +97,7 @@ void CompileSourceTo(WorkbenchState& record, const char* outputName) {
       const int32_t kept = GetNormalizedLine(n, source, lineTable, line, kLineBufferSize, count, &len);
       if (len == -1 && n < count) {
         // No line end within 1,024 bytes: the line does not fit the buffer.
-        Fail(rec, static_cast<uint32_t>(n));
+        Fail(rec, static_cast<uint32_t>(n), reason, kFaultLineTooLong);
         record = rec;
         return;
       }
@@ -94,7 +106,7 @@ void CompileSourceTo(WorkbenchState& record, const char* outputName) {
       if (produced < 0 || produced > kLineBytesRoom ||
           static_cast<uint64_t>(ctx.Location) + static_cast<uint64_t>(produced) > kOutputSize) {
         // The image has no room for the line's bytes.
-        Fail(rec, static_cast<uint32_t>(n));
+        Fail(rec, static_cast<uint32_t>(n), reason, kFaultOutputTooLarge);
         record = rec;
         return;
       }
@@ -105,6 +117,7 @@ void CompileSourceTo(WorkbenchState& record, const char* outputName) {
       ctx.ByteCount = 0;
       if (ctx.Error == -1) {
         Fail(rec, static_cast<uint32_t>(n));
+        if (reason) *reason = ctx.Fault;
         record = rec;
         return;
       }

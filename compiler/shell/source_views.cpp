@@ -89,6 +89,31 @@ void DrawSourceView(WorkbenchState& record) {
   record = rec;
 }
 
+namespace {
+
+// The reason, in rows that fit the panel's width, broken at blanks.
+void DrawErrorReason(HDC dc, int32_t x, int32_t y) {
+  constexpr int32_t kRowCharacters = 18;
+  char reason[kErrorRowRoom] = {};
+  int32_t length = gCompileFault.Code != kFaultNone ? FormatFault(gCompileFault, reason, kErrorRowRoom) : 0;
+  const char* p = reason;
+  while (length > 0) {
+    int32_t take = std::min(length, kRowCharacters);
+    if (take < length) {
+      int32_t blank = take;
+      while (blank > 0 && p[blank] != ' ') --blank;
+      if (blank > 0) take = blank;
+    }
+    TextOutA(dc, x, y, p, take);
+    y += 20;
+    while (take < length && p[take] == ' ') ++take;
+    p += take;
+    length -= take;
+  }
+}
+
+}  // namespace
+
 void DrawErrorPanel(const WorkbenchState& record) {
   const WorkbenchState rec = record;
   const HDC dc = rec.mDC;
@@ -97,6 +122,7 @@ void DrawErrorPanel(const WorkbenchState& record) {
   char number[16] = {};
   const int32_t digits = FormatDecimal(rec.state3, number);
   TextOutA(dc, x, 100, number, digits);
+  DrawErrorReason(dc, x, 150);
   char row[kErrorRowRoom] = {};
   if (rec.state3 == 0) {
     // Line 0 names no line: the output file could not be written; show its name.

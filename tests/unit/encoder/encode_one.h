@@ -9,18 +9,21 @@
 #include "reference.h"
 
 struct Encoded {
-  ByteList bytes;  // also the bytes a failing line leaves counted
+  ByteList bytes;      // a failing line leaves none
   bool failed;
+  std::string reason;  // why it failed, as the user reads it
 };
 
-inline Encoded EncodeOne(const std::string& line, int bits, uint32_t origin = 0, int32_t pass = 1) {
+inline Encoded EncodeOne(const std::string& line, int bits, uint32_t origin = 0, int32_t pass = 2) {
   WorkbenchState state{};
   AsmLineContext ctx{};
   ctx.Mode = bits == 32 ? 2 : 1;
   ctx.Origin = origin;
   ctx.Pass = pass;
-  char buffer[1024] = {};
+  char buffer[kLineBufferSize] = {};
   std::strncpy(buffer, line.c_str(), sizeof buffer - 1);
   EncodeLine(state, ctx, buffer);
-  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1};
+  char reason[128] = {};
+  if (ctx.Error == -1) FormatFault(ctx.Fault, reason, sizeof reason);
+  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1, reason};
 }

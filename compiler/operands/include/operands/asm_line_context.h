@@ -1,8 +1,12 @@
 #pragma once
 // The per-line working record of the assembler. The compile driver owns the
-// one instance of a compilation; every encoder copies it in on entry and back
-// on a normal exit, so its changes reach the caller when it returns.
+// one instance of a compilation; the line encoder copies it in on entry and
+// back when the line is done, so its changes reach the caller then.
 #include <cstdint>
+
+#include "operands/line_fault.h"
+
+struct LabelIndex;
 
 // Room for the longest data line a 1,023-character source line can hold
 // (about 511 numbers of 4 bytes each), and for any instruction.
@@ -21,5 +25,6 @@ struct AsmLineContext {
   // Which pass is running (1 or 2). Checks that depend on a label's address
   // apply in pass 2 only: in pass 1 a forward label still holds an old address.
   int32_t Pass;
+  LineFault Fault;         // why the line failed
+  const LabelIndex* Labels;  // the compile run's label index; nullptr: walk the table
 };
-

@@ -1,39 +1,42 @@
 #pragma once
 // Labels. A label is a source line of a particular shape; its value is the
-// address the compile driver recorded for the line after it in the LineOutput
+// address the compile driver recorded for that line in the LineOutput
 // records, so a forward reference resolves in the second pass to what the
 // first pass laid out.
 //
-// Label line (decided on the upper-cased, normalised line): it contains a
-// colon, or its second word begins with "PROC", "DATA" or "LABE".
-// Label name (decided on the upper-cased line as fetched): leading blanks
-// skipped, the first colon read as a blank, the text up to the next blank.
+// Label line (decided on the upper-cased, normalised line): its first word
+// ends with a colon ('START:' or 'START: MOV AX,1'), or its second word is
+// PROC, DATA or LABEL.
+// Label name: leading blanks skipped, the text up to the first blank or colon.
 #include <cstdint>
 
 #include "operands/workbench_state.h"
 
+// A hash index from names to label lines, owned by one compile run: built by
+// ScanLabelLines, read by LookupLabelName, freed by its owner.
+struct LabelIndex;
+LabelIndex* NewLabelIndex();
+void FreeLabelIndex(LabelIndex* index);
+
 // Walks source lines 1 to LineCountsForFile and writes the line number of
 // every label line to table[0], table[1], ... in source order; ends the table
 // with a 0 after the last entry (when there is room), so entries an earlier,
-// longer scan left behind never resolve. Builds the index LookupLabel uses.
-// Result: the number of label lines (0 or more), or -1 when the source holds
-// more label lines than the table (kLabelTableEntries); then *unfitLine (when
-// given) is the line number of the first label line that did not fit, and the
-// table holds the lines that did.
-int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* unfitLine = nullptr);
+// longer scan left behind never resolve. Fills `index` (when given) for that
+// table. Result: the number of label lines (0 or more), or -1 when the source
+// holds more label lines than the table (kLabelTableEntries); then *unfitLine
+// (when given) is the line number of the first label line that did not fit,
+// and the table holds the lines that did.
+int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* unfitLine = nullptr,
+                       LabelIndex* index = nullptr);
 
-// Looks up the second word of `text` (upper case; the name ends before the
-// first blank, NUL or CR) among the label lines of the table at AddrFunct.
-// Result: the label's address (LineOutput[n].address, n its line number, i.e.
-// the address recorded for line n + 1), or -1 when the text has no blank, the
-// name has 256 characters or more, or no label line carries the name. The
-// first declaration in source order wins. *line (when given) receives n on
-// success. Reads the table, the source and lpASCIIResult; writes nothing.
-// Uses the index ScanLabelLines built for that table and source, and falls
-// back to LookupLabelByWalk when the record describes another table or source.
+// The address of the label named by `length` characters at `name` among the
+// label lines of the table at AddrFunct, or -1 when no label line carries the
+// name (or it has 256 characters or more). The first declaration in source
+// order wins; *line (when given) receives its line number. Uses the index when
+// it was built for that table, else walks the table.
+int32_t LookupLabelName(const WorkbenchState& state, const LabelIndex* index, const char* name, int32_t length,
+                        int32_t* line = nullptr);
+
+// LookupLabelName of the second word of `text` (the name ends before the first
+// blank, NUL or CR), by a walk over the table.
 int32_t LookupLabel(const WorkbenchState& state, const char* text, int32_t* line = nullptr);
-
-// The same lookup by walking the table from entry 0 and re-reading every label
-// line until the name is found or an entry names no line that can be fetched.
-// Same results as LookupLabel; costs a walk over the table per call.
-int32_t LookupLabelByWalk(const WorkbenchState& state, const char* text, int32_t* line = nullptr);

@@ -3,15 +3,21 @@
 // encoder into the output image, then the .com file beside the source.
 #include <cstdint>
 
+#include "operands/labels.h"
+#include "operands/line_fault.h"
 #include "operands/workbench_state.h"
 
 // Assembles the source the record describes. Leaves state2 = 3 on success;
 // on failure state2 = 2 and state3 = the failing line's number, or 0 when the
 // .com file could not be written. A failed compilation writes no file.
-void CompileSource(WorkbenchState& record);
+// *reason (when given) receives why the line failed (code 0 when the file
+// could not be written).
+void CompileSource(WorkbenchState& record, LineFault* reason = nullptr);
 // The same, writing the image to `outputName` instead; nullptr means beside
 // the source, as above.
-void CompileSourceTo(WorkbenchState& record, const char* outputName);
+void CompileSourceTo(WorkbenchState& record, const char* outputName, LineFault* reason = nullptr);
+// The same with a label index the caller owns (one per compile run).
+void CompileWithLabels(WorkbenchState& record, const char* outputName, LabelIndex* labels, LineFault* reason);
 
 // The output name for a source path (at most kSourcePathSize - 1 characters
 // are read): the path up to the last '.' of its file name (the part after the

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "operands/debug_step.h"
+#include "operands/line_fault.h"
 #include "operands/workbench_state.h"
 #include "platform/types.h"
 
@@ -24,6 +25,8 @@ struct DrawingObjects {
 extern WorkbenchState gWorkbench;
 extern SimRegisters gSimRegisters;
 extern DrawingObjects gDrawing;
+// Why the last compile failed, shown beside the failing line's number.
+extern LineFault gCompileFault;
 
 constexpr const char* kWorkbenchClass = "MorvekClassEx";
 constexpr const char* kWorkbenchTitle = "Morvek V-1.0";

@@ -1,0 +1,128 @@
+// Jumps, calls, loops and returns. Every form has a size that depends only on
+// the line, never on the distance: jumps to labels are near unless SHORT is
+// written, so pass 1 lays out every line at its final address.
+#include "families.h"
+
+namespace {
+
+// The target of a direct jump: a label, '@@' or an absolute address.
+bool RelativeTarget(const Operand& target, int32_t bytes, bool checked, Instruction& ins) {
+  ins.Relative = 1;
+  ins.RelativeChecked = checked ? 1 : 0;
+  ins.Target = static_cast<uint32_t>(target.Value);
+  ins.ImmediateSize = static_cast<uint8_t>(bytes);
+  return true;
+}
+
+// '$n': n is the displacement byte itself.
+bool RawShort(uint32_t opcode, const Operand& target, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  SetOpcode(ins, opcode, 1);
+  return SetImmediate(ins, target, 1, in, fault);
+}
+
+// The far pointer EA/9A: offset (code size) then segment.
+bool FarPointer(uint32_t opcode, const Operand& far, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  SetOpcode(ins, opcode, 1);
+  if (!SetImmediate(ins, far, in.CodeBytes, in, fault)) return false;
+  ins.SecondImmediateSize = 2;
+  ins.SecondImmediate = far.FarSegment;
+  return true;
+}
+
+// FF /digit through a register or memory; F. selects the far form (digit + 1).
+bool Indirect(int32_t digit, const Operand& op, bool spellDirect32, const EncodeInput& in, Instruction& ins,
+              LineFault& fault) {
+  SetOpcode(ins, 0xFF, 1);
+  const bool far = op.Marker == kMarkerFar;
+  SetRegField(ins, far ? digit + 1 : digit);
+  if (op.Kind == kOperandRegister) {
+    if (op.Class != kClassGeneral16 && op.Class != kClassGeneral32) return Refuse(fault);
+    SetOperandSize(ins, RegisterBytes(op), in.CodeBytes);
+    SetRmRegister(ins, op.Number);
+    return true;
+  }
+  const int32_t bytes = MarkerSize(op.Marker);
+  if (bytes == 2 || bytes == 4) SetOperandSize(ins, bytes, in.CodeBytes);
+  else if (bytes != 0) return Refuse(fault, kFaultSizeMismatch);
+  ins.SizePrefixFirst = op.AddressSize == 0 && op.Label ? 0 : 1;
+  return SetRmMemory(ins, op, in, fault, spellDirect32);
+}
+
+}  // namespace
+
+bool EncodeJcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 1, fault)) return false;
+  const Operand& target = Op(in, 0);
+  if (!IsImmediate(target)) return Refuse(fault);
+  if (target.RawShort) return RawShort(0x70u + row.Digit, target, in, ins, fault);
+  if (target.Short) {
+    SetOpcode(ins, 0x70u + row.Digit, 1);
+    return RelativeTarget(target, 1, true, ins);
+  }
+  SetOpcode(ins, 0x0F80u + row.Digit, 2);
+  return RelativeTarget(target, in.CodeBytes, false, ins);
+}
+
+bool EncodeJmp(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 1, fault)) return false;
+  const Operand& target = Op(in, 0);
+  if (target.Kind == kOperandFar) return FarPointer(0xEA, target, in, ins, fault);
+  if (IsRm(target)) return Indirect(4, target, true, in, ins, fault);
+  if (!IsImmediate(target)) return Refuse(fault);
+  if (target.RawShort) return RawShort(0xEB, target, in, ins, fault);
+  SetOpcode(ins, target.Short ? 0xEB : 0xE9, 1);
+  return RelativeTarget(target, target.Short ? 1 : in.CodeBytes, target.Short, ins);
+}
+
+bool EncodeCall(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 1, fault)) return false;
+  const Operand& target = Op(in, 0);
+  if (target.Kind == kOperandFar) return FarPointer(0x9A, target, in, ins, fault);
+  if (IsRm(target)) return Indirect(2, target, false, in, ins, fault);
+  if (!IsImmediate(target) || target.RawShort || target.Short) return Refuse(fault);
+  SetOpcode(ins, 0xE8, 1);
+  return RelativeTarget(target, in.CodeBytes, false, ins);
+}
+
+bool EncodeLoop(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 1, fault)) return false;
+  const Operand& target = Op(in, 0);
+  if (!IsImmediate(target)) return Refuse(fault);
+  // The counter is CX or ECX: 0x67 when it is not the code size's.
+  if (row.Size != 0 && row.Size != in.CodeBytes) ins.AddressPrefix = 0x67;
+  if (target.RawShort) return RawShort(row.Opcode, target, in, ins, fault);
+  SetOpcode(ins, row.Opcode, 1);
+  return RelativeTarget(target, 1, true, ins);
+}
+
+bool EncodeRet(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (in.Record->Count > 1) return Refuse(fault, kFaultInvalidOperands);
+  const bool count = in.Record->Count == 1 || row.Flags != 0;
+  SetOpcode(ins, count ? row.Opcode - 1 : row.Opcode, 1);
+  if (!count) return true;
+  if (in.Record->Count == 0) {
+    ins.ImmediateSize = 2;  // RETN alone: a count of 0
+    return true;
+  }
+  if (!IsImmediate(Op(in, 0))) return Refuse(fault, kFaultNumberExpected);
+  return SetImmediate(ins, Op(in, 0), 2, in, fault);
+}
+
+bool EncodeInt(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 1, fault)) return false;
+  if (!IsImmediate(Op(in, 0))) return Refuse(fault, kFaultNumberExpected);
+  SetOpcode(ins, 0xCD, 1);
+  return SetImmediate(ins, Op(in, 0), 1, in, fault);
+}
+
+bool EncodeEnter(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (!OperandCount(in, 2, fault)) return false;
+  if (!IsImmediate(Op(in, 0)) || !IsImmediate(Op(in, 1))) return Refuse(fault, kFaultNumberExpected);
+  SetOpcode(ins, 0xC8, 1);
+  if (!SetImmediate(ins, Op(in, 0), 2, in, fault)) return false;
+  Instruction level{};
+  if (!SetImmediate(level, Op(in, 1), 1, in, fault)) return false;
+  ins.SecondImmediateSize = 1;
+  ins.SecondImmediate = level.Immediate;
+  return true;
+}

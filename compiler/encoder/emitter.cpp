@@ -1,0 +1,55 @@
+// The one emitter: every instruction reaches the line's bytes here, with its
+// prefixes in one fixed order.
+#include "instruction.h"
+
+namespace {
+
+struct ByteSink {
+  uint8_t Bytes[32];
+  int32_t Count;
+};
+
+void Put(ByteSink& sink, uint32_t value, int32_t width) {
+  for (int32_t i = 0; i < width && sink.Count < static_cast<int32_t>(sizeof sink.Bytes); ++i) {
+    sink.Bytes[sink.Count++] = static_cast<uint8_t>(value >> (8 * i));
+  }
+}
+
+}  // namespace
+
+bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins) {
+  ByteSink sink{};
+  if (ins.RepeatOrLock) Put(sink, ins.RepeatOrLock, 1);
+  if (ins.SizePrefixFirst) {
+    if (ins.OperandPrefix) Put(sink, ins.OperandPrefix, 1);
+    if (ins.AddressPrefix) Put(sink, ins.AddressPrefix, 1);
+  } else {
+    if (ins.AddressPrefix) Put(sink, ins.AddressPrefix, 1);
+    if (ins.OperandPrefix) Put(sink, ins.OperandPrefix, 1);
+  }
+  if (ins.SegmentPrefix) Put(sink, ins.SegmentPrefix, 1);
+  for (int32_t i = 0; i < ins.OpcodeLength; ++i) Put(sink, ins.Opcode[i], 1);
+  if (ins.HasModRM) Put(sink, ins.ModRM, 1);
+  if (ins.HasSib) Put(sink, ins.Sib, 1);
+  Put(sink, static_cast<uint32_t>(ins.Displacement), ins.DisplacementSize);
+  uint32_t immediate = ins.Immediate;
+  if (ins.Relative) {
+    // Relative to the end of the instruction, whose length is known now.
+    const uint32_t end = ctx.Origin + ctx.Location + static_cast<uint32_t>(sink.Count + ins.ImmediateSize +
+                                                                           ins.SecondImmediateSize);
+    immediate = ins.Target - end;
+    if (ins.RelativeChecked && ctx.Pass >= 2 && !FitsIn(static_cast<int32_t>(immediate), -1)) {
+      SetFault(ctx.Fault, kFaultShortRange, nullptr, 0, static_cast<int32_t>(immediate));
+      return false;
+    }
+  }
+  Put(sink, immediate, ins.ImmediateSize);
+  Put(sink, ins.SecondImmediate, ins.SecondImmediateSize);
+  if (ctx.ByteCount < 0 || ctx.ByteCount > kLineBytesRoom - sink.Count) {
+    SetFault(ctx.Fault, kFaultDataTooLong);
+    return false;
+  }
+  for (int32_t i = 0; i < sink.Count; ++i) ctx.Bytes[ctx.ByteCount + i] = sink.Bytes[i];
+  ctx.ByteCount += sink.Count;
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Why a line failed. One reason travels with the line; where an encoder tries
+// several forms, the most specific reason found wins, so "mismatch in operand
+// sizes" is not hidden by the "invalid combination of operands" of a form that
+// merely did not apply.
+#include <cstdint>
+
+// Ordered from the least to the most specific.
+enum LineFaultCode : int32_t {
+  kFaultNone = 0,
+  kFaultInvalidOperands,       // invalid operands
+  kFaultInvalidCombination,    // invalid combination of operands
+  kFaultSizeNotSpecified,      // operation size not specified
+  kFaultSizeMismatch,          // mismatch in operand sizes
+  kFaultInvalidAddress,        // invalid effective address
+  kFaultNumberExpected,        // number expected
+  kFaultValueRange,            // value 1234 does not fit in 8 bits (Word holds the bits)
+  kFaultInvalidRegister,       // invalid register 'MM8'
+  kFaultStackRegister,         // ST(8) does not exist
+  kFaultUndefinedLabel,        // undefined label 'NAME'
+  kFaultShortRange,            // short jump out of range (N bytes)
+  kFaultStringTooLong,         // string longer than 200 characters
+  kFaultDataTooLong,           // data line longer than 4,096 bytes
+  kFaultCodeSize,              // code size not set
+  kFaultNotAnInstruction,      // not an instruction
+  kFaultUnknownInstruction,    // unknown instruction 'X'
+  kFaultNotSupported,          // X is not supported
+  kFaultLineTooLong,           // line longer than 1,023 characters
+  kFaultTooManyLabels,         // too many labels
+  kFaultOutputTooLarge,        // output larger than 2,000,000 bytes
+  kFaultSourceTooLong,         // source longer than 237,500 lines
+};
+
+constexpr int32_t kFaultWordRoom = 40;
+
+struct LineFault {
+  int32_t Code;
+  int32_t Number;               // the value or distance the reason names
+  char Word[kFaultWordRoom];    // the word the reason names (cut to fit)
+};
+
+// Records a reason unless the line already carries a more specific one.
+void SetFault(LineFault& fault, int32_t code, const char* word = nullptr, int32_t wordLength = 0,
+              int32_t number = 0);
+
+// The reason as the user reads it ("undefined label 'LOOP1'"); writes at most
+// room bytes with the NUL and returns the length.
+int32_t FormatFault(const LineFault& fault, char* dst, int32_t room);

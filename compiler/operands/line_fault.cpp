@@ -1,0 +1,49 @@
+// Reasons for failing lines: the one place that ranks them and spells them.
+#include "operands/line_fault.h"
+
+#include <cstdio>
+
+void SetFault(LineFault& fault, int32_t code, const char* word, int32_t wordLength, int32_t number) {
+  if (code <= fault.Code) return;
+  fault.Code = code;
+  fault.Number = number;
+  int32_t n = 0;
+  for (; word != nullptr && n < wordLength && n < kFaultWordRoom - 1; ++n) fault.Word[n] = word[n];
+  fault.Word[n] = '\0';
+}
+
+int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
+  if (room <= 0) return 0;
+  const char* w = fault.Word;
+  const size_t size = static_cast<size_t>(room);
+  int written = 0;
+  switch (fault.Code) {
+    case kFaultNone: written = std::snprintf(dst, size, "no error"); break;
+    case kFaultInvalidOperands: written = std::snprintf(dst, size, "invalid operands"); break;
+    case kFaultInvalidCombination: written = std::snprintf(dst, size, "invalid combination of operands"); break;
+    case kFaultSizeNotSpecified: written = std::snprintf(dst, size, "operation size not specified"); break;
+    case kFaultSizeMismatch: written = std::snprintf(dst, size, "mismatch in operand sizes"); break;
+    case kFaultInvalidAddress: written = std::snprintf(dst, size, "invalid effective address"); break;
+    case kFaultNumberExpected: written = std::snprintf(dst, size, "number expected"); break;
+    case kFaultValueRange:
+      written = std::snprintf(dst, size, "value %X does not fit in %s bits", static_cast<unsigned>(fault.Number), w);
+      break;
+    case kFaultInvalidRegister: written = std::snprintf(dst, size, "invalid register '%s'", w); break;
+    case kFaultStackRegister: written = std::snprintf(dst, size, "ST(%d) does not exist", fault.Number); break;
+    case kFaultUndefinedLabel: written = std::snprintf(dst, size, "undefined label '%s'", w); break;
+    case kFaultShortRange: written = std::snprintf(dst, size, "short jump out of range (%d bytes)", fault.Number); break;
+    case kFaultStringTooLong: written = std::snprintf(dst, size, "string longer than 200 characters"); break;
+    case kFaultDataTooLong: written = std::snprintf(dst, size, "data line longer than 4,096 bytes"); break;
+    case kFaultCodeSize: written = std::snprintf(dst, size, "code size not set"); break;
+    case kFaultNotAnInstruction: written = std::snprintf(dst, size, "not an instruction"); break;
+    case kFaultUnknownInstruction: written = std::snprintf(dst, size, "unknown instruction '%s'", w); break;
+    case kFaultNotSupported: written = std::snprintf(dst, size, "%s is not supported", w); break;
+    case kFaultLineTooLong: written = std::snprintf(dst, size, "line longer than 1,023 characters"); break;
+    case kFaultTooManyLabels: written = std::snprintf(dst, size, "too many labels"); break;
+    case kFaultOutputTooLarge: written = std::snprintf(dst, size, "output larger than 2,000,000 bytes"); break;
+    case kFaultSourceTooLong: written = std::snprintf(dst, size, "source longer than 237,500 lines"); break;
+    default: written = std::snprintf(dst, size, "invalid line"); break;
+  }
+  if (written < 0) written = 0;
+  return written < room ? written : room - 1;
+}
