@@ -1,8 +1,8 @@
 // The x87 family. A row's Digit names the form kind and its Opcode packs the
 // kind's bytes (see FpuRow in mnemonic_table.cpp). Memory operands follow the
 // one-operand conventions: no size letter or D. is the 32-bit form, FW. adds
-// 4 to the first opcode byte (64-bit real, 16-bit integer) and, like every W
-// letter, 0x66 in 32-bit code; Q. and T. select the 64-bit integer and the
+// 4 to the first opcode byte (64-bit real, 16-bit integer) and, as it always
+// has, 0x66 in 32-bit code; Q. and T. select the 64-bit integer and the
 // 80-bit forms.
 #include "families.h"
 #include "fpu_forms.h"
@@ -18,7 +18,6 @@ void RegisterForm(Instruction& ins, uint32_t twoBytes, int32_t i) { SetOpcode(in
 bool MemoryForm(uint32_t first, int32_t digit, const Operand& mem, const EncodeInput& in, Instruction& ins,
                 LineFault& fault) {
   SetOpcode(ins, first, 1);
-  if (mem.Marker == kMarkerDword && in.CodeBytes == 2) ins.OperandPrefix = 0x66;
   if (mem.Marker == kMarkerFpuWide && in.CodeBytes == 4) ins.OperandPrefix = 0x66;
   SetRegField(ins, digit);
   ins.SizePrefixFirst = mem.AddressSize == 0 && mem.Label ? 0 : 1;

@@ -84,6 +84,10 @@ bool EncodeInstruction(const WorkbenchState& state, AsmLineContext& ctx, const c
   if (prefix >= 0xF2 && row->Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
   if (ctx.Mode != 1 && ctx.Mode != 2) return Fail(ctx, kFaultCodeSize);
 
+  // Operands after an instruction that takes none are refused before they are read.
+  if ((row->Family == kFamilyFixed || row->Family == kFamilyString) && *operands != '\0') {
+    return Fail(ctx, kFaultInvalidOperands);
+  }
   const uint32_t address = ctx.Origin + ctx.Location;
   const OperandScope scope{&state, ctx.Labels, address, ctx.AnonLabel, ctx.Pass, IsJumpFamily(row->Family)};
   OperandRecord record{};

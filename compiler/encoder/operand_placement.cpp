@@ -15,9 +15,9 @@ uint8_t SegmentPrefixByte(int32_t segment) {
   return segment >= 1 && segment <= 6 ? kPrefix[segment - 1] : 0;
 }
 
-// Written displacements from 0 to 7F take one byte, any other value the full
+// Written displacements from -80 to 7F take one byte, any other value the full
 // width, and so does a label's address, which pass 1 cannot know.
-bool OneByteDisplacement(const Operand& mem) { return !mem.Label && mem.Value >= 0 && mem.Value <= 0x7F; }
+bool OneByteDisplacement(const Operand& mem) { return !mem.Label && mem.Value >= -0x80 && mem.Value <= 0x7F; }
 
 bool CheckDisplacement16(const Operand& mem, const EncodeInput& in, LineFault& fault) {
   if ((mem.Label && in.Pass < 2) || FitsIn(mem.Value, 2)) return true;

@@ -94,7 +94,8 @@ bool MoveSpecial(const Operand& a, const Operand& b, const EncodeInput& in, Inst
     const int32_t bytes = OperandBytes(other);
     if (bytes == 1 || (IsMemory(other) && bytes != 0 && bytes != 2)) return Refuse(fault, kFaultSizeMismatch);
     SetOpcode(ins, toSegment ? 0x8E : 0x8C, 1);
-    if (IsGeneral(other)) SetOperandSize(ins, bytes, in.CodeBytes);
+    // Only a register that receives a selector has a size worth a prefix.
+    if (IsGeneral(other) && !toSegment) SetOperandSize(ins, bytes, in.CodeBytes);
     SetRegField(ins, seg.Number);
     return SetRm(ins, other, in, fault);
   }

@@ -1,0 +1,174 @@
+// The rule above all others: a line either assembles to exactly the
+// instruction it says, or fails with a reason. Each row is a line that once
+// assembled to nothing, to less than it said or to another instruction; it
+// now gives what nasm makes of the same instruction, or fails with its reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "encode_one.h"
+#include "jump_program.h"
+#include "reference.h"
+
+namespace {
+
+struct SameAsNasm {
+  int bits;
+  const char* line;
+  const char* nasm;
+};
+
+// Lines that must assemble, checked against nasm's bytes for the statement
+// (up to the order of the prefixes).
+TEST(DialectRules, LinesThatOnceVanishedOrChangedNowAssembleAsNasmDoes) {
+  const SameAsNasm cases[] = {
+      // Recognised but never encoded.
+      {16, "CLC", "clc"},               {16, "SBB AX,BX", "sbb ax,bx"},
+      {16, "SAR AX,CL", "sar ax,cl"},   {16, "CWD", "cwd"},
+      {16, "XLAT", "xlatb"},            {16, "IRET", "iret"},
+      {16, "LAHF", "lahf"},             {16, "MOVZX AX,BL", "movzx ax,bl"},
+      {16, "LOCK INC W.[SI]", "lock inc word [si]"},
+      {16, "CPUID", "cpuid"},           {32, "BSR EAX,ECX", "bsr eax,ecx"},
+      {16, "FADDP ST(1),ST", "faddp st1,st0"},
+      {16, "FBSTP T.[SI]", "fbstp tword [si]"},
+      // Taken for another instruction.
+      {32, "SHLD EDI,ESI,10", "shld edi,esi,0x10"},
+      {32, "IMUL EDX,ECX", "imul edx,ecx"},
+      {16, "MOV AX,ES:[60]", "mov ax,[es:0x60]"},
+      {16, "REPNE CMPSB", "repne cmpsb"},
+      {16, "RET 4", "ret 4"},
+      {16, "OUT P43,AL", "out 0x43,al"},
+      {16, "IN AX,P60", "in ax,0x60"},
+      {16, "IN AL,60", "in al,0x60"},
+      {16, "SHL AX,CL", "shl ax,cl"},
+      {32, "MOV EAX,[EAX*4+EBX]", "mov eax,[ebx+eax*4]"},
+      {32, "NOT D.[EBX+80]", "not dword [ebx+0x80]"},
+      // Assembled to nothing, or partly.
+      {16, "INC [BX]", "inc word [bx]"},
+      {16, "INC AL", "inc al"},
+      {16, "INC B.[SI]", "inc byte [si]"},
+      {16, "REP LODSB", "rep lodsb"},
+      {16, "MOV AX,[BX+SI]", "mov ax,[bx+si]"},
+      {16, "POP SS", "pop ss"},
+      {16, "DB \"ABC\",0", "db 'ABC',0"},
+      {16, "DB 'A'", "db 'A'"},
+      // Refused although it is a number.
+      {32, "MOV EAX,FFFFFFFF", "mov eax,0xffffffff"},
+      {32, "MOV D.[ESI],FFFFFFFF", "mov dword [esi],0xffffffff"},
+      {16, "MOV AL,-1", "mov al,-1"},
+      // The short spellings stay.
+      {16, "XCH CX,DX", "xchg cx,dx"},
+      {16, "LEAV", "leave"},
+  };
+  std::vector<std::string> nasm;
+  for (const SameAsNasm& c : cases) nasm.push_back(c.nasm);
+  for (int bits : {16, 32}) {
+    const std::vector<ByteList> want = ReferenceAssembleBatch(nasm, bits);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      if (cases[i].bits != bits) continue;
+      const Encoded got = EncodeOne(cases[i].line, bits);
+      ASSERT_FALSE(want[i].empty()) << cases[i].nasm;
+      EXPECT_FALSE(got.failed) << cases[i].line << ": " << got.reason;
+      EXPECT_EQ(ReferenceDisassemble(got.bytes, bits), ReferenceDisassemble(want[i], bits)) << cases[i].line;
+      EXPECT_EQ(got.bytes.size(), want[i].size()) << cases[i].line;
+    }
+  }
+}
+
+struct Refused {
+  int bits;
+  const char* line;
+  const char* reason;
+};
+
+TEST(DialectRules, LinesThatCannotMeanAnInstructionFailWithTheirReason) {
+  const Refused cases[] = {
+      {16, "FOO AX,BX", "unknown instruction 'FOO'"},
+      {16, "LODSX", "unknown instruction 'LODSX'"},
+      {16, "ADDX AX,BX", "unknown instruction 'ADDX'"},
+      {16, "SHLX AX,BX", "unknown instruction 'SHLX'"},
+      {16, "RETND", "unknown instruction 'RETND'"},
+      {16, "INCLUDE X", "INCLUDE is not supported"},
+      {16, "LOADALL", "LOADALL is not supported"},
+      {16, "ESC 1,[SI]", "ESC is not supported"},
+      {16, "MOV ALPHA,5", "undefined label 'ALPHA'"},
+      {16, "MOVD MX3,EAX", "undefined label 'MX3'"},
+      {16, "123", "not an instruction"},
+      {16, "?X", "not an instruction"},
+      {16, "CLD X", "invalid operands"},
+      {16, "MOV AX", "invalid operands"},
+      {16, "ADD AX,BX,CX", "invalid operands"},
+      {16, "MOV AX,[BX", "invalid operands"},
+      {16, "MOV MM0,MM1", "invalid combination of operands"},
+      {16, "LEA [SI],AX", "invalid combination of operands"},
+      {16, "LEA AX,BX", "invalid combination of operands"},
+      {16, "ADD [SI],1", "operation size not specified"},
+      {16, "SHL [SI],1", "operation size not specified"},
+      {16, "PUSH 5", "operation size not specified"},
+      {16, "MOV AX,BL", "mismatch in operand sizes"},
+      {16, "MOVZX AX,W.[SI]", "mismatch in operand sizes"},
+      {16, "MOV B.[SI],AX", "mismatch in operand sizes"},
+      {16, "FLD Q.[SI]", "mismatch in operand sizes"},
+      {16, "MOV AL,1234", "value 1234 does not fit in 8 bits"},
+      {16, "MOV AX,12345", "value 12345 does not fit in 16 bits"},
+      {16, "DB 100", "value 100 does not fit in 8 bits"},
+      {16, "DB \"HI", "invalid operands"},
+      {16, "MOV AX,12G", "number expected"},
+      {16, "PADDB MM8,MM1", "invalid register 'MM8'"},
+      {16, "FLD ST(8)", "ST(8) does not exist"},
+      {16, "MOV AX,[BX+BP]", "invalid effective address"},
+      {16, "MOV AX,[AX]", "invalid effective address"},
+      {32, "MOV EAX,[ESP*2]", "invalid effective address"},
+      {16, "MOV AX,[EBX+SI]", "invalid effective address"},
+      {16, "INT", "invalid operands"},
+      {16, "REP ADD AX,BX", "invalid combination of operands"},
+      {16, "POP CS", "invalid combination of operands"},
+      {16, "BSWAP AX", "invalid combination of operands"},
+  };
+  for (const Refused& c : cases) {
+    const Encoded got = EncodeOne(c.line, c.bits);
+    EXPECT_TRUE(got.failed) << c.line << " gave " << HexBytes(got.bytes);
+    EXPECT_TRUE(got.bytes.empty()) << c.line << " left " << HexBytes(got.bytes);
+    EXPECT_EQ(got.reason, c.reason) << c.line;
+  }
+}
+
+// Lines whose meaning needs the whole program: labels, jumps, code size.
+TEST(DialectRules, ProgramsFailAtTheRightLineWithTheirReason) {
+  struct Case {
+    std::vector<std::string> lines;
+    uint32_t line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"JMP NOWHERE"}, 1, "undefined label 'NOWHERE'"},
+      {{"MOV AX,[COUNT]"}, 1, "undefined label 'COUNT'"},
+      {{"[BITS 16]", "NOP"}, 2, "code size not set"},
+      {{"L:", "JMP SHORT FAR_AWAY", "DB \"" + std::string(200, 'X') + "\"", "FAR_AWAY:"}, 2,
+       "short jump out of range (200 bytes)"},
+      {{"LOOP BACK", "BACK:"}, 0, ""},
+      {{"L: LOOP L2", "DB \"" + std::string(130, 'X') + "\"", "L2:"}, 1, "short jump out of range (130 bytes)"},
+      {{std::string(1100, 'A')}, 1, "line longer than 1,023 characters"},
+  };
+  for (const Case& c : cases) {
+    const CompiledProgram got = CompileProgram(c.lines);
+    EXPECT_EQ(got.failed, c.line != 0) << c.lines[0];
+    EXPECT_EQ(got.failLine, c.line) << c.lines[0];
+    EXPECT_EQ(got.reason, c.reason) << c.lines[0];
+  }
+}
+
+TEST(DialectRules, LabelLinesAreNeverEncodedAndMayCarryAnInstruction) {
+  const CompiledProgram got =
+      CompileProgram({"[ORG 100]", "NOPE:", "ADDR:", "START: MOV AX,START", "MAIN PROC", "JMP DATA1", "DATA1: RET"});
+  ASSERT_FALSE(got.failed) << got.reason;
+  EXPECT_TRUE(got.lines[1].empty());
+  EXPECT_TRUE(got.lines[2].empty());
+  EXPECT_EQ(HexBytes(got.lines[3]), "B8 00 01");  // START is the MOV's own address
+  EXPECT_TRUE(got.lines[4].empty());
+  EXPECT_EQ(HexBytes(got.lines[5]), "E9 00 00");  // JMP DATA1 is a jump, not a label line
+  EXPECT_EQ(HexBytes(got.lines[6]), "C3");
+}
+
+}  // namespace
