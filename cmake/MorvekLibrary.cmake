@@ -3,11 +3,6 @@
 function(morvek_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT SOURCES)
-    # A folder whose code has not landed yet still configures.
-    set(SOURCES ${CMAKE_BINARY_DIR}/morvek_empty.cpp)
-    file(WRITE ${SOURCES} "")
-  endif()
   add_library(${ARG_NAME} STATIC ${SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
