@@ -91,8 +91,10 @@ bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
       }
       if (!SingleMemory(in, fault)) return false;
       const Operand& mem = Op(in, 0);
-      if (mem.Marker == kMarkerQword || mem.Marker == kMarkerTbyte) {
-        if (f.LongFirst == 0 || mem.Marker != f.LongMarker) return Refuse(fault, kFaultSizeMismatch);
+      // FBLD and FBSTP have one size, so the letter may be left out.
+      const bool onlyLong = f.First == 0 && mem.Marker == kMarkerNone;
+      if (mem.Marker == kMarkerQword || mem.Marker == kMarkerTbyte || onlyLong) {
+        if (f.LongFirst == 0 || (!onlyLong && mem.Marker != f.LongMarker)) return Refuse(fault, kFaultSizeMismatch);
         return MemoryForm(f.LongFirst, f.LongDigit, mem, in, ins, fault);
       }
       if (f.First == 0) return Refuse(fault, kFaultSizeMismatch);

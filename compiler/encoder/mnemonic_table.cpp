@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "encoder/line_encoder.h"
 #include "families.h"
 #include "fpu_forms.h"
 
@@ -461,4 +462,8 @@ const MnemonicRow* FindMnemonic(const char* word, int32_t length) {
     else high = middle - 1;
   }
   return nullptr;
+}
+
+const char* MnemonicName(int32_t index) {
+  return index >= 0 && index < static_cast<int32_t>(std::size(kMnemonics)) ? kMnemonics[index].Name : nullptr;
 }

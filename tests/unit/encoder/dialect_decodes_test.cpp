@@ -68,8 +68,14 @@ std::vector<std::string> RandomLines(size_t count) {
   return lines;
 }
 
-bool IsDataOrDirective(const std::string& line) {
-  return line.rfind("D", 0) == 0 && (line.rfind("DB", 0) == 0 || line.rfind("DW", 0) == 0 || line.rfind("DD", 0) == 0);
+// Data lines give bytes that are no instruction; a label may stand before them.
+bool IsDataOrDirective(std::string line) {
+  const size_t colon = line.find(':');
+  if (colon != std::string::npos && line.find(' ') > colon) {
+    const size_t rest = line.find_first_not_of(' ', colon + 1);
+    line = rest == std::string::npos ? "" : line.substr(rest);
+  }
+  return line.empty() || line[0] == '[' || line.rfind("DB ", 0) == 0 || line.rfind("DW ", 0) == 0 || line.rfind("DD ", 0) == 0;
 }
 
 void CheckEveryAcceptedLineDecodes(const std::vector<std::string>& lines, size_t* accepted) {
@@ -77,7 +83,7 @@ void CheckEveryAcceptedLineDecodes(const std::vector<std::string>& lines, size_t
     std::vector<ByteList> bytes;
     std::vector<std::string> sources;
     for (const std::string& line : lines) {
-      if (IsDataOrDirective(line) || line[0] == '[') continue;
+      if (IsDataOrDirective(line)) continue;
       const Encoded got = EncodeOne(line, bits, 0x100, 1);
       if (got.failed) {
         EXPECT_TRUE(got.bytes.empty()) << line;

@@ -125,6 +125,22 @@ TEST(DialectRules, LinesThatCannotMeanAnInstructionFailWithTheirReason) {
       {16, "REP ADD AX,BX", "invalid combination of operands"},
       {16, "POP CS", "invalid combination of operands"},
       {16, "BSWAP AX", "invalid combination of operands"},
+      // x87 and MMX: registers that do not exist, wrong sizes, register forms
+      // of memory-only instructions and the reverse.
+      {16, "FADD ST,ST(8)", "ST(8) does not exist"},
+      {16, "FADD T.[SI]", "mismatch in operand sizes"},
+      {16, "FILD T.[SI]", "mismatch in operand sizes"},
+      {16, "FSTP Q.[SI]", "mismatch in operand sizes"},
+      {16, "FLDCW ST(1)", "invalid combination of operands"},
+      {16, "FFREE [SI]", "invalid combination of operands"},
+      {16, "FADDP [SI]", "invalid combination of operands"},
+      {16, "FCOMI [SI]", "invalid combination of operands"},
+      {16, "FSUB ST(1),ST(2)", "invalid combination of operands"},
+      {16, "FSTSW BX", "invalid combination of operands"},
+      {16, "PADDB MM0,EAX", "invalid combination of operands"},
+      {16, "PSLLW [SI],4", "invalid combination of operands"},
+      {16, "MOVD MM0,MM1", "invalid combination of operands"},
+      {16, "PADDW MM0,D.[SI]", "mismatch in operand sizes"},
   };
   for (const Refused& c : cases) {
     const Encoded got = EncodeOne(c.line, c.bits);

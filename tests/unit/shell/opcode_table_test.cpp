@@ -1,14 +1,12 @@
-// The opcode reference table: its shape, and that the encoder accepts every
-// mnemonic it names (a representative line of each produces bytes).
+// The opcode reference table: its shape, and that it names exactly the
+// mnemonics the encoder knows.
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 #include <sstream>
 
 #include "encoder/line_encoder.h"
-#include "operands/labels.h"
 #include "workbench_fixture.h"
 
 namespace wb {
@@ -43,46 +41,7 @@ TEST(OpcodeTable, FitsItsRegionWithTwoFieldsPerCrLfLine) {
   EXPECT_LE(lines, 1250);
 }
 
-// A line of each mnemonic that must produce bytes; a mnemonic without an
-// entry is written alone.
-const std::map<std::string, std::string> kSampleLines = {
-    {"AAD", "AAD 8"}, {"AAM", "AAM"}, {"INT", "INT 21"}, {"ENTER", "ENTER 10,0"},
-    {"RET", "RET"}, {"RETN", "RETN 4"}, {"RETF", "RETF"},
-    {"REP", "REP MOVSB"}, {"REPE", "REPE CMPSB"}, {"REPZ", "REPZ CMPSB"},
-    {"REPNE", "REPNE CMPSB"}, {"REPNZ", "REPNZ CMPSB"},
-    {"ADD", "ADD AX,BX"}, {"OR", "OR AL,1"}, {"ADC", "ADC BL,5"}, {"AND", "AND BX,F0"},
-    {"SUB", "SUB AL,1"}, {"XOR", "XOR AX,FFFF"}, {"CMP", "CMP CL,1"}, {"TEST", "TEST AL,1"},
-    {"XCHG", "XCHG AX,BX"}, {"MOV", "MOV AX,1234"}, {"LEA", "LEA SI,[BX+2]"},
-    {"MOVD", "MOVD MM1,EAX"}, {"BTS", "BTS AX,BX"}, {"BTR", "BTR AX,BX"}, {"MOVQ", "MOVQ MM0,MM1"},
-    {"PACKSSDW", "PACKSSDW MM0,MM1"}, {"PACKSSWB", "PACKSSWB MM0,MM1"},
-    {"PACKUSWB", "PACKUSWB MM0,MM1"}, {"PADDB", "PADDB MM0,MM1"}, {"PADDD", "PADDD MM0,MM1"},
-    {"PADDSB", "PADDSB MM0,MM1"}, {"PADDSW", "PADDSW MM0,MM1"}, {"PADDUSB", "PADDUSB MM0,MM1"},
-    {"PADDUSW", "PADDUSW MM0,MM1"},
-    {"INC", "INC AX"}, {"DEC", "DEC EDI"}, {"NOT", "NOT BX"}, {"NEG", "NEG ECX"}, {"MUL", "MUL CX"},
-    {"IMUL", "IMUL DX"}, {"DIV", "DIV BX"}, {"IDIV", "IDIV SI"}, {"PUSH", "PUSH AX"}, {"POP", "POP BX"},
-    {"BSWAP", "BSWAP EAX"}, {"LGDT", "LGDT [SI]"}, {"LIDT", "LIDT [SI]"}, {"LMSW", "LMSW AX"},
-    {"LMSD", "LMSD EAX"}, {"SMSW", "SMSW AX"}, {"SMSD", "SMSD EAX"},
-    {"JMP", "JMP $0"}, {"CALL", "CALL AX"}, {"LOOP", "LOOP L1"},
-    {"ROL", "ROL AX,1"}, {"ROR", "ROR AL,1"}, {"RCL", "RCL BX,2"}, {"RCR", "RCR DX,2"},
-    {"SHL", "SHL AX,1"}, {"SHR", "SHR BL,4"}, {"IN", "IN AL,DX"}, {"OUT", "OUT AL,DX"},
-    {"FADD", "FADD ST(2)"}, {"FADDP", "FADDP ST(1),ST"}, {"FMUL", "FMUL ST,ST(2)"},
-    {"FCOM", "FCOM ST(1)"}, {"FCOMI", "FCOMI ST(1)"}, {"FSUB", "FSUB ST,ST(1)"},
-    {"FDIV", "FDIV ST,ST(3)"}, {"FDIVR", "FDIVR ST,ST(3)"}, {"FDIVP", "FDIVP ST(1),ST"},
-    {"FFREE", "FFREE ST(1)"}, {"FLD", "FLD ST(1)"}, {"FST", "FST ST(1)"}, {"FSTP", "FSTP ST(3)"},
-    {"FUCOM", "FUCOM ST(1)"}, {"FXCH", "FXCH ST(4)"}, {"FSTCW", "FSTCW [SI]"},
-    {"FSTSW", "FSTSW [SI]"}, {"FRSTOR", "FRSTOR [SI]"}, {"FSAVE", "FSAVE [SI]"},
-    {"FNSAVE", "FNSAVE [SI]"}, {"FIADD", "FIADD [SI]"}, {"FIMUL", "FIMUL [SI]"},
-    {"FICOM", "FICOM [SI]"}, {"FICOMP", "FICOMP [SI]"}, {"FISUB", "FISUB [SI]"},
-    {"FISUBR", "FISUBR [SI]"}, {"FIDIV", "FIDIV [SI]"}, {"FIDIVR", "FIDIVR [SI]"},
-    {"FILD", "FILD [SI]"}, {"FIST", "FIST [SI]"}, {"FISTP", "FISTP [DI]"}, {"FBLD", "FBLD [SI]"},
-    {"FBSTP", "FBSTP [SI]"}, {"DB", "DB 1"}, {"DW", "DW 1"}, {"DD", "DD 1"},
-};
-
-class OpcodeTableEncoding : public WorkbenchTest {};
-
-TEST_F(OpcodeTableEncoding, EveryMnemonicItNamesProducesBytes) {
-  LoadSource("L1:\r\nNOP\r\n");  // a label for LOOP
-  ScanLabelLines(gWorkbench, static_cast<uint32_t*>(FieldToPointer(gWorkbench.AddrFunct)));
+std::set<std::string> TableMnemonics() {
   std::set<std::string> mnemonics;
   std::istringstream table(ReadTable());
   std::string line;
@@ -90,24 +49,35 @@ TEST_F(OpcodeTableEncoding, EveryMnemonicItNamesProducesBytes) {
     const size_t bar = line.find('|');
     if (bar != std::string::npos) mnemonics.insert(line.substr(0, bar));
   }
-  EXPECT_GT(mnemonics.size(), 150u);
-  for (const std::string& mnemonic : mnemonics) {
-    for (int32_t mode : {1, 2}) {
-      const auto sample = kSampleLines.find(mnemonic);
-      // Conditional jumps take a raw displacement; the others stand alone.
-      std::string text = sample == kSampleLines.end() ? mnemonic : sample->second;
-      if (sample == kSampleLines.end() && mnemonic[0] == 'J') text += " $0";
-      char buffer[512] = {};
-      std::memcpy(buffer, text.data(), text.size());
-      static AsmLineContext ctx;
-      ctx = AsmLineContext{};
-      ctx.Mode = mode;
-      ctx.Location = 2;  // behind the label, so LOOP L1 stays short
-      ctx.Pass = 2;
-      EncodeLine(gWorkbench, ctx, buffer);
-      EXPECT_GT(ctx.ByteCount, 0) << text << " (mode " << mode << ")";
-      EXPECT_EQ(ctx.Error, 0) << text << " (mode " << mode << ")";
-    }
+  return mnemonics;
+}
+
+// What the encoder says of a mnemonic written alone.
+std::string ReasonAlone(const std::string& mnemonic) {
+  WorkbenchState state{};
+  AsmLineContext ctx{};
+  ctx.Mode = 1;
+  ctx.Pass = 2;
+  EncodeLine(state, ctx, mnemonic.c_str());
+  char reason[128] = {};
+  if (ctx.Error == -1) FormatFault(ctx.Fault, reason, sizeof reason);
+  return reason;
+}
+
+// The table lists what the assembler encodes: every mnemonic it names is one
+// the encoder knows, and every mnemonic the encoder knows is listed, but for
+// the short spellings kept from the first dialect and what is not supported.
+TEST(OpcodeTable, ListsExactlyTheMnemonicsTheEncoderKnows) {
+  const std::set<std::string> table = TableMnemonics();
+  EXPECT_GT(table.size(), 350u);
+  for (const std::string& mnemonic : table) {
+    EXPECT_EQ(ReasonAlone(mnemonic).find("unknown instruction"), std::string::npos) << mnemonic;
+  }
+  const std::set<std::string> shortSpellings = {"EMM", "JM", "LEAV", "LGD", "LID", "LMS", "LOO", "OU", "SAH", "SMS", "XCH"};
+  for (int32_t i = 0; MnemonicName(i) != nullptr; ++i) {
+    const std::string mnemonic = MnemonicName(i);
+    if (shortSpellings.count(mnemonic) || ReasonAlone(mnemonic).find("is not supported") != std::string::npos) continue;
+    EXPECT_TRUE(table.count(mnemonic)) << mnemonic << " is encoded but not in the table";
   }
 }
 

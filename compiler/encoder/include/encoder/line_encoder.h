@@ -15,3 +15,7 @@ constexpr int32_t kLineBufferSize = 1024;
 // ctx.Fault; updates Mode, Origin or AnonLabel for directive and "@@" lines.
 // The state and the line are read, never changed.
 void EncodeLine(const WorkbenchState& state, AsmLineContext& ctx, const char* line);
+
+// The mnemonics of the dialect in name order: the index-th, or nullptr past
+// the last (the opcode table and the help list them).
+const char* MnemonicName(int32_t index);
