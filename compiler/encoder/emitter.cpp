@@ -18,7 +18,8 @@ void Put(ByteSink& sink, uint32_t value, int32_t width) {
 }  // namespace
 
 bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins) {
-  ByteSink sink{};
+  ByteSink sink;
+  sink.Count = 0;
   if (ins.RepeatOrLock) Put(sink, ins.RepeatOrLock, 1);
   if (ins.SizePrefixFirst) {
     if (ins.OperandPrefix) Put(sink, ins.OperandPrefix, 1);

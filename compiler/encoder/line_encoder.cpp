@@ -4,9 +4,11 @@
 #include "encoder/line_encoder.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "families.h"
 #include "line_kinds.h"
+#include "operands/labels.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ bool IsJumpFamily(uint8_t family) {
 
 // LOCK and the repeat prefixes, written before the mnemonic on the line.
 uint8_t PrefixByte(const char* word, int32_t length) {
+  if (word[0] != 'L' && word[0] != 'R') return 0;
   struct PrefixWord {
     const char* text;
     uint8_t byte;
@@ -89,7 +92,8 @@ bool EncodeInstruction(const WorkbenchState& state, AsmLineContext& ctx, const c
     return Fail(ctx, kFaultInvalidOperands);
   }
   const uint32_t address = ctx.Origin + ctx.Location;
-  const OperandScope scope{&state, ctx.Labels, address, ctx.AnonLabel, ctx.Pass, IsJumpFamily(row->Family)};
+  const OperandScope scope{&state,   ctx.Labels, address, ctx.AnonLabel,
+                           ctx.Pass, IsJumpFamily(row->Family), ctx.Line};
   OperandRecord record{};
   if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
   const EncodeInput in{&record, ctx.Mode == 2 ? 4 : 2, address, ctx.Pass};
@@ -105,20 +109,21 @@ void EncodeLine(const WorkbenchState& state, AsmLineContext& ctx, const char* so
   ctx.Fault = LineFault{};
   bool ok = true;
   // The line ends at its NUL, CR or LF; trailing blanks are not part of it.
-  char line[kLineBufferSize] = {};
-  size_t length = 0;
-  while (length < static_cast<size_t>(kLineBufferSize) && source[length] != '\0' && source[length] != '\r' &&
-         source[length] != '\n') {
-    ++length;
+  char line[kLineBufferSize];
+  size_t length = strnlen(source, kLineBufferSize);
+  for (const char end : {'\r', '\n'}) {
+    const void* found = std::memchr(source, end, length);
+    if (found != nullptr) length = static_cast<size_t>(static_cast<const char*>(found) - source);
   }
   if (length < static_cast<size_t>(kLineBufferSize)) {
     while (length > 0 && IsBlank(source[length - 1])) --length;
     std::memcpy(line, source, length);
+    line[length] = '\0';
   }
   if (length >= static_cast<size_t>(kLineBufferSize)) {
     ok = Fail(ctx, kFaultLineTooLong);
   } else if (line[0] == '[') {
-    EncodeDirective(ctx, line);
+    ok = EncodeDirective(state, ctx, line);
   } else if (line[0] == '@') {
     // "@@" is the anonymous label; "@" followed by anything else is nothing.
     if (line[1] == '@') ctx.AnonLabel = ctx.Origin + ctx.Location;
@@ -126,7 +131,17 @@ void EncodeLine(const WorkbenchState& state, AsmLineContext& ctx, const char* so
     ok = line[0] == '\0' || Fail(ctx, kFaultNotAnInstruction);
   } else {
     const char* text = AfterLabel(line);
-    ok = text == nullptr || *text == '\0' || EncodeInstruction(state, ctx, text);
+    if (text != line && ctx.Line != 0 && ctx.Line == RedeclaredLine(ctx.Labels)) {
+      // The scan found the name declared on an earlier line already.
+      int32_t length = 0;
+      while (line[length] != '\0' && line[length] != ' ' && line[length] != ':') ++length;
+      ok = Fail(ctx, kFaultDefinedTwice, line, length);
+    } else if (text == nullptr) {
+      const char* expression = ConstantExpression(line);
+      ok = expression == nullptr || EncodeConstant(state, ctx, expression);
+    } else {
+      ok = *text == '\0' || EncodeInstruction(state, ctx, text);
+    }
   }
   if (!ok) ctx.Error = -1;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Sorted by name, so a lookup is a binary search.
+// In name order, so the table and the help list them alphabetically.
 constexpr MnemonicRow kMnemonics[] = {
     {"AAA", kFamilyFixed, 0, 0, 0, 0x37, 1},
     {"AAD", kFamilyAsciiAdjust, 0, 0, 0, 0xD5, 1},
@@ -438,28 +438,56 @@ constexpr bool SortedByName() {
   }
   return true;
 }
-static_assert(SortedByName(), "the binary search needs the rows in name order");
+static_assert(SortedByName(), "the rows stay in name order");
 
-// <0, 0, >0 as the row's name sorts before, equal to or after the word.
-int32_t CompareName(const char* name, const char* word, int32_t length) {
-  for (int32_t i = 0; i < length; ++i) {
-    const unsigned char n = static_cast<unsigned char>(name[i]);
-    const unsigned char w = static_cast<unsigned char>(word[i]);
-    if (n != w || n == 0) return n < w ? -1 : 1;
+// Words are found through a hash of their letters: an open-addressed table of
+// row numbers, built when the program is compiled.
+constexpr uint32_t kSlots = 1024;
+static_assert(std::size(kMnemonics) < kSlots / 2, "the hash table stays at most half full");
+
+constexpr uint32_t HashWord(const char* word, int32_t length) {
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(word[i])) * 16777619u;
+  return h;
+}
+
+constexpr int32_t NameLength(const char* name) {
+  int32_t n = 0;
+  while (name[n] != '\0') ++n;
+  return n;
+}
+
+struct MnemonicHash {
+  int16_t Rows[kSlots];
+};
+
+constexpr MnemonicHash BuildHash() {
+  MnemonicHash hash{};
+  for (uint32_t i = 0; i < kSlots; ++i) hash.Rows[i] = -1;
+  for (size_t row = 0; row < std::size(kMnemonics); ++row) {
+    const char* name = kMnemonics[row].Name;
+    uint32_t slot = HashWord(name, NameLength(name)) & (kSlots - 1);
+    while (hash.Rows[slot] != -1) slot = (slot + 1) & (kSlots - 1);
+    hash.Rows[slot] = static_cast<int16_t>(row);
   }
-  return name[length] == '\0' ? 0 : 1;
+  return hash;
+}
+
+constexpr MnemonicHash kHash = BuildHash();
+
+bool SameName(const char* name, const char* word, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (name[i] != word[i]) return false;
+  }
+  return name[length] == '\0';
 }
 
 }  // namespace
 
 const MnemonicRow* FindMnemonic(const char* word, int32_t length) {
-  int32_t low = 0, high = static_cast<int32_t>(std::size(kMnemonics)) - 1;
-  while (low <= high) {
-    const int32_t middle = (low + high) / 2;
-    const int32_t order = CompareName(kMnemonics[middle].Name, word, length);
-    if (order == 0) return &kMnemonics[middle];
-    if (order < 0) low = middle + 1;
-    else high = middle - 1;
+  for (uint32_t slot = HashWord(word, length) & (kSlots - 1); kHash.Rows[slot] != -1; slot = (slot + 1) & (kSlots - 1)) {
+    const MnemonicRow& row = kMnemonics[kHash.Rows[slot]];
+    if (SameName(row.Name, word, length)) return &row;
   }
   return nullptr;
 }
