@@ -45,6 +45,7 @@ const std::map<std::string, std::vector<Choice>>& Placeholders() {
       {"[EBP]", "[ebp]"},             {"[EAX+ECX*2+10]", "[eax+ecx*2+0x10]"}, {"[ESI*8+100]", "[esi*8+0x100]"},
       {"[EBX+EDX*4]", "[ebx+edx*4]"}, {"[ESP+EAX]", "[esp+eax]"},         {"[EDI+12345678]", "[edi+0x12345678]"},
       {"FS:[EBX+4]", "[fs:ebx+4]"},   {"GS:[ECX*1]", "[gs:ecx]"},         {"CS:[BP+SI]", "[cs:bp+si]"},
+      {"DS:[EDX+ECX*8]", "[ds:edx+ecx*8]"},
   };
   static std::map<std::string, std::vector<Choice>> table;
   if (!table.empty()) return table;
