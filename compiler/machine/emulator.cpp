@@ -1,0 +1,411 @@
+// The machine on the Unicorn CPU emulator: memory, loading, the run loop and
+// the hooks that count instructions, answer interrupts and catch faults. The
+// only file that knows the emulator.
+//
+// One hook runs before every instruction. It counts the instruction, and it
+// ends the run before the instruction executes when the budget is spent, the
+// step limit is reached, the instruction is HLT, or (stepping a source line)
+// the instruction lies outside the line. A run that ends in a hook records
+// where to begin again, since the emulator's own EIP is not reliable then.
+#include <sys/mman.h>
+#include <unicorn/unicorn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "machine_internal.h"
+
+struct MachineEngine {
+  uc_engine* Uc;
+  Machine* Owner;
+  // The run in progress.
+  uint64_t Budget;
+  uint64_t Executed;
+  uint64_t StayStart;  // linear; StayStart == StayEnd: no range
+  uint64_t StayEnd;
+  uint64_t LastAddress;  // linear address of the instruction last begun
+  int32_t Result;        // kRun..., 0 while nothing has ended the run
+  uint64_t ResumeAddress;
+  int32_t HaveResume;
+  uint32_t FaultAccess;
+  uint64_t FaultAddress;
+};
+
+namespace {
+
+constexpr uint32_t kMemory16 = 0x100000;          // 1 MiB in real mode
+constexpr uint32_t kPage = 0x1000;
+constexpr uint64_t kWorkRoom32 = 0x100000;        // data room behind a 32-bit image
+constexpr uint64_t kStackSize32 = 0x10000;
+constexpr uint32_t kInitialFlags = 0x202;         // interrupts enabled, as DOS starts a program
+constexpr uint16_t kTopOfMemorySegment = 0xA000;  // the program segment prefix's word at 2
+constexpr uint64_t kNeverReached = ~uint64_t{0};
+
+bool IsPrefix(uint8_t byte) {
+  switch (byte) {
+    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
+    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The instruction's first byte after its prefixes, and the byte after that;
+// false when the bytes lie outside memory.
+bool OpcodeAt(const Machine& machine, uint64_t linear, uint8_t* opcode, uint8_t* next) {
+  for (int i = 0; i < 15; ++i) {
+    const uint8_t* byte = GuestBytes(machine, linear + i, 1);
+    if (byte == nullptr) return false;
+    if (IsPrefix(*byte)) continue;
+    *opcode = *byte;
+    const uint8_t* after = GuestBytes(machine, linear + i + 1, 1);
+    *next = after ? *after : 0;
+    return true;
+  }
+  return false;
+}
+
+// An INT n, INT3, INTO or INT1 instruction raised it, not a fault of another
+// instruction.
+bool IsSoftwareInterrupt(const Machine& machine, uint64_t linear, uint32_t interrupt) {
+  uint8_t opcode = 0, next = 0;
+  if (!OpcodeAt(machine, linear, &opcode, &next)) return false;
+  return (opcode == 0xCD && next == interrupt) || (opcode == 0xCC && interrupt == 3) ||
+         (opcode == 0xCE && interrupt == 4) || (opcode == 0xF1 && interrupt == 1);
+}
+
+uint32_t ReadRegister(uc_engine* uc, int id) {
+  uint64_t value = 0;  // room for any register the emulator writes
+  uc_reg_read(uc, id, &value);
+  return static_cast<uint32_t>(value);
+}
+
+void WriteRegister(uc_engine* uc, int id, uint32_t value) {
+  uint64_t wide = value;
+  uc_reg_write(uc, id, &wide);
+}
+
+// Linear address of CS:0: the selector times 16 in real mode, 0 in flat mode.
+uint64_t CodeBase(const Machine& machine) {
+  if (machine.Bits == 32) return 0;
+  return uint64_t{ReadRegister(machine.Engine->Uc, UC_X86_REG_CS) & 0xFFFF} << 4;
+}
+
+void EndRun(MachineEngine& engine, int32_t result, uint64_t resumeAt) {
+  engine.Result = result;
+  engine.ResumeAddress = resumeAt;
+  engine.HaveResume = 1;
+  uc_emu_stop(engine.Uc);
+}
+
+void OnInstruction(uc_engine*, uint64_t address, uint32_t, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  Machine& machine = *engine.Owner;
+  if (engine.Result != 0) return;
+  engine.LastAddress = address;
+  const bool ranged = engine.StayStart < engine.StayEnd;
+  if (ranged && engine.Executed > 0 && (address < engine.StayStart || address >= engine.StayEnd)) {
+    EndRun(engine, kRunLeftRange, address);
+    return;
+  }
+  if (engine.Executed >= engine.Budget) {
+    EndRun(engine, kRunBudgetUsed, address);
+    return;
+  }
+  if (machine.Steps >= machine.StepLimit) {
+    SetStop(machine, kStopStepLimit, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return;
+  }
+  uint8_t opcode = 0, next = 0;
+  if (OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4) {
+    // HLT would wait for an interrupt that never comes.
+    SetStop(machine, kStopHalt, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return;
+  }
+  ++engine.Executed;
+  ++machine.Steps;
+}
+
+void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  Machine& machine = *engine.Owner;
+  if (engine.Result != 0) return;
+  if (!IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) {
+    // A processor exception raised by the instruction last begun.
+    SetStop(machine, interrupt == 0 ? kStopDivideError : kStopException, interrupt, 0);
+    EndRun(engine, kRunStopped, engine.LastAddress);
+    return;
+  }
+  ServiceRegisters regs{};
+  regs.EAX = ReadRegister(uc, UC_X86_REG_EAX);
+  regs.EBX = ReadRegister(uc, UC_X86_REG_EBX);
+  regs.ECX = ReadRegister(uc, UC_X86_REG_ECX);
+  regs.EDX = ReadRegister(uc, UC_X86_REG_EDX);
+  regs.EFLAGS = ReadRegister(uc, UC_X86_REG_EFLAGS);
+  regs.DataBase = machine.Bits == 32 ? 0 : (ReadRegister(uc, UC_X86_REG_DS) & 0xFFFF) << 4;
+  const ServiceRegisters before = regs;
+  switch (ServeInterrupt(machine, regs, interrupt)) {
+    case kServiceDone:
+      if (regs.EAX != before.EAX) WriteRegister(uc, UC_X86_REG_EAX, regs.EAX);
+      if (regs.EBX != before.EBX) WriteRegister(uc, UC_X86_REG_EBX, regs.EBX);
+      if (regs.ECX != before.ECX) WriteRegister(uc, UC_X86_REG_ECX, regs.ECX);
+      if (regs.EDX != before.EDX) WriteRegister(uc, UC_X86_REG_EDX, regs.EDX);
+      if (regs.EFLAGS != before.EFLAGS) WriteRegister(uc, UC_X86_REG_EFLAGS, regs.EFLAGS);
+      return;
+    case kServiceStopped:
+      EndRun(engine, kRunStopped, engine.LastAddress);
+      return;
+    case kServiceOutputFull:
+      // The INT runs again when the run goes on, and is counted then.
+      --machine.Steps;
+      EndRun(engine, kRunOutputFull, engine.LastAddress);
+      return;
+    case kServiceNeedsInput:
+      --machine.Steps;
+      EndRun(engine, kRunNeedsInput, engine.LastAddress);
+      return;
+    default:
+      return;
+  }
+}
+
+bool OnUnmapped(uc_engine*, uc_mem_type type, uint64_t address, int, int64_t, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  engine.FaultAddress = address;
+  engine.FaultAccess = type == UC_MEM_WRITE_UNMAPPED   ? kAccessWrite
+                       : type == UC_MEM_FETCH_UNMAPPED ? kAccessFetch
+                                                       : kAccessRead;
+  return false;
+}
+
+// Records where a stop happened: the instruction at `linear`.
+void PlaceStop(Machine& machine, uint64_t linear) {
+  const uint64_t base = CodeBase(machine);
+  machine.Stop.Bits = machine.Bits;
+  machine.Stop.Address = static_cast<uint32_t>(linear - base);
+  machine.Stop.Segment = machine.Bits == 32 ? 0 : static_cast<uint32_t>(base >> 4);
+  machine.Stop.OtherSegment = machine.Bits == 16 && machine.Stop.Segment != kProgramSegment;
+  machine.Stop.Steps = machine.Steps;
+}
+
+uint8_t* MapRegion(Machine& machine, uint64_t start, uint64_t size) {
+  void* host = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (host == MAP_FAILED) return nullptr;
+  if (uc_mem_map_ptr(machine.Engine->Uc, start, size, UC_PROT_ALL, host) != UC_ERR_OK) {
+    munmap(host, size);
+    return nullptr;
+  }
+  MachineRegion& region = machine.Regions[machine.RegionCount++];
+  region.Start = static_cast<uint32_t>(start);
+  region.Size = static_cast<uint32_t>(size);
+  region.Host = static_cast<uint8_t*>(host);
+  return region.Host;
+}
+
+uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }
+
+// Real mode as DOS leaves a .com program: the prefix at CS:0 with INT 20h at
+// its start, the image at CS:ORG, SP at FFFE under a zero word, so that a RET
+// from the program's top level reaches the INT 20h and ends it.
+bool Load16(Machine& machine, const MachineProgram& program) {
+  if (uint64_t{program.Origin} + program.Size > 0xFFFE) {
+    SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
+    return false;
+  }
+  uint8_t* memory = MapRegion(machine, 0, kMemory16);
+  if (memory == nullptr) return false;
+  const uint32_t base = kProgramSegment << 4;
+  uint8_t* segment = memory + base;
+  segment[0] = 0xCD;
+  segment[1] = 0x20;
+  segment[2] = kTopOfMemorySegment & 0xFF;
+  segment[3] = kTopOfMemorySegment >> 8;
+  segment[0x81] = 0x0D;  // an empty command tail
+  if (program.Size) std::memcpy(segment + program.Origin, program.Image, program.Size);
+  machine.ImageStart = base + program.Origin;
+  uc_engine* uc = machine.Engine->Uc;
+  for (int id : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
+    WriteRegister(uc, id, kProgramSegment);
+  }
+  WriteRegister(uc, UC_X86_REG_ESP, 0xFFFE);
+  WriteRegister(uc, UC_X86_REG_EIP, program.Origin);
+  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
+  return true;
+}
+
+// Flat protected mode: the image at ORG with room for data behind it, and a
+// stack of its own past an unmapped page, so that running off either ends in
+// a stop. The stack's top holds an INT 20h whose address is pushed, so a RET
+// from the top level ends the program here too.
+bool Load32(Machine& machine, const MachineProgram& program) {
+  const uint64_t imageStart = program.Origin & ~uint64_t{kPage - 1};
+  const uint64_t imageEnd = RoundUp(uint64_t{program.Origin} + program.Size + kWorkRoom32, kPage);
+  uint64_t stackStart = imageEnd + kPage;
+  if (stackStart + kStackSize32 > (uint64_t{1} << 32)) {
+    if (imageStart < kStackSize32 + kPage) {
+      SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
+      return false;
+    }
+    stackStart = imageStart - kPage - kStackSize32;
+  }
+  if (imageEnd > (uint64_t{1} << 32)) {
+    SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
+    return false;
+  }
+  uint8_t* image = MapRegion(machine, imageStart, imageEnd - imageStart);
+  uint8_t* stack = image ? MapRegion(machine, stackStart, kStackSize32) : nullptr;
+  if (stack == nullptr) return false;
+  if (program.Size) std::memcpy(image + (program.Origin - imageStart), program.Image, program.Size);
+  machine.ImageStart = program.Origin;
+  const uint32_t stubOffset = static_cast<uint32_t>(kStackSize32 - 4);
+  const uint32_t stub = static_cast<uint32_t>(stackStart) + stubOffset;
+  stack[stubOffset] = 0xCD;
+  stack[stubOffset + 1] = 0x20;
+  std::memcpy(stack + stubOffset - 4, &stub, 4);
+  uc_engine* uc = machine.Engine->Uc;
+  WriteRegister(uc, UC_X86_REG_ESP, stub - 4);
+  WriteRegister(uc, UC_X86_REG_EIP, program.Origin);
+  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
+  return true;
+}
+
+}  // namespace
+
+void LoadMachine(Machine& machine, const MachineProgram& program) {
+  std::memset(&machine, 0, sizeof(machine));
+  machine.Bits = program.Bits == 32 ? 32 : 16;
+  machine.Origin = program.Origin;
+  machine.ImageSize = program.Size;
+  machine.StepLimit = program.StepLimit ? program.StepLimit : kDefaultStepLimit;
+  machine.Stop.Bits = machine.Bits;
+  machine.Engine = static_cast<MachineEngine*>(std::calloc(1, sizeof(MachineEngine)));
+  if (machine.Engine == nullptr) {
+    SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
+    return;
+  }
+  MachineEngine& engine = *machine.Engine;
+  engine.Owner = &machine;
+  const uc_err opened = uc_open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
+  if (opened != UC_ERR_OK) {
+    engine.Uc = nullptr;
+    SetStop(machine, kStopEmulatorFailed, opened, 0);
+    return;
+  }
+  const bool loaded = machine.Bits == 32 ? Load32(machine, program) : Load16(machine, program);
+  if (!loaded) {
+    if (machine.Stop.Kind == kStopNone) SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
+    machine.Stop.Address = program.Origin;
+    return;
+  }
+  uc_hook hook = 0;
+  const bool hooked =
+      uc_hook_add(engine.Uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), &engine, 1, 0) ==
+          UC_ERR_OK &&
+      uc_hook_add(engine.Uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), &engine, 1, 0) ==
+          UC_ERR_OK &&
+      uc_hook_add(engine.Uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(OnUnmapped), &engine, 1,
+                  0) == UC_ERR_OK;
+  if (!hooked) SetStop(machine, kStopEmulatorFailed, UC_ERR_HOOK, 0);
+}
+
+void FreeMachine(Machine& machine) {
+  if (machine.Engine != nullptr) {
+    if (machine.Engine->Uc != nullptr) uc_close(machine.Engine->Uc);
+    std::free(machine.Engine);
+    machine.Engine = nullptr;
+  }
+  for (int32_t i = 0; i < machine.RegionCount; ++i) munmap(machine.Regions[i].Host, machine.Regions[i].Size);
+  machine.RegionCount = 0;
+}
+
+int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr || machine.Stop.Kind != kStopNone) {
+    return kRunStopped;
+  }
+  if (budget == 0) return kRunBudgetUsed;
+  MachineEngine& engine = *machine.Engine;
+  uc_engine* uc = engine.Uc;
+  engine.Owner = &machine;
+  engine.Budget = budget;
+  engine.Executed = 0;
+  engine.Result = 0;
+  engine.HaveResume = 0;
+  engine.StayStart = engine.StayEnd = 0;
+  if (stayStart < stayEnd) {
+    engine.StayStart = uint64_t{machine.ImageStart} + stayStart;
+    engine.StayEnd = uint64_t{machine.ImageStart} + stayEnd;
+  }
+  const uint64_t base = CodeBase(machine);
+  const uint64_t begin = base + ReadRegister(uc, UC_X86_REG_EIP);
+  engine.LastAddress = begin;
+  const uc_err err = uc_emu_start(uc, begin, kNeverReached, 0, 0);
+
+  int32_t result = engine.Result;
+  if (err == UC_ERR_READ_UNMAPPED || err == UC_ERR_WRITE_UNMAPPED || err == UC_ERR_FETCH_UNMAPPED) {
+    SetStop(machine, kStopOutsideMemory, static_cast<uint32_t>(engine.FaultAddress), engine.FaultAccess);
+    result = kRunStopped;
+  } else if (err == UC_ERR_INSN_INVALID) {
+    SetStop(machine, kStopInvalidInstruction, 0, 0);
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint8_t* byte = GuestBytes(machine, engine.LastAddress + i, 1);
+      if (byte == nullptr) break;
+      machine.Stop.Bytes[machine.Stop.ByteCount++] = *byte;
+    }
+    result = kRunStopped;
+  } else if (err != UC_ERR_OK) {
+    SetStop(machine, kStopEmulatorFailed, err, 0);
+    result = kRunStopped;
+  } else if (result == 0) {
+    // The emulator ended the run by itself: only a halt does that.
+    SetStop(machine, kStopHalt, 0, 0);
+    result = kRunStopped;
+  }
+  // A run ended by a hook or a fault leaves the emulator's EIP unreliable:
+  // set it to where the program stands.
+  const uint64_t at = engine.HaveResume ? engine.ResumeAddress : engine.LastAddress;
+  if (engine.HaveResume || err != UC_ERR_OK) {
+    WriteRegister(uc, UC_X86_REG_EIP, static_cast<uint32_t>(at - CodeBase(machine)));
+  }
+  if (result == kRunStopped) PlaceStop(machine, at);
+  return result;
+}
+
+MachineRegisters ReadMachineRegisters(const Machine& machine) {
+  MachineRegisters regs{};
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return regs;
+  uc_engine* uc = machine.Engine->Uc;
+  regs.EAX = ReadRegister(uc, UC_X86_REG_EAX);
+  regs.EBX = ReadRegister(uc, UC_X86_REG_EBX);
+  regs.ECX = ReadRegister(uc, UC_X86_REG_ECX);
+  regs.EDX = ReadRegister(uc, UC_X86_REG_EDX);
+  regs.ESI = ReadRegister(uc, UC_X86_REG_ESI);
+  regs.EDI = ReadRegister(uc, UC_X86_REG_EDI);
+  regs.EBP = ReadRegister(uc, UC_X86_REG_EBP);
+  regs.ESP = ReadRegister(uc, UC_X86_REG_ESP);
+  regs.EIP = ReadRegister(uc, UC_X86_REG_EIP);
+  regs.EFLAGS = ReadRegister(uc, UC_X86_REG_EFLAGS);
+  regs.CS = ReadRegister(uc, UC_X86_REG_CS) & 0xFFFF;
+  regs.DS = ReadRegister(uc, UC_X86_REG_DS) & 0xFFFF;
+  regs.ES = ReadRegister(uc, UC_X86_REG_ES) & 0xFFFF;
+  regs.SS = ReadRegister(uc, UC_X86_REG_SS) & 0xFFFF;
+  return regs;
+}
+
+static int32_t ImageOffset(const Machine& machine, uint64_t linear) {
+  if (linear < machine.ImageStart || linear - machine.ImageStart >= machine.ImageSize) return -1;
+  return static_cast<int32_t>(linear - machine.ImageStart);
+}
+
+int32_t NextInstructionOffset(const Machine& machine) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return -1;
+  return ImageOffset(machine, CodeBase(machine) + ReadRegister(machine.Engine->Uc, UC_X86_REG_EIP));
+}
+
+int32_t StopOffset(const Machine& machine) {
+  const uint64_t base = machine.Bits == 32 ? 0 : uint64_t{machine.Stop.Segment} << 4;
+  return ImageOffset(machine, base + machine.Stop.Address);
+}

@@ -1,0 +1,92 @@
+// Why a machine stopped, as the one line the debug panel and the command
+// line show.
+#include <cinttypes>
+#include <cstdio>
+
+#include "machine_internal.h"
+
+void SetStop(Machine& machine, int32_t kind, uint32_t value, uint32_t detail) {
+  machine.Stop.Kind = kind;
+  machine.Stop.Value = value;
+  machine.Stop.Detail = detail;
+}
+
+namespace {
+
+// "0105" in the program's segment, "2000:0105" in another one, "00401005" in
+// 32-bit code.
+void FormatPlace(const MachineStop& stop, char* dst, size_t room) {
+  if (stop.Bits == 32) {
+    std::snprintf(dst, room, "%08X", stop.Address);
+  } else if (stop.OtherSegment) {
+    std::snprintf(dst, room, "%04X:%04X", stop.Segment & 0xFFFF, stop.Address & 0xFFFF);
+  } else {
+    std::snprintf(dst, room, "%04X", stop.Address & 0xFFFF);
+  }
+}
+
+const char* AccessName(uint32_t access) {
+  return access == kAccessWrite ? "write" : access == kAccessFetch ? "execution" : "read";
+}
+
+}  // namespace
+
+int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
+  if (room <= 0) return 0;
+  char place[16] = {};
+  FormatPlace(stop, place, sizeof place);
+  const size_t size = static_cast<size_t>(room);
+  int written = 0;
+  switch (stop.Kind) {
+    case kStopNone:
+      written = std::snprintf(dst, size, "running");
+      break;
+    case kStopExit:
+      written = std::snprintf(dst, size, "exit code %u", stop.Value);
+      break;
+    case kStopInvalidInstruction:
+      written = std::snprintf(dst, size, "invalid instruction at %s:", place);
+      for (int32_t i = 0; i < stop.ByteCount && i < 2 && written > 0 && written < room; ++i) {
+        written += std::snprintf(dst + written, size - static_cast<size_t>(written), " %02X", stop.Bytes[i]);
+      }
+      break;
+    case kStopOutsideMemory:
+      written = std::snprintf(dst, size, "%s outside memory at %s (address %X)", AccessName(stop.Detail), place,
+                              stop.Value);
+      break;
+    case kStopStepLimit:
+      written = std::snprintf(dst, size, "stopped after %" PRIu64 " instructions", stop.Steps);
+      break;
+    case kStopHalt:
+      written = std::snprintf(dst, size, "HLT at %s", place);
+      break;
+    case kStopMissingService:
+      written = std::snprintf(dst, size, "interrupt %02Xh AH=%02Xh is not provided", stop.Value, stop.Detail);
+      break;
+    case kStopDivideError:
+      written = std::snprintf(dst, size, "division overflow at %s", place);
+      break;
+    case kStopException:
+      written = std::snprintf(dst, size, "processor exception %02Xh at %s", stop.Value, place);
+      break;
+    case kStopNoInput:
+      written = std::snprintf(dst, size, "interrupt %02Xh AH=%02Xh reads input and none is left", stop.Value,
+                              stop.Detail);
+      break;
+    case kStopUnendedString:
+      written = std::snprintf(dst, size, "interrupt %02Xh AH=%02Xh: no '$' within 64 KiB", stop.Value,
+                              stop.Detail);
+      break;
+    case kStopDoesNotFit:
+      written = stop.Bits == 32
+                    ? std::snprintf(dst, size, "%u bytes at %08X do not fit in 4 GiB", stop.Value, stop.Detail)
+                    : std::snprintf(dst, size, "%u bytes at %04X do not fit in a 64 KiB segment", stop.Value,
+                                    stop.Detail);
+      break;
+    default:
+      written = std::snprintf(dst, size, "the emulator failed (error %u)", stop.Value);
+      break;
+  }
+  if (written < 0) return 0;
+  return written < room ? written : room - 1;
+}

@@ -1,0 +1,301 @@
+// The machine on programs assembled by nasm: the DOS and BIOS services, every
+// stop and its message, pausing and going on, and the start-up state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "machine/machine.h"
+#include "reference.h"
+
+namespace {
+
+struct Outcome {
+  std::string stop;  // FormatMachineStop's text
+  int32_t kind;
+  std::string out;
+  std::string err;
+  MachineRegisters regs;
+  uint64_t steps;
+};
+
+// A machine on the heap (its record holds the output buffers), freed at the end.
+struct MachineHolder {
+  std::unique_ptr<Machine> machine{new Machine{}};
+  ~MachineHolder() { FreeMachine(*machine); }
+  Machine& operator*() { return *machine; }
+};
+
+ByteList Assemble(const std::string& source, int bits) {
+  std::string error;
+  ByteList image = ReferenceAssembleProgram(source, bits, &error);
+  EXPECT_FALSE(image.empty()) << error;
+  return image;
+}
+
+void Load(Machine& machine, const ByteList& image, uint32_t origin, int bits, uint64_t limit = 0) {
+  MachineProgram program{image.data(), static_cast<uint32_t>(image.size()), origin, bits, limit};
+  LoadMachine(machine, program);
+}
+
+std::string Text(const MachineOutput& out) {
+  return std::string(reinterpret_cast<const char*>(out.Bytes), out.Count);
+}
+
+// Runs to the end, with all of `input` given at once and then ended.
+Outcome RunToEnd(Machine& machine, const std::string& input = "") {
+  GiveMachineInput(machine, reinterpret_cast<const uint8_t*>(input.data()), static_cast<uint32_t>(input.size()));
+  EndMachineInput(machine);
+  Outcome outcome{};
+  while (RunMachine(machine, ~uint64_t{0}, 0, 0) != kRunStopped) {
+    outcome.out += Text(machine.Output);
+    outcome.err += Text(machine.ErrorOutput);
+    machine.Output.Count = machine.ErrorOutput.Count = 0;
+  }
+  outcome.out += Text(machine.Output);
+  outcome.err += Text(machine.ErrorOutput);
+  char text[128] = {};
+  FormatMachineStop(machine.Stop, text, sizeof text);
+  outcome.stop = text;
+  outcome.kind = machine.Stop.Kind;
+  outcome.regs = ReadMachineRegisters(machine);
+  outcome.steps = machine.Steps;
+  return outcome;
+}
+
+Outcome RunCom(const std::string& source, const std::string& input = "", uint64_t limit = 0) {
+  MachineHolder holder;
+  Load(*holder, Assemble("org 0x100\n" + source, 16), 0x100, 16, limit);
+  return RunToEnd(*holder, input);
+}
+
+struct ServiceCase {
+  const char* what;
+  const char* source;
+  const char* input;
+  const char* out;
+  const char* err;
+  const char* stop;
+};
+
+TEST(Machine, DosAndBiosServices) {
+  const ServiceCase cases[] = {
+      {"AH=09 up to the '$', then RET to the prefix's INT 20h",
+       "mov dx,msg\nmov ah,9\nint 0x21\nret\nmsg: db 'Hello, world',13,10,'$'", "", "Hello, world\r\n", "",
+       "exit code 0"},
+      {"AH=02 and the teletype", "mov dl,'A'\nmov ah,2\nint 0x21\nmov ax,0x0E42\nint 0x10\nint 0x20", "", "AB",
+       "", "exit code 0"},
+      {"AH=40 to handles 1 and 2; AX = bytes written",
+       "mov bx,1\nmov cx,3\nmov dx,m\nmov ah,0x40\nint 0x21\nmov bx,2\nmov cx,ax\ndec cx\nmov ah,0x40\n"
+       "int 0x21\nmov ax,0x4C00\nint 0x21\nm: db 'xyz'",
+       "", "xyz", "xy", "exit code 0"},
+      {"AH=40 to another handle: carry and AX = 6",
+       "mov bx,5\nmov cx,1\nmov ah,0x40\nint 0x21\njnc bad\nadd al,'0'\nmov dl,al\nmov ah,2\nint 0x21\n"
+       "bad: int 0x20",
+       "", "6", "", "exit code 0"},
+      {"AH=30: version 5.0", "mov ah,0x30\nint 0x21\nadd al,'0'\nmov dl,al\nmov ah,2\nint 0x21\nret", "", "5", "",
+       "exit code 0"},
+      {"AH=4C: exit with AL", "mov ax,0x4C07\nint 0x21", "", "", "", "exit code 7"},
+      {"AH=01 echoes, AH=08 and INT 16h do not",
+       "mov ah,1\nint 0x21\nmov ah,8\nint 0x21\nmov dl,al\ninc dl\nmov ah,2\nint 0x21\nmov ah,0\nint 0x16\n"
+       "mov dl,al\nmov ah,2\nint 0x21\nret",
+       "abz", "acz", "", "exit code 0"},
+      {"a read after the last byte of input", "mov ah,8\nint 0x21\nmov ah,1\nint 0x21\nret", "q", "", "",
+       "interrupt 21h AH=01h reads input and none is left"},
+      {"a service that is not provided", "mov ah,2\nint 0x13", "", "", "",
+       "interrupt 13h AH=02h is not provided"},
+      {"a DOS call that is not provided", "mov ah,0x3D\nint 0x21", "", "", "",
+       "interrupt 21h AH=3Dh is not provided"},
+      {"INT3 is an interrupt like any other", "mov ah,0\nint3", "", "", "", "interrupt 03h AH=00h is not provided"},
+      {"a program that changes its own code", "mov byte [patch+1],'B'\npatch: mov dl,'A'\nmov ah,2\nint 0x21\nret",
+       "", "B", "", "exit code 0"},
+      {"a string without '$' in its segment", "mov dx,0x300\nmov ah,9\nint 0x21", "", "", "",
+       "interrupt 21h AH=09h: no '$' within 64 KiB"},
+  };
+  for (const ServiceCase& c : cases) {
+    const Outcome got = RunCom(c.source, c.input);
+    EXPECT_EQ(got.out, c.out) << c.what;
+    EXPECT_EQ(got.err, c.err) << c.what;
+    EXPECT_EQ(got.stop, c.stop) << c.what;
+  }
+}
+
+struct StopCase {
+  const char* what;
+  int bits;
+  const char* source;  // assembled at 0x100 (16-bit) or 0x400000 (32-bit)
+  uint64_t limit;
+  int32_t kind;
+  const char* stop;
+};
+
+TEST(Machine, EveryStopEndsTheRunWithItsReason) {
+  const StopCase cases[] = {
+      {"invalid instruction", 16, "db 0xFF,0xFF", 0, kStopInvalidInstruction, "invalid instruction at 0100: FF FF"},
+      {"UD2 after a NOP", 16, "nop\nud2", 0, kStopInvalidInstruction, "invalid instruction at 0101: 0F 0B"},
+      {"a read past 1 MiB", 16, "mov bx,0xFFFF\nmov ds,bx\nmov al,[0xFFFF]", 0, kStopOutsideMemory,
+       "read outside memory at 0105 (address 10FFEF)"},
+      {"a write past 1 MiB", 16, "mov bx,0xFFFF\nmov es,bx\nmov [es:0x20],ax", 0, kStopOutsideMemory,
+       "write outside memory at 0105 (address 100010)"},
+      {"a write below a 32-bit image", 32, "mov [0x1000],eax", 0, kStopOutsideMemory,
+       "write outside memory at 00400000 (address 1000)"},
+      {"a jump out of 32-bit memory", 32, "mov eax,0x7FFF0000\njmp eax", 0, kStopOutsideMemory,
+       "execution outside memory at 00400005 (address 7FFF0000)"},
+      {"a loop without end", 16, "here: jmp here", 1000, kStopStepLimit, "stopped after 1000 instructions"},
+      {"HLT", 16, "nop\nhlt", 0, kStopHalt, "HLT at 0101"},
+      {"division by zero", 16, "xor cx,cx\ndiv cx", 0, kStopDivideError, "division overflow at 0102"},
+      {"a quotient too large", 16, "mov dx,1\nmov cx,1\ndiv cx", 0, kStopDivideError, "division overflow at 0106"},
+      {"BOUND out of range", 16, "mov ax,9\nbound ax,[lim]\nret\nlim: dw 0,5", 0, kStopException,
+       "processor exception 05h at 0103"},
+      {"a far jump into another segment", 16, "jmp 0x0FF0:0x0205\nhlt", 0, kStopHalt, "HLT at 0FF0:0205"},
+      {"a program that writes a HLT over itself", 16, "mov byte [next],0xF4\nnext: nop\nret", 0, kStopHalt,
+       "HLT at 0105"},
+      {"a jump into data", 16, "jmp near data\nret\ndata: db 0xFE,0xFF", 0, kStopInvalidInstruction,
+       "invalid instruction at 0104: FE FF"},
+  };
+  for (const StopCase& c : cases) {
+    MachineHolder holder;
+    const uint32_t origin = c.bits == 16 ? 0x100 : 0x400000;
+    const std::string org = "org " + std::to_string(origin) + "\n";
+    Load(*holder, Assemble(org + c.source, c.bits), origin, c.bits, c.limit);
+    const Outcome got = RunToEnd(*holder);
+    EXPECT_EQ(got.kind, c.kind) << c.what;
+    EXPECT_EQ(got.stop, c.stop) << c.what;
+    // Nothing more happens after a stop.
+    EXPECT_EQ(RunMachine(*holder, 10, 0, 0), kRunStopped) << c.what;
+    EXPECT_EQ((*holder).Steps, got.steps) << c.what;
+  }
+}
+
+TEST(Machine, StartsAsDosStartsAComProgram) {
+  MachineHolder holder;
+  // Reads the prefix's first word and the word SP points at, and leaves them in BX and CX.
+  Load(*holder, Assemble("org 0x100\nmov bx,[0]\nmov si,sp\nmov cx,[si]\nhlt", 16), 0x100, 16);
+  const MachineRegisters start = ReadMachineRegisters(*holder);
+  EXPECT_EQ(start.CS, 0x1000u);
+  EXPECT_EQ(start.DS, 0x1000u);
+  EXPECT_EQ(start.ES, 0x1000u);
+  EXPECT_EQ(start.SS, 0x1000u);
+  EXPECT_EQ(start.ESP, 0xFFFEu);
+  EXPECT_EQ(start.EIP, 0x100u);
+  EXPECT_EQ(NextInstructionOffset(*holder), 0);
+  const Outcome got = RunToEnd(*holder);
+  EXPECT_EQ(got.regs.EBX, 0x20CDu);  // INT 20h at offset 0
+  EXPECT_EQ(got.regs.ECX, 0u);       // the zero word a RET takes
+  EXPECT_EQ(got.regs.EIP, 0x108u);   // at the HLT, which did not run
+}
+
+TEST(Machine, CountsEveryInstructionOnce) {
+  // 1 MOV, 10 LOOPs, the RET and the prefix's INT 20h.
+  const Outcome got = RunCom("mov cx,10\nagain: loop again\nret");
+  EXPECT_EQ(got.stop, "exit code 0");
+  EXPECT_EQ(got.steps, 13u);
+}
+
+TEST(Machine, RunsA32BitProgramInFlatMemory) {
+  MachineHolder holder;
+  const char* source =
+      "org 0x400000\n"
+      "xor eax,eax\nmov ecx,10\nsum: add eax,ecx\nloop sum\n"
+      "mov [result],eax\n"                              // memory behind the image is there to use
+      "push eax\npop ebx\n"                             // and the stack
+      "mov edx,msg\nmov ecx,4\nmov ebx,1\nmov ah,0x40\nint 0x21\n"
+      "mov eax,[result]\nret\n"                         // RET ends a 32-bit program too
+      "msg: db 'flat'\nresult: equ msg+0x100\n";
+  Load(*holder, Assemble(source, 32), 0x400000, 32);
+  EXPECT_EQ(ReadMachineRegisters(*holder).EIP, 0x400000u);
+  const Outcome got = RunToEnd(*holder);
+  EXPECT_EQ(got.stop, "exit code 0");
+  EXPECT_EQ(got.out, "flat");
+  EXPECT_EQ(got.regs.EAX, 55u);
+}
+
+TEST(Machine, APausedRunGoesOnAsIfItHadNotStopped) {
+  const std::string source = "org 0x100\nmov cx,100\nxor ax,ax\nl: add ax,cx\nloop l\nmov dl,al\nmov ah,2\nint 0x21\nret";
+  const ByteList image = Assemble(source, 16);
+  MachineHolder whole;
+  Load(*whole, image, 0x100, 16);
+  const Outcome once = RunToEnd(*whole);
+
+  MachineHolder pieces;
+  Load(*pieces, image, 0x100, 16);
+  EndMachineInput(*pieces);
+  int32_t result = 0;
+  int runs = 0;
+  while ((result = RunMachine(*pieces, 7, 0, 0)) == kRunBudgetUsed) ++runs;
+  EXPECT_EQ(result, kRunStopped);
+  EXPECT_GT(runs, 20);
+  EXPECT_EQ(Text((*pieces).Output), once.out);
+  EXPECT_EQ((*pieces).Steps, once.steps);
+  EXPECT_EQ(ReadMachineRegisters(*pieces).EAX, once.regs.EAX);
+}
+
+TEST(Machine, ARangeRunStopsWhenTheNextInstructionLeavesIt) {
+  MachineHolder holder;
+  // Offsets: 0 mov cx (3 bytes), 3 the loop (2 bytes), 5 ret.
+  Load(*holder, Assemble("org 0x100\nmov cx,4\nl: loop l\nret", 16), 0x100, 16);
+  EXPECT_EQ(RunMachine(*holder, 100, 0, 3), kRunLeftRange);
+  EXPECT_EQ(NextInstructionOffset(*holder), 3);
+  // The loop stays in its own bytes until CX is 0.
+  EXPECT_EQ(RunMachine(*holder, 100, 3, 5), kRunLeftRange);
+  EXPECT_EQ(NextInstructionOffset(*holder), 5);
+  EXPECT_EQ(ReadMachineRegisters(*holder).ECX, 0u);
+  EXPECT_EQ((*holder).Steps, 5u);
+  // The RET leaves the image for the prefix.
+  EXPECT_EQ(RunMachine(*holder, 100, 5, 6), kRunLeftRange);
+  EXPECT_EQ(NextInstructionOffset(*holder), -1);
+  EXPECT_EQ(ReadMachineRegisters(*holder).EIP, 0u);
+}
+
+TEST(Machine, PausesForOutputRoomAndForInput) {
+  MachineHolder holder;
+  // Two writes of 65535 bytes do not fit the buffer together.
+  Load(*holder,
+       Assemble("org 0x100\nmov cx,0xFFFF\nmov bx,1\nmov ah,0x40\nint 0x21\nmov ah,0x40\nint 0x21\n"
+                "mov ah,1\nint 0x21\nmov ah,0x4C\nint 0x21",
+                16),
+       0x100, 16);
+  EXPECT_EQ(RunMachine(*holder, 1000, 0, 0), kRunOutputFull);
+  EXPECT_EQ((*holder).Output.Count, 0xFFFFu);
+  (*holder).Output.Count = 0;
+  EXPECT_EQ(RunMachine(*holder, 1000, 0, 0), kRunNeedsInput);
+  EXPECT_EQ((*holder).Output.Count, 0xFFFFu);
+  (*holder).Output.Count = 0;
+  const uint8_t key = 9;
+  GiveMachineInput(*holder, &key, 1);
+  EXPECT_EQ(RunMachine(*holder, 1000, 0, 0), kRunStopped);
+  EXPECT_EQ((*holder).Stop.Kind, kStopExit);
+  EXPECT_EQ((*holder).Stop.Value, 9u);
+  EXPECT_EQ((*holder).Steps, 10u);  // every INT counted once, however often it waited
+}
+
+TEST(Machine, AnImageThatDoesNotFitIsNotRun) {
+  MachineHolder holder;
+  const ByteList big(0xFF00, 0x90);
+  Load(*holder, big, 0x100, 16);
+  EXPECT_EQ((*holder).Stop.Kind, kStopDoesNotFit);
+  EXPECT_EQ(RunMachine(*holder, 10, 0, 0), kRunStopped);
+  char text[96] = {};
+  FormatMachineStop((*holder).Stop, text, sizeof text);
+  EXPECT_STREQ(text, "65280 bytes at 0100 do not fit in a 64 KiB segment");
+  // One byte less fits: the image ends where the zero word begins.
+  MachineHolder fits;
+  Load(*fits, ByteList(0xFEFE, 0x90), 0x100, 16);
+  EXPECT_EQ((*fits).Stop.Kind, kStopNone);
+}
+
+TEST(Machine, StopTextsFitTheRoomGiven) {
+  MachineStop stop{};
+  stop.Kind = kStopMissingService;
+  stop.Value = 0x13;
+  stop.Detail = 2;
+  char text[12];
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(FormatMachineStop(stop, text, 10), 9);
+  EXPECT_STREQ(text, "interrupt");
+  EXPECT_EQ(text[10], 'x');
+  EXPECT_EQ(FormatMachineStop(stop, text, 0), 0);
+}
+
+}  // namespace
