@@ -1,8 +1,11 @@
 // State 4: the source lines beside what the last compilation made of them
 // (byte count, offset in the output file, up to ten bytes), and the Run
-// button that shows the simulated registers and asks for one debug step per
-// step while the pointer rests on it.
+// button that shows the registers and asks for one debug step per step while
+// the pointer rests on it. Below the six registers the panel shows EBP, ESP,
+// EIP, the flags, the last lines of the program's output and why its run
+// stopped.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/draw.h"
 #include "platform/memory.h"
@@ -21,7 +24,24 @@ static const RegisterRow kRegisterRows[] = {
     {"EAX :", 110, &SimRegisters::EAX}, {"EBX :", 125, &SimRegisters::EBX},
     {"ECX :", 140, &SimRegisters::ECX}, {"EDX :", 155, &SimRegisters::EDX},
     {"ESI :", 170, &SimRegisters::ESI}, {"EDI :", 185, &SimRegisters::EDI},
+    {"EBP :", 200, &SimRegisters::EBP}, {"ESP :", 215, &SimRegisters::ESP},
+    {"EIP :", 230, &SimRegisters::EIP},
 };
+
+struct FlagName {
+  uint32_t bit;
+  const char* name;
+};
+
+static const FlagName kFlagNames[] = {{0x800, "OF"}, {0x400, "DF"}, {0x200, "IF"}, {0x80, "SF"},
+                                      {0x40, "ZF"},  {0x10, "AF"},  {0x04, "PF"},  {0x01, "CF"}};
+
+constexpr int32_t kPanelTextX = 355;
+constexpr int32_t kHexX = 530;
+constexpr int32_t kFlagsY = 245;
+constexpr int32_t kOutputY = 270;
+constexpr int32_t kStopY = 405;
+constexpr int32_t kPanelRow = 15;
 
 static void DrawHexByte(HDC dc, int32_t x, int32_t y, uint8_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -29,7 +49,37 @@ static void DrawHexByte(HDC dc, int32_t x, int32_t y, uint8_t value) {
   TextOutA(dc, x, y, pair, 2);
 }
 
-void DrawListing(WorkbenchState& record, const SimRegisters& registers) {
+// The flags as hexadecimal and the names of those set ("IF ZF PF").
+static void DrawFlags(HDC dc, uint32_t flags) {
+  char text[32] = {};
+  TextOutA(dc, kPanelTextX, kFlagsY, "FLG :", 5);
+  FormatHex8(flags, text);
+  TextOutA(dc, 395, kFlagsY, text, 8);
+  int32_t length = 0;
+  for (const FlagName& flag : kFlagNames) {
+    if ((flags & flag.bit) == 0) continue;
+    if (length != 0) text[length++] = ' ';
+    text[length++] = flag.name[0];
+    text[length++] = flag.name[1];
+  }
+  TextOutA(dc, 485, kFlagsY, text, length);
+}
+
+// The console's lines, then the stop text in lines of the console's width.
+static void DrawConsole(HDC dc, const RunConsole& console) {
+  TextOutA(dc, kPanelTextX, kOutputY, "Output:", 7);
+  for (int32_t i = 0; i < kConsoleLines; ++i) {
+    const char* line = console.Lines[i];
+    TextOutA(dc, kPanelTextX, kOutputY + kPanelRow * (i + 1), line,
+             static_cast<int32_t>(strnlen(line, kConsoleColumns)));
+  }
+  const int32_t length = static_cast<int32_t>(strnlen(console.StopText, kStopTextRoom));
+  for (int32_t at = 0, y = kStopY; at < length; at += kConsoleColumns, y += kPanelRow) {
+    TextOutA(dc, kPanelTextX, y, console.StopText + at, std::min(kConsoleColumns, length - at));
+  }
+}
+
+void DrawListing(WorkbenchState& record, const SimRegisters& registers, const RunConsole& console) {
   WorkbenchState rec = record;
   const SimRegisters sim = registers;
   const HDC dc = rec.mDC;
@@ -84,10 +134,14 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers) {
       103) {
     DrawButton(dc, 350, 100, 350, 350, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 103);
     for (const RegisterRow& reg : kRegisterRows) {
-      TextOutA(dc, 355, reg.y, reg.label, 5);
+      TextOutA(dc, kPanelTextX, reg.y, reg.label, 5);
       const int32_t digits = FormatDecimal(sim.*reg.slot, number);
       TextOutA(dc, 395, reg.y, number, digits);
+      FormatHex8(sim.*reg.slot, number);
+      TextOutA(dc, kHexX, reg.y, number, 8);
     }
+    DrawFlags(dc, sim.EFLAGS);
+    DrawConsole(dc, console);
     rec.state2 = kSimuTag;
   }
   TextOutA(dc, 170, 475, "Run", 3);

@@ -4,6 +4,7 @@
 
 #include "platform/memory.h"
 #include "shell/compile_driver.h"
+#include "shell/debug_run.h"
 #include "shell/workbench.h"
 #include "text/text.h"
 
@@ -62,6 +63,8 @@ void LoadFiles(WorkbenchState& record) {
     ReadFileBytes(FieldToPointer(rec.lpMemForSource), path, &size, kSourceReadMax);
     TakeSourceText(rec, size);
   }
+  // The compiled program no longer belongs to the source in memory.
+  EndDebugRun(gSimRegisters);
   rec.state2 = 0;
   record = rec;
 }

@@ -4,12 +4,14 @@
 #include "platform/draw.h"
 #include "platform/memory.h"
 #include "platform/window.h"
+#include "shell/debug_run.h"
 #include "shell/drawing.h"
 #include "shell/workbench.h"
 #include "text/text.h"
 
 WorkbenchState gWorkbench;
 SimRegisters gSimRegisters;
+LineFault gCompileFault;
 DrawingObjects gDrawing;
 
 static void CreateDrawingObjects() {
@@ -74,6 +76,7 @@ static void ShutDown(WorkbenchState& record) {
   if (rec.hBmp) DeleteObject(rec.hBmp);
   if (rec.wHDC) ReleaseDC(rec.hWnd, rec.wHDC);
   DeleteDrawingObjects();
+  EndDebugRun(gSimRegisters);
   // Later messages of the dying window must not reach the freed arena.
   rec.gMemHnd = 0;
   rec.mDC = 0;

@@ -16,6 +16,7 @@
 #include "platform/memory.h"
 #include "platform/window.h"
 #include "shell/compile_driver.h"
+#include "shell/debug_run.h"
 #include "shell/drawing.h"
 #include "shell/views.h"
 #include "shell/workbench.h"
@@ -66,16 +67,27 @@ void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPAR
         DrawSourceView(rec);
       }
       if (rec.state2 == 1) {
-        CompileSource(rec);
+        CompileSource(rec, &gCompileFault);
+        // Each compile starts the debug run afresh, or ends it.
+        if (rec.state2 == 3) {
+          StartDebugRun(rec, gSimRegisters);
+        } else {
+          EndDebugRun(gSimRegisters);
+        }
       } else if (rec.state2 == 2) {
         DrawErrorPanel(rec);
       }
       break;
     case 4:
-      DrawListing(rec, gSimRegisters);
+      DrawListing(rec, gSimRegisters, gDebugRun.Console);
       if (rec.state2 == kSimuTag) {
-        StepSourceLine(rec, gSimRegisters);
-        rec.PosSCL += 1;
+        if (gDebugRun.Ready) {
+          StepDebugRun(rec, gSimRegisters);
+        } else {
+          // No compile of the source in memory: walk the lines.
+          StepSourceLine(rec, gSimRegisters);
+          rec.PosSCL += 1;
+        }
       }
       break;
     case 5:

@@ -6,11 +6,12 @@
 
 #include "operands/debug_step.h"
 #include "operands/workbench_state.h"
+#include "shell/debug_run.h"
 
 void DrawTableView(WorkbenchState& record);
 void DrawSourceView(WorkbenchState& record);
 void DrawErrorPanel(const WorkbenchState& record);
-void DrawListing(WorkbenchState& record, const SimRegisters& registers);
+void DrawListing(WorkbenchState& record, const SimRegisters& registers, const RunConsole& console);
 void DrawFieldDump(const WorkbenchState& record);
 
 // Fetches line n like GetLine, but a line whose end does not lie within

@@ -1,0 +1,50 @@
+#pragma once
+// The debug view's run of the compiled program on the machine. A successful
+// compile loads the program; while the pointer rests on Run, every step
+// executes the instructions of one source line (at most kStepBudget of them,
+// the rest on the next steps) and moves PosSCL to the line that holds the
+// next instruction. Without a compile of the source in memory the steps walk
+// the lines as StepSourceLine does.
+#include <cstdint>
+
+#include "machine/machine.h"
+#include "operands/debug_step.h"
+#include "operands/workbench_state.h"
+
+// Instructions one step may run: well within one timer tick.
+constexpr uint64_t kStepBudget = 20000;
+
+constexpr int32_t kConsoleLines = 8;
+constexpr int32_t kConsoleColumns = 36;
+constexpr int32_t kStopTextRoom = 112;
+
+// The last lines of the program's output as the register panel shows them,
+// and why the run stopped (empty while it goes on).
+struct RunConsole {
+  char Lines[kConsoleLines][kConsoleColumns + 1];
+  int32_t Column;  // where the next character goes on the last line
+  char StopText[kStopTextRoom];
+};
+
+struct DebugRun {
+  int32_t Ready;  // 1: a compiled program is loaded and the steps run it
+  Machine Program;
+  RunConsole Console;
+};
+
+extern DebugRun gDebugRun;
+
+// After a successful compile: loads the program, fresh, and shows its first
+// registers.
+void StartDebugRun(const WorkbenchState& record, SimRegisters& registers);
+// After a failed compile or a new source: frees the machine, clears the
+// console and the register slots (the code size stays).
+void EndDebugRun(SimRegisters& registers);
+// One step of the run: one source line, or the part of it the budget allows.
+void StepDebugRun(WorkbenchState& record, SimRegisters& registers);
+
+// Program output onto the console, as a terminal shows it: CR returns to the
+// line's start, LF starts a new line, BS moves back, TAB moves on to the next
+// multiple of 8, a full line wraps; other control bytes and bytes from 7F on
+// show as '.'.
+void PutConsoleText(RunConsole& console, const uint8_t* bytes, uint32_t count);

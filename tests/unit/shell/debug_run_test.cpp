@@ -1,0 +1,233 @@
+// The debug view running the compiled program: one source line per step,
+// jumps, calls, loops and returns followed, real registers and output in the
+// panel, the stop shown, a fresh machine per compile, and the line walk when
+// the source in memory has no compile.
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "shell/debug_run.h"
+#include "shell/program_run.h"
+#include "workbench_fixture.h"
+
+namespace wb {
+namespace {
+
+class DebugRunTest : public WorkbenchTest {
+ protected:
+  void Compile(const std::string& source) {
+    LoadSource(source);
+    Click(650, 20);
+    ASSERT_EQ(gWorkbench.state2, 3u) << "failed at line " << gWorkbench.state3;
+  }
+  void EnterDebugAndRest() {
+    Click(50, 80);  // "Debug"
+    MoveTo(200, 480);  // rest on Run
+  }
+  struct Piece {
+    int x;
+    const char* text;
+  };
+  // Whether the panel's row at `y` (x from 351 to 698, the 15 pixel rows
+  // below y, where its glyphs are and the next row's are not) is exactly the
+  // pieces drawn in this order in the workbench's font, text yellow on the
+  // panel's black: a label's last glyph touches its value.
+  bool PanelRowIs(int y, std::initializer_list<Piece> pieces) const {
+    const HDC dc = CreateCompatibleDC(0);
+    const HBITMAP bitmap = CreateCompatibleBitmap(0, 800, 600);
+    SelectObject(dc, bitmap);
+    SelectObject(dc, gDrawing.Font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 0));
+    for (const Piece& piece : pieces) TextOutA(dc, piece.x, y, piece.text, static_cast<int>(std::strlen(piece.text)));
+    int width = 0, height = 0;
+    const uint32_t* expected = ContextPixels(dc, &width, &height);
+    bool same = true;
+    for (int py = y + 1; py <= y + 15; ++py) {
+      for (int px = 351; px < 699; ++px) same = same && Pixel(px, py) == expected[py * width + px];
+    }
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return same;
+  }
+  // Steps until the run stops (at most `steps`), collecting PosSCL after each.
+  std::vector<uint32_t> StepsUntilStopped(int steps) {
+    std::vector<uint32_t> lines;
+    for (int i = 0; i < steps && gDebugRun.Program.Stop.Kind == kStopNone; ++i) {
+      Step();
+      lines.push_back(gWorkbench.PosSCL);
+    }
+    return lines;
+  }
+};
+
+const char kCallLoop[] =
+    "[ORG 100]\r\n"        // 1
+    "        MOV CX,3\r\n"  // 2
+    "        MOV AX,0\r\n"  // 3
+    "AGAIN:\r\n"            // 4
+    "        CALL BUMP\r\n"  // 5
+    "        LOOP AGAIN\r\n"  // 6
+    "        RET\r\n"          // 7
+    "BUMP:\r\n"                // 8
+    "        ADD AX,5\r\n"     // 9
+    "        RET\r\n";         // 10
+
+TEST_F(DebugRunTest, EachStepRunsOneLineAndFollowsCallsLoopsAndReturns) {
+  Compile(kCallLoop);
+  EnterDebugAndRest();
+  const std::vector<uint32_t> lines = StepsUntilStopped(40);
+  // Lines 2 and 3, then three rounds of CALL, ADD, RET, LOOP; the last LOOP
+  // falls through to the RET, which leaves for the program segment prefix (no
+  // line: the view stays), whose INT 20h ends the run.
+  const std::vector<uint32_t> want = {3, 5, 9, 10, 6, 5, 9, 10, 6, 5, 9, 10, 6, 7, 7, 7};
+  EXPECT_EQ(lines, want);
+  EXPECT_EQ(gSimRegisters.EAX, 15u);
+  EXPECT_EQ(gSimRegisters.ECX, 0u);
+  EXPECT_EQ(gSimRegisters.ESP, 0u);  // the RET took the zero word at FFFE
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopExit);
+  // Stopped: later steps change nothing.
+  Step();
+  EXPECT_EQ(gWorkbench.PosSCL, 7u);
+  EXPECT_EQ(gWorkbench.state2, kSimuTag);
+}
+
+TEST_F(DebugRunTest, ThePanelShowsRealRegistersOutputAndWhyTheRunStopped) {
+  Compile(
+      "[ORG 100]\r\n"
+      "        MOV DX,OFFSET MSG\r\n"
+      "        MOV AH,9\r\n"
+      "        INT 21\r\n"
+      "        MOV BX,#1234\r\n"
+      "        MOV AX,4C05\r\n"
+      "        INT 21\r\n"
+      "MSG DATA\r\n"
+      "        DB \"HI THERE\",0D,0A,\"$\"\r\n");
+  EnterDebugAndRest();
+  StepsUntilStopped(10);
+  Step();  // the panel is drawn before a step: once more to see the end
+  // Label, decimal and hexadecimal.
+  EXPECT_TRUE(PanelRowIs(110, {{355, "EAX :"}, {395, "19461"}, {530, "00004C05"}}));
+  EXPECT_TRUE(PanelRowIs(125, {{355, "EBX :"}, {395, "1234"}, {530, "000004D2"}}));
+  EXPECT_TRUE(PanelRowIs(200, {{355, "EBP :"}, {395, "0"}, {530, "00000000"}}));
+  EXPECT_TRUE(PanelRowIs(215, {{355, "ESP :"}, {395, "65534"}, {530, "0000FFFE"}}));
+  // At the INT that ended the run.
+  EXPECT_TRUE(PanelRowIs(230, {{355, "EIP :"}, {395, "269"}, {530, "0000010D"}}));
+  EXPECT_TRUE(PanelRowIs(245, {{355, "FLG :"}, {395, "00000202"}, {485, "IF"}}));
+  EXPECT_FALSE(PanelRowIs(245, {{355, "FLG :"}, {395, "00000202"}}));
+  // "HI THERE" and its line end: the text moved up one line.
+  EXPECT_TRUE(ShowsText(355, 270 + 15 * kConsoleLines - 15, "HI THERE"));
+  EXPECT_TRUE(ShowsText(355, 405, "Stopped: exit code 5"));
+}
+
+TEST_F(DebugRunTest, AStopIsShownAndTheViewStaysOnItsLine) {
+  Compile("[ORG 100]\r\n        NOP\r\n        DB FF,FF\r\n        NOP\r\n");
+  EnterDebugAndRest();
+  Step();  // line 2
+  EXPECT_EQ(gWorkbench.PosSCL, 3u);
+  Step();
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopInvalidInstruction);
+  EXPECT_STREQ(gDebugRun.Console.StopText, "Stopped: invalid instruction at 0101: FF FF");
+  EXPECT_EQ(gWorkbench.PosSCL, 3u);
+  Step();
+  EXPECT_EQ(gWorkbench.PosSCL, 3u);
+}
+
+TEST_F(DebugRunTest, ALongLineRunsOverSeveralStepsWithinTheBudget) {
+  // REP STOSB repeats 65,535 times, in a segment of its own: more than one
+  // step's budget.
+  Compile(
+      "[ORG 100]\r\n"
+      "        MOV AX,2000\r\n"
+      "        MOV ES,AX\r\n"
+      "        MOV CX,FFFF\r\n"
+      "        MOV DI,0\r\n"
+      "        REP STOSB\r\n"
+      "        NOP\r\n");
+  EnterDebugAndRest();
+  for (int line = 2; line <= 5; ++line) Step();
+  ASSERT_EQ(gWorkbench.PosSCL, 6u);
+  int steps = 0;
+  uint64_t before = gDebugRun.Program.Steps;
+  while (gWorkbench.PosSCL == 6u && steps < 20) {
+    Step();
+    EXPECT_LE(gDebugRun.Program.Steps - before, kStepBudget);
+    before = gDebugRun.Program.Steps;
+    ++steps;
+  }
+  EXPECT_EQ(steps, static_cast<int>((0xFFFF + kStepBudget - 1) / kStepBudget));
+  EXPECT_EQ(gWorkbench.PosSCL, 7u);
+  EXPECT_EQ(gSimRegisters.ECX, 0u);
+}
+
+TEST_F(DebugRunTest, ANewCompileStartsAfresh) {
+  Compile(kCallLoop);
+  EnterDebugAndRest();
+  StepsUntilStopped(6);
+  ASSERT_NE(gSimRegisters.EAX, 0u);
+  Click(50, 50);  // back to the views
+  Click(650, 20);
+  ASSERT_EQ(gWorkbench.state2, 3u);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  EXPECT_EQ(gDebugRun.Program.Steps, 0u);
+  EXPECT_EQ(gSimRegisters.EAX, 0u);
+  EXPECT_EQ(gSimRegisters.ESP, 0xFFFEu);
+  EXPECT_EQ(gSimRegisters.EIP, 0x100u);
+  EXPECT_EQ(gSimRegisters.CodeSize, 1);
+}
+
+TEST_F(DebugRunTest, WithoutACompileOfTheSourceInMemoryStepsWalkTheLines) {
+  Compile(kCallLoop);
+  EnterDebugAndRest();
+  Step();
+  ASSERT_NE(gSimRegisters.ESP, 0u);
+  // "Load File" again: the compiled program no longer matches the source.
+  Click(50, 20);
+  MoveTo(780, 590);
+  Step();
+  EXPECT_EQ(gDebugRun.Ready, 0);
+  EXPECT_EQ(gSimRegisters.EAX, 0u);
+  EXPECT_EQ(gSimRegisters.ESP, 0u);
+  EnterDebugAndRest();
+  const uint32_t first = gWorkbench.PosSCL;
+  Step();
+  Step();
+  EXPECT_EQ(gWorkbench.PosSCL, first + 2);  // one line on per step, the CALL not followed
+}
+
+TEST_F(DebugRunTest, A32BitProgramRunsFlat) {
+  Compile(
+      "[BITS 20]\r\n"
+      "[ORG 400000]\r\n"
+      "        MOV EAX,#7\r\n"
+      "        MOV EBX,EAX\r\n"
+      "        RET\r\n");
+  EXPECT_EQ(gSimRegisters.CodeSize, 2);
+  EXPECT_EQ(gSimRegisters.EIP, 0x400000u);
+  EnterDebugAndRest();
+  StepsUntilStopped(10);
+  EXPECT_EQ(gSimRegisters.EBX, 7u);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopExit);
+}
+
+TEST(RunConsole, KeepsTheLastLinesAsATerminalWould) {
+  RunConsole console{};
+  const std::string text = "one\r\ntwo\rTW\tx\nthree\b3\x01\xFF";
+  PutConsoleText(console, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+  EXPECT_STREQ(console.Lines[kConsoleLines - 3], "one");
+  EXPECT_STREQ(console.Lines[kConsoleLines - 2], "TWo     x");
+  EXPECT_STREQ(console.Lines[kConsoleLines - 1], "thre3..");
+  // A line longer than the console wraps; old lines scroll away.
+  const std::string longLine(kConsoleColumns + 4, 'w');
+  for (int i = 0; i < kConsoleLines; ++i) {
+    PutConsoleText(console, reinterpret_cast<const uint8_t*>("\n"), 1);
+  }
+  PutConsoleText(console, reinterpret_cast<const uint8_t*>(longLine.data()), static_cast<uint32_t>(longLine.size()));
+  EXPECT_EQ(std::string(console.Lines[kConsoleLines - 2]), std::string(kConsoleColumns, 'w'));
+  EXPECT_STREQ(console.Lines[kConsoleLines - 1], "wwww");
+  EXPECT_STREQ(console.Lines[0], "");
+}
+
+}  // namespace
+}  // namespace wb
