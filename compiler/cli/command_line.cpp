@@ -1,11 +1,12 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-const char kUsage[] = "usage: morvek-asm [-o FILE] [--listing] SOURCE";
+const char kUsage[] = "usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] SOURCE";
 
 const char kHelp[] =
     "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"
@@ -14,6 +15,14 @@ const char kHelp[] =
     "  --listing   print one line for every source line that produced bytes:\n"
     "              line number<TAB>offset (8 hex digits)<TAB>bytes as hex pairs\n"
     "              <TAB>the line as written\n"
+    "  --run       then run the program: a 16-bit program as DOS runs a .com file,\n"
+    "              a 32-bit one ([BITS 20] above its first byte) in flat protected\n"
+    "              mode; its output on standard output, its input from standard\n"
+    "              input (INT 21h AH=01 02 08 09 30 40 4C, INT 20h, INT 10h AH=0E,\n"
+    "              INT 16h AH=00)\n"
+    "  --trace     run, and print on standard error one line per executed source\n"
+    "              line: its number, then EIP and EAX to EDI after it, in hex\n"
+    "  --steps N   stop a run after N instructions (default 10000000)\n"
     "  --version   print the version\n"
     "  --help      print this help\n"
     "The dialect:\n"
@@ -24,7 +33,8 @@ const char kHelp[] =
     "  jumps to labels are near; JMP SHORT NAME asks for the two-byte form\n"
     "  labels are 'NAME:' lines or 'NAME PROC' / 'NAME DATA' / 'NAME LABEL'\n"
     "  DB, DW, DD take numbers and \"strings\"; ';' starts a comment\n"
-    "Exit status: 0 assembled, 1 a failing line or file, 2 bad usage.\n";
+    "Exit status: 0 assembled, 1 a failing line or file, 2 bad usage; after\n"
+    "--run the program's exit code, or 3 when it stopped for another reason.\n";
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
@@ -55,6 +65,20 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       return line;
     } else if (Is(argument, "--listing")) {
       line.listing = true;
+    } else if (Is(argument, "--run")) {
+      line.run = true;
+    } else if (Is(argument, "--trace")) {
+      line.run = true;
+      line.trace = true;
+    } else if (Is(argument, "--steps")) {
+      const char* count = i + 1 < argc ? argv[i + 1] : "";
+      char* end = nullptr;
+      const unsigned long long steps = std::strtoull(count, &end, 10);
+      if (count[0] < '0' || count[0] > '9' || *end != '\0' || steps == 0) {
+        return Fault(line, UsageFault::kBadSteps, count);
+      }
+      line.stepLimit = steps;
+      ++i;
     } else if (Is(argument, "-o")) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fault(line, UsageFault::kMissingFile, argument);
       if (line.output != nullptr) return Fault(line, UsageFault::kTwiceOutput, argument);
@@ -87,6 +111,9 @@ void PrintUsageFault(const CommandLine& line) {
       break;
     case UsageFault::kTwoSources:
       std::fprintf(stderr, "a second SOURCE %s", line.argument);
+      break;
+    case UsageFault::kBadSteps:
+      std::fprintf(stderr, "--steps needs a count from 1 on, not '%s'", line.argument);
       break;
   }
   std::fprintf(stderr, " (%s)\n", kUsage);

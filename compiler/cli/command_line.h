@@ -1,5 +1,7 @@
 #pragma once
-// morvek-asm's arguments: what to assemble, where to write it, what to print.
+// morvek-asm's arguments: what to assemble, where to write it, what to print,
+// whether to run it.
+#include <cstdint>
 
 enum class UsageFault {
   kNone,
@@ -8,12 +10,16 @@ enum class UsageFault {
   kTwiceOutput,    // -o given twice
   kNoSource,
   kTwoSources,     // `argument` is the second one
+  kBadSteps,       // --steps without a count from 1 on; `argument` is what followed
 };
 
 struct CommandLine {
   const char* source;
   const char* output;  // -o FILE, or nullptr for the name beside the source
   bool listing;
+  bool run;      // --run, or --trace: run the program after a successful build
+  bool trace;    // --trace: one line per executed source line on standard error
+  uint64_t stepLimit;  // --steps N; 0 for the machine's default
   bool help;     // --help: print the help and nothing else
   bool version;  // --version: print the version and nothing else
   UsageFault fault;

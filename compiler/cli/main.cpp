@@ -14,6 +14,7 @@
 #include "operands/workbench_state.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "run_program.h"
 #include "shell/compile_driver.h"
 #include "source_as_written.h"
 #include "text/text.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
   }
 
   if (command.listing) PrintListing(record, written);
+  const int status = command.run ? RunProgram(record, source, command.trace, command.stepLimit) : kExitOk;
   GlobalFree(block);
-  return kExitOk;
+  return status;
 }

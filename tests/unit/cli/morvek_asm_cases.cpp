@@ -202,7 +202,8 @@ TEST(MorvekAsm, Usage) {
   for (const auto& c : kBadUsage) {
     const AsmRun run = Asm(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args;
-    EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault + " (usage: morvek-asm [-o FILE] [--listing] SOURCE)\n")
+    EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault +
+                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] SOURCE)\n")
         << c.args;
     EXPECT_EQ(run.out, "") << c.args;
   }
