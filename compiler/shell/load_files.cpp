@@ -1,5 +1,5 @@
 // Loads the opcode table and the source into their arena regions and builds
-// their line tables.
+// their line tables; the workbench's load, which also ends a debug run.
 #include <algorithm>
 
 #include "platform/memory.h"
@@ -7,39 +7,6 @@
 #include "shell/debug_run.h"
 #include "shell/workbench.h"
 #include "text/text.h"
-
-// A stored line count never exceeds the line starts recorded plus one, so no
-// fetch reads a start that was not written for the current text (a text with
-// CR-only line ends, or more lines than the table holds).
-static uint32_t CountAndIndex(const char* text, uint32_t* table, uint32_t size, uint32_t room) {
-  const int32_t count = CountLines(text, static_cast<int32_t>(size));
-  const int32_t starts = BuildLineTable(text, table, static_cast<int32_t>(size), static_cast<int32_t>(room));
-  return static_cast<uint32_t>(std::min(count, starts + 1));
-}
-
-void UseArenaRegions(WorkbenchState& record, uint32_t arena) {
-  WorkbenchState rec = record;
-  rec.lpMemForCompiler = arena + kTableTextOffset;
-  rec.lpIndComp = arena + kTableLinesOffset;
-  rec.lpMemForSource = arena + kSourceTextOffset;
-  rec.IndSource = arena + kSourceLinesOffset;
-  rec.lpMemHexResult = arena + kOutputOffset;
-  rec.lpASCIIResult = arena + kLineOutputOffset;
-  rec.AddrFunct = arena + kLabelTableOffset;
-  record = rec;
-}
-
-void TakeSourceText(WorkbenchState& record, uint32_t size) {
-  WorkbenchState rec = record;
-  size = std::min(size, kSourceReadMax);
-  char* source = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
-  // The NUL hides whatever a longer, earlier source left behind.
-  source[size] = '\0';
-  rec.Ukuran = size;
-  rec.LineCountsForFile =
-      CountAndIndex(source, static_cast<uint32_t*>(FieldToPointer(rec.IndSource)), size, kSourceLineStarts);
-  record = rec;
-}
 
 void LoadFiles(WorkbenchState& record) {
   WorkbenchState rec = record;
@@ -54,7 +21,7 @@ void LoadFiles(WorkbenchState& record) {
                 kTableReadMax);
   rec.Ukuran = got;
   table[got] = '\0';
-  rec.LineCountsForCompiler = CountAndIndex(table, static_cast<uint32_t*>(FieldToPointer(rec.lpIndComp)),
+  rec.LineCountsForCompiler = CountAndIndexLines(table, static_cast<uint32_t*>(FieldToPointer(rec.lpIndComp)),
                                             got, kTableLineStarts);
 
   const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
