@@ -1,81 +1,161 @@
-// Data lines: DB, DW, DD with numbers, labels and quoted strings. A string
-// in DW or DD is padded with zeros to a whole unit.
+// Data lines: DB, DW, DD. Items are separated by commas or blanks: expressions,
+// quoted strings, '?' (a zero) and 'n DUP (items)', which repeats its items n
+// times. A string in DW or DD is padded with zeros to a whole unit.
+#include <cstring>
+
 #include "line_kinds.h"
+#include "operands/expression.h"
 #include "operands/operand_record.h"
 
 namespace {
 
 constexpr int32_t kLongestString = 200;
+// DUP within DUP: each level is a call.
+constexpr int32_t kMaxDupDepth = 8;
 
-bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+struct ItemReader {
+  const char* p;
+  const OperandScope* scope;
+  AsmLineContext* ctx;
+  int32_t unit;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSeparator(char c) { return c == ',' || IsBlank(c); }
+bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
+         c == '.' || c == '?' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+const char* SkipBlanks(const char* p) {
+  while (IsBlank(*p)) ++p;
+  return p;
+}
+
+bool Fail(AsmLineContext& ctx, int32_t code) {
+  SetFault(ctx.Fault, code);
+  return false;
+}
 
 bool Append(AsmLineContext& ctx, uint32_t value, int32_t width) {
-  if (ctx.ByteCount + width > kLineBytesRoom) {
-    SetFault(ctx.Fault, kFaultDataTooLong);
-    return false;
-  }
+  if (ctx.ByteCount + width > kLineBytesRoom) return Fail(ctx, kFaultDataTooLong);
   for (int32_t i = 0; i < width; ++i) ctx.Bytes[ctx.ByteCount++] = static_cast<uint8_t>(value >> (8 * i));
   return true;
 }
 
-// A quoted string at p (its quote included); *end receives the position after
-// the closing quote.
-bool AppendString(AsmLineContext& ctx, const char* p, int32_t unit, const char** end) {
+// An item's value fits its unit: -80 to FF for DB, -8000 to FFFF for DW, 32
+// bits for DD. A value pass 1 cannot know is checked in pass 2.
+bool FitsUnit(const ExpressionValue& v, const ItemReader& r) {
+  if (!FitsOperand(v, *r.scope, r.ctx->Fault)) return false;
+  if ((v.Later && r.scope->Pass < 2) || r.unit == 4) return true;
+  const int64_t low = r.unit == 1 ? -0x80 : -0x8000;
+  const int64_t high = r.unit == 1 ? 0xFF : 0xFFFF;
+  if (v.Value >= low && v.Value <= high) return true;
+  SetFault(r.ctx->Fault, kFaultValueRange, r.unit == 1 ? "8" : "16", r.unit == 1 ? 1 : 2,
+           static_cast<int32_t>(v.Value));
+  return false;
+}
+
+// A quoted string at r.p (its quote included), up to its closing quote.
+bool AppendString(ItemReader& r) {
+  const char* p = r.p;
   const char quote = *p;
   int32_t n = 1;
   while (p[n] != '\0' && p[n] != quote) ++n;
-  if (p[n] != quote) {
-    SetFault(ctx.Fault, kFaultInvalidOperands);
-    return false;
-  }
-  if (n - 1 > kLongestString) {
-    SetFault(ctx.Fault, kFaultStringTooLong);
-    return false;
-  }
+  if (p[n] != quote) return Fail(*r.ctx, kFaultInvalidOperands);
+  if (n - 1 > kLongestString) return Fail(*r.ctx, kFaultStringTooLong);
   for (int32_t i = 1; i < n; ++i) {
-    if (!Append(ctx, static_cast<uint8_t>(p[i]), 1)) return false;
+    if (!Append(*r.ctx, static_cast<uint8_t>(p[i]), 1)) return false;
   }
-  for (int32_t pad = (n - 1) % unit; pad != 0 && pad < unit; ++pad) {
-    if (!Append(ctx, 0, 1)) return false;
+  for (int32_t pad = (n - 1) % r.unit; pad != 0 && pad < r.unit; ++pad) {
+    if (!Append(*r.ctx, 0, 1)) return false;
   }
-  *end = p + n + 1;
+  r.p = p + n + 1;
   return true;
+}
+
+// Quoted text followed by an operator is a character constant inside an
+// expression ('A'+1); otherwise it is a string.
+bool QuotedStartsExpression(const char* p) {
+  int32_t n = 1;
+  while (p[n] != '\0' && p[n] != p[0]) ++n;
+  if (p[n] == '\0') return false;
+  const char* after = SkipBlanks(p + n + 1);
+  switch (*after) {
+    case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^': return true;
+    case '<': case '>': return after[1] == after[0];
+    default: return false;
+  }
+}
+
+bool IsDupWord(const char* p) { return p[0] == 'D' && p[1] == 'U' && p[2] == 'P' && !IsWordChar(p[3]); }
+
+bool ReadItems(ItemReader& r, char closer, int32_t depth, int32_t* count);
+
+// 'n DUP (items)' after its count: the items once, then copies of their bytes.
+bool RepeatItems(ItemReader& r, const ExpressionValue& count, int32_t depth) {
+  AsmLineContext& ctx = *r.ctx;
+  // The count decides how many bytes the line takes, so pass 1 must know it.
+  if (count.Later) return Fail(ctx, kFaultPassOneValue);
+  if (count.Value < 0) return Fail(ctx, kFaultInvalidOperands);
+  const char* open = SkipBlanks(r.p + 3);
+  if (*open != '(') return Fail(ctx, kFaultInvalidOperands);
+  if (depth + 1 > kMaxDupDepth) return Fail(ctx, kFaultNestedTooDeeply);
+  r.p = open + 1;
+  const int32_t start = ctx.ByteCount;
+  int32_t items = 0;
+  if (!ReadItems(r, ')', depth + 1, &items)) return false;
+  if (items == 0 || *r.p != ')') return Fail(ctx, kFaultInvalidOperands);
+  ++r.p;
+  const int64_t block = ctx.ByteCount - start;
+  if (block > 0 && count.Value > (kLineBytesRoom - start) / block) return Fail(ctx, kFaultDataTooLong);
+  for (int64_t k = 1; k < count.Value; ++k) {
+    std::memcpy(ctx.Bytes + ctx.ByteCount, ctx.Bytes + start, static_cast<size_t>(block));
+    ctx.ByteCount += static_cast<int32_t>(block);
+  }
+  if (count.Value == 0) ctx.ByteCount = start;
+  return true;
+}
+
+bool ReadItem(ItemReader& r, int32_t depth) {
+  if (r.p[0] == '?' && !IsWordChar(r.p[1])) {
+    ++r.p;
+    return Append(*r.ctx, 0, r.unit);
+  }
+  if ((r.p[0] == '"' || r.p[0] == '\'') && !QuotedStartsExpression(r.p)) return AppendString(r);
+  ExpressionValue v{};
+  int32_t used = 0;
+  if (!ReadExpression(r.p, static_cast<int32_t>(std::strlen(r.p)), *r.scope, &v, &used, r.ctx->Fault)) return false;
+  r.p += used;
+  const char* next = SkipBlanks(r.p);
+  if (IsDupWord(next)) {
+    r.p = next;
+    return RepeatItems(r, v, depth);
+  }
+  return FitsUnit(v, r) && Append(*r.ctx, static_cast<uint32_t>(v.Value), r.unit);
+}
+
+// Items up to `closer` (')' inside DUP, NUL for the line); r.p stops on it.
+bool ReadItems(ItemReader& r, char closer, int32_t depth, int32_t* count) {
+  for (;;) {
+    while (IsSeparator(*r.p)) ++r.p;
+    if (*r.p == '\0' || *r.p == closer) return true;
+    if (!ReadItem(r, depth)) return false;
+    ++*count;
+    // An item ends at a separator, the closer or the line's end.
+    if (*r.p != '\0' && *r.p != closer && !IsSeparator(*r.p)) return Fail(*r.ctx, kFaultInvalidOperands);
+  }
 }
 
 }  // namespace
 
 bool EncodeData(const WorkbenchState& state, AsmLineContext& ctx, const char* items, int32_t unit) {
-  const OperandScope scope{&state, ctx.Labels, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.Pass, false};
-  const char* p = items;
+  const OperandScope scope{&state, ctx.Labels, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.Pass, false, ctx.Line};
+  ItemReader r{items, &scope, &ctx, unit};
   int32_t count = 0;
-  for (;;) {
-    while (IsSeparator(*p)) ++p;
-    if (*p == '\0') break;
-    ++count;
-    if (*p == '"' || (*p == '\'' && unit == 1)) {
-      if (!AppendString(ctx, p, unit, &p)) return false;
-      continue;
-    }
-    int32_t length = 0;
-    char quote = 0;
-    while (p[length] != '\0' && (quote != 0 || !IsSeparator(p[length]))) {
-      if (p[length] == '\'') quote = quote ? 0 : '\'';
-      ++length;
-    }
-    int32_t value = 0;
-    bool label = false;
-    if (!ReadValue(p, length, scope, &value, &label, ctx.Fault)) return false;
-    if (!(label && ctx.Pass < 2) && unit < 4 && !((unit == 1 && value >= -0x80 && value <= 0xFF) ||
-                                                 (unit == 2 && value >= -0x8000 && value <= 0xFFFF))) {
-      SetFault(ctx.Fault, kFaultValueRange, unit == 1 ? "8" : "16", unit == 1 ? 1 : 2, value);
-      return false;
-    }
-    if (!Append(ctx, static_cast<uint32_t>(value), unit)) return false;
-    p += length;
-  }
-  if (count == 0) {
-    SetFault(ctx.Fault, kFaultInvalidOperands);
-    return false;
-  }
-  return true;
+  const int32_t start = ctx.ByteCount;
+  if (ReadItems(r, '\0', 0, &count) && (count > 0 || Fail(ctx, kFaultInvalidOperands))) return true;
+  // A failing line leaves no bytes.
+  ctx.ByteCount = start;
+  return false;
 }

@@ -86,8 +86,8 @@ const char* AfterLabel(const char* line) {
   if (line[n] == ':') return SkipBlanks(line + n + 1);
   if (line[n] == '\0') return line;
   const char* second = SkipBlanks(line + n);
-  if (second[0] != 'P' && second[0] != 'D' && second[0] != 'L') return line;
-  for (const char* keyword : {"PROC", "DATA", "LABEL"}) {
+  if (second[0] != 'P' && second[0] != 'D' && second[0] != 'L' && second[0] != 'E') return line;
+  for (const char* keyword : {"PROC", "DATA", "LABEL", "EQU"}) {
     const size_t k = std::strlen(keyword);
     if (std::strncmp(second, keyword, k) == 0 && (second[k] == '\0' || second[k] == ' ')) return nullptr;
   }

@@ -35,6 +35,9 @@ struct Slot {
 
 struct LabelIndex {
   const uint32_t* table;
+  int32_t redeclared;  // the first line declaring a name again, 0 none
+  // Bit k: table entry k was declared after [CASE EXACT].
+  uint8_t keepCase[(kLabelTableEntries + 7) / 8];
   Slot slots[kSlots];
 };
 
@@ -137,7 +140,7 @@ inline char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 
 // count as blanks here; the normalised line is the text from the first
 // character that is not a blank up to the first ';'; a colon in it makes a
 // label line, else a second word (after its first blank, blanks skipped)
-// that is the word PROC, DATA or LABEL in any case. Nothing is written.
+// that is the word PROC, DATA, LABEL or EQU in any case. Nothing is written.
 LineShape ShapeOfLine(const char* p, int32_t max) {
   LineShape shape{-1, false, -1, -1, false};
   int32_t i = 0;
@@ -181,7 +184,7 @@ LineShape ShapeOfLine(const char* p, int32_t max) {
   int32_t word = blank + 1;
   while (word < cut && ShapeOf(p[word]) == kBlankOrTab) ++word;
   // The keyword is a whole word: 'JMP DATA1' is a jump, not a label line.
-  static constexpr const char* kWords[] = {"PROC", "DATA", "LABEL"};
+  static constexpr const char* kWords[] = {"PROC", "DATA", "LABEL", "EQU"};
   for (const char* keyword : kWords) {
     int32_t k = 0;
     while (keyword[k] != '\0' && word + k < cut && Upper(p[word + k]) == keyword[k]) ++k;
@@ -202,40 +205,82 @@ int32_t LabelAddress(const WorkbenchState& s, uint32_t n, int32_t* line) {
   return static_cast<int32_t>(records[n - 1].address);
 }
 
-// Does source line n declare `name`?
-bool DeclaresName(const WorkbenchState& s, uint32_t n, Name name, bool* fetched) {
+// Does source line n declare `name`? *constant tells whether it is an EQU line.
+bool DeclaresName(const WorkbenchState& s, uint32_t n, Name name, bool* fetched, bool* constant = nullptr) {
   char buf[kLineBuffer] = {};
   *fetched = FetchSourceLine(s, static_cast<int32_t>(n), buf) != -1;
   if (!*fetched) return false;
   Name declared = DeclaredName(buf);
-  return declared.length != -1 && SameName(declared, name);
+  if (declared.length == -1 || !SameName(declared, name)) return false;
+  if (constant) *constant = ConstantExpression(buf) != nullptr;
+  return true;
 }
 
 // Records entry k (line n, declaring `name`) unless an earlier entry declares
-// the same name: the first declaration wins. A slot is in use when its stamp
-// is 1; a fresh index is all zero.
+// the same name: the first declaration wins, and the index remembers the
+// first line that declared a name again. A slot is in use when its stamp is
+// 1; a fresh index is all zero.
 void IndexEntry(LabelIndex& index, const WorkbenchState& s, const uint32_t* table, int32_t k, Name name) {
   uint32_t h = HashName(name);
   uint32_t slot = h & (kSlots - 1);
   while (index.slots[slot].stamp != 0) {
     if (index.slots[slot].hash == h) {
       bool fetched = false;
-      if (DeclaresName(s, table[index.slots[slot].entry], name, &fetched)) return;
+      if (DeclaresName(s, table[index.slots[slot].entry], name, &fetched)) {
+        if (index.redeclared == 0) index.redeclared = static_cast<int32_t>(table[k]);
+        return;
+      }
     }
     slot = (slot + 1) & (kSlots - 1);
   }
   index.slots[slot] = {1, h, k};
 }
 
-int32_t LookupByWalk(const WorkbenchState& s, Name name, int32_t* line) {
+// The table entry of the first declaration of `name`, or -1; *constant tells
+// whether it is an EQU line.
+int32_t EntryByWalk(const WorkbenchState& s, Name name, bool* constant) {
   const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(s.AddrFunct));
   if (!table || name.length <= 0 || name.length >= kNameLimit) return -1;
   for (uint32_t k = 0; k < kLabelTableEntries; ++k) {
     bool fetched = false;
-    if (DeclaresName(s, table[k], name, &fetched)) return LabelAddress(s, table[k], line);
+    if (DeclaresName(s, table[k], name, &fetched, constant)) return static_cast<int32_t>(k);
     if (!fetched) return -1;
   }
   return -1;
+}
+
+int32_t EntryByIndex(const WorkbenchState& s, const LabelIndex& index, Name name, bool* constant) {
+  if (name.length <= 0 || name.length >= kNameLimit) return -1;
+  const uint32_t h = HashName(name);
+  for (uint32_t slot = h & (kSlots - 1); index.slots[slot].stamp != 0; slot = (slot + 1) & (kSlots - 1)) {
+    if (index.slots[slot].hash != h) continue;
+    bool fetched = false;
+    if (DeclaresName(s, index.table[index.slots[slot].entry], name, &fetched, constant)) {
+      return index.slots[slot].entry;
+    }
+    if (!fetched) return -1;
+  }
+  return -1;
+}
+
+bool IndexServes(const WorkbenchState& s, const LabelIndex* index) {
+  return index != nullptr && index->table == FieldToPointer(s.AddrFunct);
+}
+
+int32_t LookupByWalk(const WorkbenchState& s, Name name, int32_t* line) {
+  const int32_t k = EntryByWalk(s, name, nullptr);
+  if (k == -1) return -1;
+  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(s.AddrFunct));
+  return LabelAddress(s, table[k], line);
+}
+
+// Skips `word` (upper case) at p when it stands there as a whole word in any
+// case; the position after it, or nullptr.
+const char* SkipWord(const char* p, const char* word) {
+  for (; *word != '\0'; ++p, ++word) {
+    if (Upper(*p) != *word) return nullptr;
+  }
+  return *p == ' ' || *p == '\t' || *p == '\0' || *p == ';' || *p == ']' || *p == '\r' ? p : nullptr;
 }
 
 }  // namespace
@@ -248,8 +293,13 @@ int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* un
   WorkbenchState s = state;
   if (index) {
     ZeroBytes(index->slots, static_cast<int32_t>(sizeof(index->slots)));
+    ZeroBytes(index->keepCase, static_cast<int32_t>(sizeof(index->keepCase)));
+    index->redeclared = 0;
     index->table = table;
   }
+  // The case of quoted text as the driver will fetch each line: constants
+  // are read again when used, and must read as their line did.
+  bool keepCase = false;
   int32_t count = 0;
   int32_t result = 0;
   const int32_t limit = LineLimit(s);
@@ -268,6 +318,10 @@ int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* un
     for (int32_t t = 0; shape.tabs && t < shape.end; ++t) {
       if (line[t] == '\t') line[t] = ' ';
     }
+    if (line[shape.start] == '[') {
+      const int32_t kind = CaseDirective(line + shape.start);
+      if (kind == kCaseExact || kind == kCaseUpper) keepCase = kind == kCaseExact;
+    }
     if (!shape.label) continue;
     if (count == static_cast<int32_t>(kLabelTableEntries)) {
       if (unfitLine) *unfitLine = i;
@@ -281,7 +335,10 @@ int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* un
     const int32_t declared = shape.nameEnd - shape.start;
     if (shape.nameEnd != -1 && declared < kNameLimit) {
       for (int32_t k = 0; k < declared; ++k) name[k] = Upper(line[shape.start + k]);
-      if (index) IndexEntry(*index, s, table, count, {name, declared});
+      if (index) {
+        if (keepCase) index->keepCase[count / 8] |= static_cast<uint8_t>(1u << (count % 8));
+        IndexEntry(*index, s, table, count, {name, declared});
+      }
     }
     ++count;
   }
@@ -292,17 +349,70 @@ int32_t ScanLabelLines(const WorkbenchState& state, uint32_t* table, int32_t* un
 int32_t LookupLabelName(const WorkbenchState& state, const LabelIndex* index, const char* text, int32_t length,
                         int32_t* line) {
   const Name name{text, length};
-  if (index == nullptr || index->table != FieldToPointer(state.AddrFunct)) return LookupByWalk(state, name, line);
-  if (length <= 0 || length >= kNameLimit) return -1;
-  const uint32_t h = HashName(name);
-  for (uint32_t slot = h & (kSlots - 1); index->slots[slot].stamp != 0; slot = (slot + 1) & (kSlots - 1)) {
-    if (index->slots[slot].hash != h) continue;
-    const uint32_t n = index->table[index->slots[slot].entry];
-    bool fetched = false;
-    if (DeclaresName(state, n, name, &fetched)) return LabelAddress(state, n, line);
-    if (!fetched) return -1;
-  }
-  return -1;
+  if (!IndexServes(state, index)) return LookupByWalk(state, name, line);
+  const int32_t k = EntryByIndex(state, *index, name, nullptr);
+  return k == -1 ? -1 : LabelAddress(state, index->table[k], line);
+}
+
+bool FindDeclaration(const WorkbenchState& state, const LabelIndex* index, const char* text, int32_t length,
+                     NameDeclaration* found) {
+  const Name name{text, length};
+  bool constant = false;
+  const bool indexed = IndexServes(state, index);
+  const int32_t k = indexed ? EntryByIndex(state, *index, name, &constant) : EntryByWalk(state, name, &constant);
+  if (k == -1) return false;
+  const uint32_t* table = indexed ? index->table : static_cast<const uint32_t*>(FieldToPointer(state.AddrFunct));
+  int32_t line = 0;
+  const int32_t address = LabelAddress(state, table[k], &line);
+  if (address == -1) return false;
+  found->Line = line;
+  found->Address = address;
+  found->Constant = constant;
+  found->KeepCase = indexed && (index->keepCase[k / 8] & (1u << (k % 8))) != 0;
+  return true;
+}
+
+int32_t RedeclaredLine(const LabelIndex* index) { return index ? index->redeclared : 0; }
+
+uint32_t RecordedLineAddress(const WorkbenchState& state, int32_t n) {
+  const LineOutput* records = static_cast<const LineOutput*>(FieldToPointer(state.lpASCIIResult));
+  if (!records || n <= 0 || static_cast<uint32_t>(n) > kLineOutputRecords) return 0;
+  return records[n - 1].address;
+}
+
+const char* FetchConstantExpression(const WorkbenchState& s, int32_t n, bool keepCase, char* dst) {
+  char* text = static_cast<char*>(FieldToPointer(s.lpMemForSource));
+  const uint32_t* starts = static_cast<const uint32_t*>(FieldToPointer(s.IndSource));
+  if (!text || !starts) return nullptr;
+  const int32_t max = s.Ukuran < static_cast<uint32_t>(kLineRoom) ? static_cast<int32_t>(s.Ukuran) : kLineRoom;
+  ZeroBytes(dst, kDeclarationLineRoom);
+  int32_t fetched = -1;
+  const int32_t kept = keepCase ? GetNormalizedLineKeepingQuotes(n, text, starts, dst, max, LineLimit(s), &fetched)
+                                : GetNormalizedLine(n, text, starts, dst, max, LineLimit(s), &fetched);
+  if (kept <= 0) return nullptr;
+  return ConstantExpression(dst);
+}
+
+const char* ConstantExpression(const char* line) {
+  const char* p = SkipBlanks(line);
+  if (*p == '\0' || *p == ':') return nullptr;
+  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != ':' && *p != '\r') ++p;
+  if (*p != ' ' && *p != '\t') return nullptr;
+  const char* after = SkipWord(SkipBlanks(p), "EQU");
+  return after == nullptr || *after == ']' ? nullptr : SkipBlanks(after);
+}
+
+int32_t CaseDirective(const char* line) {
+  const char* p = SkipBlanks(line);
+  if (*p != '[') return kNoCaseDirective;
+  p = SkipWord(SkipBlanks(p + 1), "CASE");
+  if (p == nullptr) return kNoCaseDirective;
+  p = SkipBlanks(p);
+  const char* exact = SkipWord(p, "EXACT");
+  const char* upper = SkipWord(p, "UPPER");
+  const char* end = exact ? SkipBlanks(exact) : upper ? SkipBlanks(upper) : nullptr;
+  if (end == nullptr || (*end != ']' && *end != '\0' && *end != ';' && *end != '\r')) return kCaseUnknown;
+  return exact ? kCaseExact : kCaseUpper;
 }
 
 int32_t LookupLabel(const WorkbenchState& state, const char* text, int32_t* line) {

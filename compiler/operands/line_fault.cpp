@@ -31,6 +31,13 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultInvalidRegister: written = std::snprintf(dst, size, "invalid register '%s'", w); break;
     case kFaultStackRegister: written = std::snprintf(dst, size, "ST(%d) does not exist", fault.Number); break;
     case kFaultUndefinedLabel: written = std::snprintf(dst, size, "undefined label '%s'", w); break;
+    case kFaultDivisionByZero: written = std::snprintf(dst, size, "division by zero"); break;
+    case kFaultValueTooLarge: written = std::snprintf(dst, size, "value %s does not fit in 32 bits", w); break;
+    case kFaultOverflow: written = std::snprintf(dst, size, "value does not fit in 64 bits"); break;
+    case kFaultNestedTooDeeply: written = std::snprintf(dst, size, "expression nested too deeply"); break;
+    case kFaultDefinedByItself: written = std::snprintf(dst, size, "'%s' is defined by itself", w); break;
+    case kFaultPassOneValue: written = std::snprintf(dst, size, "value must be known in pass 1"); break;
+    case kFaultDefinedTwice: written = std::snprintf(dst, size, "'%s' defined twice", w); break;
     case kFaultShortRange: written = std::snprintf(dst, size, "short jump out of range (%d bytes)", fault.Number); break;
     case kFaultStringTooLong: written = std::snprintf(dst, size, "string longer than 200 characters"); break;
     case kFaultDataTooLong: written = std::snprintf(dst, size, "data line longer than 4,096 bytes"); break;

@@ -3,6 +3,7 @@
 // a register, a memory reference, an immediate, a far address or a port.
 #include <cstring>
 
+#include "operands/expression.h"
 #include "operands/labels.h"
 #include "operands/operand_record.h"
 
@@ -40,72 +41,26 @@ bool SplitWord(Span s, Span* word, Span* rest) {
   return true;
 }
 
-int32_t DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
-// Digits of one radix, at least one, all of them; false when a digit does not
-// belong or the value needs more than 32 bits.
-bool ReadDigits(const char* p, int32_t length, uint32_t radix, uint32_t* value) {
-  uint64_t v = 0;
-  if (length <= 0) return false;
-  for (int32_t i = 0; i < length; ++i) {
-    const uint32_t d = static_cast<uint32_t>(DigitValue(p[i]));
-    if (d >= radix) return false;
-    v = v * radix + d;
-    if (v > 0xFFFFFFFFull) return false;
-  }
-  *value = static_cast<uint32_t>(v);
-  return true;
-}
-
-// A literal: hexadecimal, '#' decimal, '#B' binary, a leading '-' negates,
-// a quoted constant of one to four characters (the first most significant).
-bool ReadLiteral(Span s, int32_t* value) {
-  if (s.length == 0) return false;
-  if (s.text[0] == '\'' || s.text[0] == '"') {
-    // Up to the closing quote, or four characters when it is missing.
-    uint32_t v = 0;
-    int32_t i = 1;
-    for (; i < s.length && i <= 4 && s.text[i] != s.text[0]; ++i) v = (v << 8) | static_cast<uint8_t>(s.text[i]);
-    const bool closed = i < s.length && s.text[i] == s.text[0];
-    if (i == 1 || (closed ? i + 1 != s.length : i != s.length)) return false;
-    *value = static_cast<int32_t>(v);
-    return true;
-  }
-  bool negative = false;
-  Span digits = s;
-  uint32_t radix = 16;
-  if (digits.text[0] == '-') negative = true, ++digits.text, --digits.length;
-  if (digits.length > 0 && digits.text[0] == '#') {
-    ++digits.text, --digits.length;
-    radix = 10;
-    if (digits.length > 0 && digits.text[0] == '-' && !negative) negative = true, ++digits.text, --digits.length;
-    else if (digits.length > 1 && digits.text[0] == 'B') radix = 2, ++digits.text, --digits.length;
-  }
-  uint32_t v = 0;
-  if (!ReadDigits(digits.text, digits.length, radix, &v)) return false;
-  *value = static_cast<int32_t>(negative ? 0u - v : v);
-  return true;
-}
-
-bool IsName(Span s) {
-  if (s.length == 0 || (s.text[0] >= '0' && s.text[0] <= '9')) return false;
+// The first `c` in s outside quotes, or nullptr: a quoted ':' or '@' is a
+// character constant, not a far address or an anonymous label.
+const char* FindOutsideQuotes(Span s, char c) {
+  char quote = 0;
   for (int32_t i = 0; i < s.length; ++i) {
-    if (!IsWordChar(s.text[i]) || s.text[i] == '$') return false;
+    const char ch = s.text[i];
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '\'' || ch == '"') {
+      quote = ch;
+    } else if (ch == c) {
+      return s.text + i;
+    }
   }
-  return true;
+  return nullptr;
 }
 
-int32_t LookupName(Span s, const OperandScope& scope, bool* found) {
-  *found = false;
-  if (scope.State == nullptr) return 0;
-  const int32_t address = LookupLabelName(*scope.State, scope.Labels, s.text, s.length);
-  if (address == -1) return 0;
-  *found = true;
-  return address;
+bool IsRegisterWord(Span s) {
+  RegisterClass cls = kClassNone;
+  return LookupRegisterWord(s.text, s.length, &cls) != kNoRegister;
 }
 
 // The whole span is one register name: its class and number. kBadRegister
@@ -120,6 +75,8 @@ int32_t ReadRegister(Span s, RegisterClass* cls, LineFault& fault) {
 }
 
 uint8_t ReadMarker(Span* s) {
+  // A marker is one or two letters and a full stop.
+  if (s->length < 3 || (s->text[1] != '.' && s->text[2] != '.')) return kMarkerNone;
   struct MarkerWord {
     const char* text;
     uint8_t marker;
@@ -147,82 +104,124 @@ uint8_t ReadSegmentOverride(Span* s) {
   return static_cast<uint8_t>(n + 1);
 }
 
-// One term inside brackets: a register, a register with a scale, or a value.
-bool AddMemoryTerm(Span term, bool negative, const OperandScope& scope, Operand& op, LineFault& fault) {
-  term = Trim(term);
-  if (term.length == 0) return SetFault(fault, kFaultInvalidAddress), false;
-  // A scale on either side of '*'.
-  const char* star = static_cast<const char*>(std::memchr(term.text, '*', static_cast<size_t>(term.length)));
-  Span reg = term;
-  int32_t scale = 1;
-  if (star != nullptr) {
-    Span left = Trim({term.text, static_cast<int32_t>(star - term.text)});
-    Span right = Trim({star + 1, term.length - static_cast<int32_t>(star - term.text) - 1});
-    RegisterClass cls = kClassNone;
-    const bool leftIsRegister = LookupRegisterWord(left.text, left.length, &cls) >= 0;
-    reg = leftIsRegister ? left : right;
-    Span factor = leftIsRegister ? right : left;
-    if (!ReadLiteral(factor, &scale) || (scale != 1 && scale != 2 && scale != 4 && scale != 8)) {
-      return SetFault(fault, kFaultInvalidAddress), false;
-    }
+// A scale written beside an index register: 1, 2, 4 or 8, known in pass 1
+// since it decides whether the address takes a SIB byte.
+bool ReadScale(Span factor, const OperandScope& scope, int32_t* scale, LineFault& fault) {
+  ExpressionValue v{};
+  if (!EvaluateExpression(factor.text, factor.length, scope, &v, fault)) return false;
+  if (v.Later) return SetFault(fault, kFaultPassOneValue), false;
+  if (NeedsFullWidth(v) || (v.Value != 1 && v.Value != 2 && v.Value != 4 && v.Value != 8)) {
+    return SetFault(fault, kFaultInvalidAddress), false;
   }
-  RegisterClass cls = kClassNone;
-  const int32_t n = ReadRegister(reg, &cls, fault);
-  if (n == kBadRegister) return false;
-  if (n >= 0) {
-    if (negative) return SetFault(fault, kFaultInvalidAddress), false;
-    const uint8_t size = cls == kClassGeneral16 ? 2 : cls == kClassGeneral32 ? 4 : 0;
-    if (size == 0 || (op.AddressSize != 0 && op.AddressSize != size)) {
-      return SetFault(fault, kFaultInvalidAddress), false;
-    }
-    op.AddressSize = size;
-    if (size == 2) {
-      // 16-bit addressing: one of BX/BP and one of SI/DI, no scale.
-      if (star != nullptr) return SetFault(fault, kFaultInvalidAddress), false;
-      int8_t* slot = (n == 3 || n == 5) ? &op.Base : (n == 6 || n == 7) ? &op.Index : nullptr;
-      if (slot == nullptr || *slot != -1) return SetFault(fault, kFaultInvalidAddress), false;
-      *slot = static_cast<int8_t>(n);
-      return true;
-    }
-    const uint8_t scaleBits = static_cast<uint8_t>(scale == 1 ? 0 : scale == 2 ? 1 : scale == 4 ? 2 : 3);
-    if (star == nullptr && op.Base == -1) {
-      op.Base = static_cast<int8_t>(n);
-    } else if (op.Index == -1) {
-      op.Index = static_cast<int8_t>(n);
-      op.Scale = scaleBits;
-    } else {
-      return SetFault(fault, kFaultInvalidAddress), false;
-    }
-    return true;
-  }
-  if (star != nullptr) return SetFault(fault, kFaultInvalidAddress), false;
-  int32_t value = 0;
-  bool label = false;
-  if (!ReadValue(term.text, term.length, scope, &value, &label, fault)) return false;
-  op.Value = static_cast<int32_t>(static_cast<uint32_t>(op.Value) +
-                                  (negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value)));
-  op.HasDisplacement = 1;
-  if (label) op.Label = 1;
+  *scale = static_cast<int32_t>(v.Value);
   return true;
 }
 
+// A register term inside brackets: 'BX', 'ESI*4' or '4*ESI'. 1 when the term
+// was a register and is now in op, 0 when it names none (it is part of the
+// displacement), -1 when it fails.
+int32_t AddRegisterTerm(Span term, bool negative, const OperandScope& scope, Operand& op, LineFault& fault) {
+  const char* star = static_cast<const char*>(std::memchr(term.text, '*', static_cast<size_t>(term.length)));
+  Span reg = term;
+  Span factor{nullptr, 0};
+  if (star != nullptr) {
+    Span left = Trim({term.text, static_cast<int32_t>(star - term.text)});
+    Span right = Trim({star + 1, term.length - static_cast<int32_t>(star - term.text) - 1});
+    if (IsRegisterWord(left)) reg = left, factor = right;
+    else if (IsRegisterWord(right)) reg = right, factor = left;
+    else return 0;
+  }
+  RegisterClass cls = kClassNone;
+  const int32_t n = ReadRegister(reg, &cls, fault);
+  if (n == kBadRegister) return -1;
+  if (n < 0) return 0;
+  int32_t scale = 1;
+  if (star != nullptr && !ReadScale(factor, scope, &scale, fault)) return -1;
+  if (negative) return SetFault(fault, kFaultInvalidAddress), -1;
+  const uint8_t size = cls == kClassGeneral16 ? 2 : cls == kClassGeneral32 ? 4 : 0;
+  if (size == 0 || (op.AddressSize != 0 && op.AddressSize != size)) {
+    return SetFault(fault, kFaultInvalidAddress), -1;
+  }
+  op.AddressSize = size;
+  if (size == 2) {
+    // 16-bit addressing: one of BX/BP and one of SI/DI, no scale.
+    if (star != nullptr) return SetFault(fault, kFaultInvalidAddress), -1;
+    int8_t* slot = (n == 3 || n == 5) ? &op.Base : (n == 6 || n == 7) ? &op.Index : nullptr;
+    if (slot == nullptr || *slot != -1) return SetFault(fault, kFaultInvalidAddress), -1;
+    *slot = static_cast<int8_t>(n);
+    return 1;
+  }
+  const uint8_t scaleBits = static_cast<uint8_t>(scale == 1 ? 0 : scale == 2 ? 1 : scale == 4 ? 2 : 3);
+  if (star == nullptr && op.Base == -1) {
+    op.Base = static_cast<int8_t>(n);
+  } else if (op.Index == -1) {
+    op.Index = static_cast<int8_t>(n);
+    op.Scale = scaleBits;
+  } else {
+    return SetFault(fault, kFaultInvalidAddress), -1;
+  }
+  return 1;
+}
+
+// Room for the displacement part of a bracket: the whole line at most.
+constexpr int32_t kDisplacementRoom = 1024;
+
 bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
-  // s is "[...]" exactly.
+  // s is "[...]" exactly. The terms are split at the '+' and '-' that join
+  // them (outside parentheses and quotes, after an operand); register terms
+  // go to base and index, and everything else, with its signs, is the
+  // displacement, read as one expression: [TABLE+BX+2*4] is BX and TABLE+2*4.
   op.Kind = kOperandMemory;
   op.Base = op.Index = -1;
   Span inner = Trim({s.text + 1, s.length - 2});
-  if (inner.length == 0) return SetFault(fault, kFaultInvalidAddress), false;
-  int32_t start = 0;
-  bool negative = false;
-  if (inner.text[0] == '-') negative = true, start = 1;
-  for (int32_t i = start; i <= inner.length; ++i) {
-    if (i == inner.length || inner.text[i] == '+' || inner.text[i] == '-') {
-      // A '-' right after '*' or at a term's start belongs to a number.
-      if (!AddMemoryTerm({inner.text + start, i - start}, negative, scope, op, fault)) return false;
-      if (i == inner.length) break;
-      negative = inner.text[i] == '-';
-      start = i + 1;
+  if (inner.length == 0 || inner.length >= kDisplacementRoom) return SetFault(fault, kFaultInvalidAddress), false;
+  char displacement[kDisplacementRoom];
+  int32_t used = 0;
+  int32_t depth = 0;
+  char quote = 0;
+  bool afterOperand = false;
+  int32_t start = 0;  // the term's first character, its sign included
+  for (int32_t i = 0; i <= inner.length; ++i) {
+    const char c = i < inner.length ? inner.text[i] : '\0';
+    if (i < inner.length) {
+      if (quote != 0) {
+        if (c == quote) quote = 0, afterOperand = true;
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        quote = c;
+        continue;
+      }
+      if (c == '(' || c == ')') {
+        depth += c == '(' ? 1 : -1;
+        afterOperand = c == ')';
+        continue;
+      }
+      if (IsBlank(c)) continue;
+      if (depth != 0 || !afterOperand || (c != '+' && c != '-')) {
+        afterOperand = IsWordChar(c);
+        continue;
+      }
     }
+    // A term ends here: inner.text[start] may be its sign.
+    const bool signed_ = inner.text[start] == '+' || inner.text[start] == '-';
+    Span term = Trim({inner.text + start + (signed_ ? 1 : 0), i - start - (signed_ ? 1 : 0)});
+    if (term.length == 0) return SetFault(fault, kFaultInvalidAddress), false;
+    const int32_t added = AddRegisterTerm(term, signed_ && inner.text[start] == '-', scope, op, fault);
+    if (added == -1) return false;
+    if (added == 0) {
+      std::memcpy(displacement + used, inner.text + start, static_cast<size_t>(i - start));
+      used += i - start;
+    }
+    start = i;
+    afterOperand = false;
+  }
+  if (used > 0) {
+    ExpressionValue v{};
+    if (!EvaluateExpression(displacement, used, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
+    op.Value = static_cast<int32_t>(v.Value);
+    op.HasDisplacement = 1;
+    op.Label = NeedsFullWidth(v) ? 1 : 0;
   }
   // An index written alone with scale 1 is a base ([ESI*1] is [ESI]).
   if (op.AddressSize == 4 && op.Base == -1 && op.Index != -1 && op.Scale == 0) op.Base = op.Index, op.Index = -1;
@@ -241,16 +240,13 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   s = Trim(s);
   if (s.length == 0) return SetFault(fault, kFaultInvalidOperands), false;
   Span word{}, rest{};
-  if (SplitWord(s, &word, &rest)) {
+  const char first = s.text[0];
+  if ((first == 'S' || first == 'O' || first == 'A') && SplitWord(s, &word, &rest)) {
     if (SpanIs(word, "SHORT")) {
       if (!ReadOne(rest, scope, op, fault)) return false;
       if (op.Kind != kOperandImmediate) return SetFault(fault, kFaultInvalidOperands), false;
       op.Short = 1;
       return true;
-    }
-    if (SpanIs(word, "OFFSET") || SpanIs(word, "ALAMAT") || SpanIs(word, "ALMT")) {
-      if (!ReadOne(rest, scope, op, fault)) return false;
-      return op.Kind == kOperandImmediate ? true : (SetFault(fault, kFaultInvalidOperands), false);
     }
   }
   op.Marker = ReadMarker(&s);
@@ -285,21 +281,16 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
     bool label = false;
     return ReadValue(s.text + 1, s.length - 1, scope, &op.Value, &label, fault);
   }
-  if (std::memchr(s.text, '@', static_cast<size_t>(s.length)) != nullptr) {
-    // Any word with '@' names the most recent '@@' line; there is no forward form.
-    op.AnonLabel = 1;
-    op.Label = 1;
-    op.Value = static_cast<int32_t>(scope.AnonLabel);
-    return true;
-  }
-  const char* colon = static_cast<const char*>(std::memchr(s.text, ':', static_cast<size_t>(s.length)));
+  const char* colon = FindOutsideQuotes(s, ':');
   if (colon != nullptr) {
     // SEGMENT:OFFSET, a far address.
-    int32_t segment = 0;
     Span seg = Trim({s.text, static_cast<int32_t>(colon - s.text)});
     Span off = Trim({colon + 1, s.length - static_cast<int32_t>(colon - s.text) - 1});
-    if (!ReadLiteral(seg, &segment) || segment < 0 || segment > 0xFFFF) {
-      return SetFault(fault, kFaultNumberExpected), false;
+    int32_t segment = 0;
+    bool wide = false;
+    if (!ReadValue(seg.text, seg.length, scope, &segment, &wide, fault)) return false;
+    if (!(wide && scope.Pass < 2) && (segment < 0 || segment > 0xFFFF)) {
+      return SetFault(fault, kFaultValueRange, "16", 2, segment), false;
     }
     Operand offset{};
     if (!ReadOne(off, scope, offset, fault) || offset.Kind != kOperandImmediate || offset.Marker != kMarkerNone) {
@@ -310,14 +301,21 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
     op.FarSegment = static_cast<uint16_t>(segment);
     return true;
   }
+  if (FindOutsideQuotes(s, '@') != nullptr) {
+    // Any word with '@' names the most recent '@@' line; there is no forward form.
+    op.AnonLabel = 1;
+    op.Label = 1;
+    op.Value = static_cast<int32_t>(scope.AnonLabel);
+    return true;
+  }
   if (s.text[0] == 'P' && s.length > 1 && op.Marker == kMarkerNone) {
-    // P60: an immediate port, unless a label carries the name.
-    bool declared = false;
-    LookupName(s, scope, &declared);
-    int32_t port = 0;
-    if (!declared && ReadLiteral({s.text + 1, s.length - 1}, &port)) {
+    // P60: an immediate port, unless a label or constant carries the name.
+    NameDeclaration declared{};
+    int64_t port = 0;
+    if (ReadNumberLiteral(s.text + 1, s.length - 1, &port) &&
+        !(scope.State != nullptr && FindDeclaration(*scope.State, scope.Labels, s.text, s.length, &declared))) {
       op.Kind = kOperandPort;
-      op.Value = port;
+      op.Value = static_cast<int32_t>(port);
       return true;
     }
   }
@@ -331,31 +329,38 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
 
 bool ReadValue(const char* text, int32_t length, const OperandScope& scope, int32_t* value, bool* label,
                LineFault& fault) {
-  Span s = Trim({text, length});
+  ExpressionValue v{};
   *label = false;
-  if (IsName(s)) {
-    // A declared name wins over the number its letters could spell.
-    bool found = false;
-    const int32_t address = LookupName(s, scope, &found);
-    if (found) {
-      *value = address;
-      *label = true;
-      return true;
-    }
-  }
-  if (ReadLiteral(s, value)) return true;
-  if (IsName(s)) {
-    RegisterClass cls = kClassNone;
-    if (LookupRegisterWord(s.text, s.length, &cls) >= 0) return SetFault(fault, kFaultInvalidOperands), false;
-    // A name no label line declares; pass 1 lays the line out as if it were.
-    *value = 0;
-    *label = true;
-    if (scope.Pass >= 2) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
-    return true;
-  }
-  SetFault(fault, kFaultNumberExpected);
-  return false;
+  if (!EvaluateExpression(text, length, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
+  *value = static_cast<int32_t>(v.Value);
+  *label = NeedsFullWidth(v);
+  return true;
 }
+
+namespace {
+
+// The characters that matter when operands are split; every other one is 0.
+enum : uint8_t { kPlain = 0, kQuote = 1, kOpen = 2, kClose = 3, kComma = 4 };
+
+struct SplitClasses {
+  uint8_t Of[256];
+};
+
+constexpr SplitClasses MakeSplitClasses() {
+  SplitClasses c{};
+  c.Of[static_cast<uint8_t>('\'')] = kQuote;
+  c.Of[static_cast<uint8_t>('"')] = kQuote;
+  c.Of[static_cast<uint8_t>('[')] = kOpen;
+  c.Of[static_cast<uint8_t>('(')] = kOpen;
+  c.Of[static_cast<uint8_t>(']')] = kClose;
+  c.Of[static_cast<uint8_t>(')')] = kClose;
+  c.Of[static_cast<uint8_t>(',')] = kComma;
+  return c;
+}
+
+constexpr SplitClasses kSplit = MakeSplitClasses();
+
+}  // namespace
 
 bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& record, LineFault& fault) {
   record.Count = 0;
@@ -366,20 +371,22 @@ bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& re
   int32_t start = 0;
   for (int32_t i = 0; i <= all.length; ++i) {
     const char c = i < all.length ? all.text[i] : ',';
+    const uint8_t kind = kSplit.Of[static_cast<uint8_t>(c)];
+    if (kind == kPlain) continue;
     if (quote != 0) {
       if (c == quote) quote = 0;
       if (i < all.length) continue;
-    } else if (c == '\'' || c == '"') {
+    } else if (kind == kQuote) {
       quote = c;
       continue;
-    } else if (c == '[' || c == '(') {
+    } else if (kind == kOpen) {
       ++depth;
       continue;
-    } else if (c == ']' || c == ')') {
+    } else if (kind == kClose) {
       --depth;
       continue;
     }
-    if (c != ',' || (depth > 0 && i < all.length)) continue;
+    if (kind != kComma || (depth > 0 && i < all.length)) continue;
     if (record.Count == kMaxOperands) return SetFault(fault, kFaultInvalidOperands), false;
     if (!ReadOne({all.text + start, i - start}, scope, record.Ops[record.Count], fault)) return false;
     ++record.Count;

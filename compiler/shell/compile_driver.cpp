@@ -88,19 +88,23 @@ void CompileWithLabels(WorkbenchState& record, const char* outputName, LabelInde
     ctx.LabelTableAddr = rec.AddrFunct;
     ctx.Pass = pass;
     ctx.Labels = labels;
+    ctx.KeepCase = 0;
     for (int32_t n = 1; n <= count; ++n) {
       // The fetch reaches as far as the buffer; the NUL that loading puts
       // behind the text ends a last line written without CR LF. Fetching,
       // upper-casing and normalising are one walk over the line; the buffer
       // is zero, as the walk needs, because every line clears what it used.
       int32_t len = -1;
-      const int32_t kept = GetNormalizedLine(n, source, lineTable, line, kLineBufferSize, count, &len);
+      // After [CASE EXACT] quoted text keeps its case.
+      const auto fetch = ctx.KeepCase == 0 ? GetNormalizedLine : GetNormalizedLineKeepingQuotes;
+      const int32_t kept = fetch(n, source, lineTable, line, kLineBufferSize, count, &len);
       if (len == -1 && n < count) {
         // No line end within 1,024 bytes: the line does not fit the buffer.
         Fail(rec, static_cast<uint32_t>(n), reason, kFaultLineTooLong);
         record = rec;
         return;
       }
+      ctx.Line = n;
       if (kept > 0) EncodeLine(rec, ctx, line);
       const int32_t produced = ctx.ByteCount;
       if (produced < 0 || produced > kLineBytesRoom ||

@@ -155,8 +155,12 @@ int32_t NormalizeLine(char* buf, int32_t len) {
   return n;
 }
 
-int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count,
-                          int32_t* fetched) {
+// The walk behind both normalising fetches. With keepQuotes, text between
+// quotes is copied as written; the plain fetch is compiled without the quote
+// tracking, so its lines pay nothing for it.
+template <bool keepQuotes>
+static int32_t NormalizedFetch(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count,
+                               int32_t* fetched) {
   *fetched = -1;
   if (n >= count) return -1;
   const int32_t start = LineStart(n, table, count);
@@ -176,10 +180,21 @@ int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* ds
   }
   const bool empty = c == kEnd;
   // The rest up to a ';' or the line end, upper-cased.
+  [[maybe_unused]] uint8_t quote = 0;
   for (;;) {
     const uint8_t ch = static_cast<uint8_t>(line[i]);
     if (kCopy.Stops[ch] == 0) {
-      dst[j++] = kCopy.Upper[ch];
+      if constexpr (keepQuotes) {
+        if (quote != 0) {
+          if (ch == quote) quote = 0;
+          dst[j++] = static_cast<char>(ch);
+        } else {
+          if (ch == '\'' || ch == '"') quote = ch;
+          dst[j++] = kCopy.Upper[ch];
+        }
+      } else {
+        dst[j++] = kCopy.Upper[ch];
+      }
     } else if (ch == '\t') {
       tabs = true;
       dst[j++] = ' ';
@@ -212,4 +227,14 @@ int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* ds
   if (empty) return 0;
   // Without a comment the result counts the NUL behind the text.
   return cut ? j : j + 1;
+}
+
+int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count,
+                          int32_t* fetched) {
+  return NormalizedFetch<false>(n, text, table, dst, max, count, fetched);
+}
+
+int32_t GetNormalizedLineKeepingQuotes(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max,
+                                       int32_t count, int32_t* fetched) {
+  return NormalizedFetch<true>(n, text, table, dst, max, count, fetched);
 }

@@ -27,4 +27,10 @@ struct AsmLineContext {
   int32_t Pass;
   LineFault Fault;         // why the line failed
   const LabelIndex* Labels;  // the compile run's label index; nullptr: walk the table
+  // The source line being encoded (1-based; 0 outside a compile): names
+  // declared on later lines are unknown in pass 1.
+  int32_t Line;
+  // Set by [CASE EXACT]: the driver fetches the following lines with the case
+  // of their quoted text kept.
+  int32_t KeepCase;
 };

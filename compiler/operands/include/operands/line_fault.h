@@ -18,6 +18,13 @@ enum LineFaultCode : int32_t {
   kFaultInvalidRegister,       // invalid register 'MM8'
   kFaultStackRegister,         // ST(8) does not exist
   kFaultUndefinedLabel,        // undefined label 'NAME'
+  kFaultDivisionByZero,        // division by zero
+  kFaultValueTooLarge,         // value 100000000 does not fit in 32 bits (Word holds the hex digits)
+  kFaultOverflow,              // value does not fit in 64 bits (an intermediate result)
+  kFaultNestedTooDeeply,       // expression nested too deeply
+  kFaultDefinedByItself,       // 'NAME' is defined by itself
+  kFaultPassOneValue,          // value must be known in pass 1
+  kFaultDefinedTwice,          // 'NAME' defined twice
   kFaultShortRange,            // short jump out of range (N bytes)
   kFaultStringTooLong,         // string longer than 200 characters
   kFaultDataTooLong,           // data line longer than 4,096 bytes

@@ -14,7 +14,7 @@ enum OperandKind : uint8_t {
   kOperandNone = 0,
   kOperandRegister,   // Class, Number (ST(i) included)
   kOperandMemory,     // [ ... ] with Base, Index, Scale, Value, Segment, Marker
-  kOperandImmediate,  // Value: a number, a label's address, '$n' or '@@'
+  kOperandImmediate,  // Value: an expression's value, '$n' or '@@'
   kOperandFar,        // SEGMENT:OFFSET, FarSegment and Value
   kOperandPort,       // P60: Value is the port
 };
@@ -42,7 +42,7 @@ struct Operand {
   int8_t Index;            // memory: index register number, -1 none (16-bit: SI 6 or DI 7)
   uint8_t Scale;           // memory: 0-3 for x1, x2, x4, x8
   uint8_t HasDisplacement; // memory: a displacement was written
-  uint8_t Label;           // the value holds a label's address: full width, checked in pass 2
+  uint8_t Label;           // the value holds an address or a later name: full width, checked in pass 2
   uint8_t Short;           // SHORT before a jump target
   uint8_t RawShort;        // '$n' after a jump or loop: n is the displacement itself
   uint8_t AnonLabel;       // '@@' or any word with '@': the last anonymous label
@@ -65,6 +65,7 @@ struct OperandScope {
   uint32_t AnonLabel;        // the last '@@' line's address
   int32_t Pass;              // undefined names fail in pass 2 only
   bool JumpTarget;           // '$n' is a raw short displacement
+  int32_t Line;              // the line being encoded: names declared later are unknown in pass 1
 };
 
 // Reads the operands in `text` (the line after the mnemonic and its blanks, up
@@ -72,9 +73,11 @@ struct OperandScope {
 // parentheses. False with a reason in `fault` when an operand cannot be read.
 bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& record, LineFault& fault);
 
-// A value: a number (hexadecimal unless '#', '#B', '-' or a quote says
-// otherwise) or a name declared by a label line. *label is set when the value
-// is a label's address. False with a reason when the text is neither.
+// A value: an expression (operands/expression.h) of numbers, names declared
+// by label or EQU lines, '$' and operators. *label is set when the value must
+// take its field's full width: it holds a label's address or pass 1 cannot
+// know it. False with a reason when the text is no expression, its value
+// cannot be formed or needs more than 32 bits.
 bool ReadValue(const char* text, int32_t length, const OperandScope& scope, int32_t* value, bool* label,
                LineFault& fault);
 

@@ -24,6 +24,10 @@ int32_t NormalizeLine(char* buf, int32_t len);
 // that is zero over its first max bytes. *fetched receives GetLine's result.
 int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count,
                           int32_t* fetched);
+// GetNormalizedLine, except that text between single or double quotes keeps
+// its case.
+int32_t GetNormalizedLineKeepingQuotes(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max,
+                                       int32_t count, int32_t* fetched);
 
 // Scanning and byte helpers.
 char* SkipChar(char* p, char ch);

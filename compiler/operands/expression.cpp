@@ -1,0 +1,444 @@
+// The expression evaluator: a precedence climber over a span of text. Names
+// are looked up as they are met; a constant's value is its EQU line's
+// expression, read again where it is used, so a constant may stand before or
+// after its line.
+#include "operands/expression.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "operands/labels.h"
+
+namespace {
+
+// Parentheses, unary operators and constants within constants together; each
+// level costs stack, and a constant level a line buffer.
+constexpr int32_t kMaxDepth = 48;
+constexpr int32_t kMaxChain = 16;
+
+struct Evaluation {
+  const OperandScope* scope;
+  LineFault* fault;
+  const char* text;  // the span read, without its outer blanks
+  const char* end;
+  int32_t chain[kMaxChain];  // the constant lines being read, outermost first
+  int32_t chainLength;
+  int32_t depth;
+  // The first name no line declares (pass 2). It fails the expression only
+  // once the text has been read whole, so a text that is no expression at
+  // all says so instead of naming a word in it.
+  const char* undefined;
+  int32_t undefinedLength;
+};
+
+// Where the reading stands, and what '$' means there: the current line's
+// address, or the address of the EQU line a constant's text comes from.
+struct Cursor {
+  const char* p;
+  const char* end;
+  int32_t dollarLine;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
+         c == '.' || c == '?' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+void SkipBlanks(Cursor& c) {
+  while (c.p < c.end && IsBlank(*c.p)) ++c.p;
+}
+
+bool Fail(Evaluation& ev, int32_t code, const char* word = nullptr, int32_t length = 0) {
+  SetFault(*ev.fault, code, word, length);
+  return false;
+}
+
+bool Known(const Evaluation& ev, const ExpressionValue& v) {
+  return (!v.Later || ev.scope->Pass >= 2) && ev.undefined == nullptr;
+}
+
+// The address of source line n as this line sees it: its own line's address
+// is the scope's; pass 1 has not laid out later lines yet.
+int64_t LineAddress(const Evaluation& ev, int32_t n) {
+  const OperandScope& s = *ev.scope;
+  if (n == s.Line) return s.Address;
+  if (n > s.Line && s.Pass < 2) return 0;
+  return s.State ? RecordedLineAddress(*s.State, n) : 0;
+}
+
+int32_t DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 99;
+}
+
+// All `length` characters are digits of `radix`; 0 when one is not, -1 when
+// the value needs more than 64 bits.
+int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, uint64_t* value) {
+  uint64_t v = 0;
+  if (length <= 0) return 0;
+  for (int32_t i = 0; i < length; ++i) {
+    const uint32_t d = static_cast<uint32_t>(DigitValue(p[i]));
+    if (d >= radix) return 0;
+    if (v > (~0ull - d) / radix) return -1;
+    v = v * radix + d;
+  }
+  *value = v;
+  return 1;
+}
+
+// A hexadecimal word; values from 2^63 up do not fit the 64-bit arithmetic.
+int32_t ReadHexWord(const char* p, int32_t length, int64_t* value) {
+  uint64_t v = 0;
+  const int32_t read = ReadDigits(p, length, 16, &v);
+  if (read != 1) return read;
+  if (v > (~0ull >> 1)) return -1;
+  *value = static_cast<int64_t>(v);
+  return 1;
+}
+
+int32_t WordLength(const char* p, const char* end) {
+  int32_t n = 0;
+  while (p + n < end && IsWordChar(p[n])) ++n;
+  return n;
+}
+
+// '#' decimal, '#-' negative decimal, '#B' binary at c.p. 1 read, 0 not a
+// number, -1 too large.
+int32_t ReadHashNumber(Cursor& c, int64_t* value) {
+  const char* p = c.p + 1;
+  bool negative = false;
+  uint32_t radix = 10;
+  if (p < c.end && *p == '-') negative = true, ++p;
+  const int32_t length = WordLength(p, c.end);
+  const char* digits = p;
+  int32_t count = length;
+  if (!negative && length > 1 && (*p == 'B' || *p == 'b')) radix = 2, ++digits, --count;
+  uint64_t v = 0;
+  const int32_t read = ReadDigits(digits, count, radix, &v);
+  if (read != 1) return read;
+  if (v > (negative ? (1ull << 63) : ~0ull >> 1)) return -1;
+  *value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  c.p = p + length;
+  return 1;
+}
+
+// A quoted constant of one to four characters, the first most significant,
+// with its closing quote.
+bool ReadQuoted(Evaluation& ev, Cursor& c, int64_t* value) {
+  const char quote = *c.p;
+  const char* p = c.p + 1;
+  uint32_t v = 0;
+  int32_t n = 0;
+  while (p < c.end && *p != quote && n < 4) v = (v << 8) | static_cast<uint8_t>(*p++), ++n;
+  if (n == 0 || p == c.end || *p != quote) return Fail(ev, kFaultNumberExpected);
+  *value = v;
+  c.p = p + 1;
+  return true;
+}
+
+bool ParseBinary(Evaluation& ev, Cursor& c, int32_t minLevel, ExpressionValue* out);
+
+// The value of constant line `line`, read where this expression uses it.
+bool ReadConstant(Evaluation& ev, const NameDeclaration& d, const char* name, int32_t length,
+                  ExpressionValue* out) {
+  for (int32_t i = 0; i < ev.chainLength; ++i) {
+    if (ev.chain[i] == d.Line) return Fail(ev, kFaultDefinedByItself, name, length);
+  }
+  if (ev.chainLength == kMaxChain || ev.depth >= kMaxDepth) return Fail(ev, kFaultNestedTooDeeply);
+  char buffer[kDeclarationLineRoom];
+  const char* text = FetchConstantExpression(*ev.scope->State, d.Line, d.KeepCase, buffer);
+  if (text == nullptr) return Fail(ev, kFaultNumberExpected);
+  ev.chain[ev.chainLength++] = d.Line;
+  ++ev.depth;
+  Cursor inner{text, text + std::strlen(text), d.Line};
+  bool ok = ParseBinary(ev, inner, 1, out);
+  SkipBlanks(inner);
+  if (ok && inner.p != inner.end) ok = Fail(ev, kFaultNumberExpected);
+  --ev.depth;
+  --ev.chainLength;
+  return ok;
+}
+
+// A word that starts with a letter: a declared name first, then a number its
+// letters spell, then a register (which has no value here) or an undefined
+// name.
+bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
+  const OperandScope& s = *ev.scope;
+  const char* name = c.p;
+  c.p += length;
+  NameDeclaration d{};
+  if (s.State != nullptr && FindDeclaration(*s.State, s.Labels, name, length, &d)) {
+    const bool later = d.Line > s.Line;
+    if (d.Constant) {
+      if (later && s.Pass < 2) {
+        // Pass 1 does not read a constant from a later line: what it uses may
+        // not be laid out yet.
+        out->Later = true;
+        return true;
+      }
+      if (!ReadConstant(ev, d, name, length, out)) return false;
+      out->Later = out->Later || later;
+      return true;
+    }
+    out->Value = LineAddress(ev, d.Line);
+    out->Addresses = 1;
+    out->Later = later;
+    return true;
+  }
+  const int32_t digits = ReadHexWord(name, length, &out->Value);
+  if (digits == -1) return Fail(ev, kFaultOverflow);
+  if (digits == 1) return true;
+  RegisterClass cls = kClassNone;
+  if (LookupRegisterWord(name, length, &cls) >= 0) return Fail(ev, kFaultNumberExpected);
+  // A name no line declares; pass 1 lays the line out as if it were.
+  if (s.Pass >= 2 && ev.undefined == nullptr) ev.undefined = name, ev.undefinedLength = length;
+  out->Later = true;
+  return true;
+}
+
+bool ParsePrimary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
+  SkipBlanks(c);
+  *out = ExpressionValue{};
+  if (c.p == c.end) return Fail(ev, kFaultNumberExpected);
+  const char first = *c.p;
+  if (first == '(') {
+    if (ev.depth >= kMaxDepth) return Fail(ev, kFaultNestedTooDeeply);
+    ++c.p;
+    ++ev.depth;
+    const bool ok = ParseBinary(ev, c, 1, out);
+    --ev.depth;
+    if (!ok) return false;
+    SkipBlanks(c);
+    if (c.p == c.end || *c.p != ')') return Fail(ev, kFaultNumberExpected);
+    ++c.p;
+    return true;
+  }
+  if (first == '$') {
+    if (c.p + 1 < c.end && (IsWordChar(c.p[1]) || c.p[1] == '$')) return Fail(ev, kFaultNumberExpected);
+    ++c.p;
+    out->Value = LineAddress(ev, c.dollarLine);
+    out->Addresses = 1;
+    out->Later = c.dollarLine > ev.scope->Line;
+    return true;
+  }
+  if (first == '\'' || first == '"') return ReadQuoted(ev, c, &out->Value);
+  if (first == '#') {
+    const int32_t read = ReadHashNumber(c, &out->Value);
+    if (read == 1) return true;
+    return Fail(ev, read == -1 ? kFaultOverflow : kFaultNumberExpected);
+  }
+  const int32_t length = WordLength(c.p, c.end);
+  if (length == 0) return Fail(ev, kFaultNumberExpected);
+  if (first >= '0' && first <= '9') {
+    const int32_t read = ReadHexWord(c.p, length, &out->Value);
+    if (read != 1) return Fail(ev, read == -1 ? kFaultOverflow : kFaultNumberExpected);
+    c.p += length;
+    return true;
+  }
+  return ReadName(ev, c, length, out);
+}
+
+// OFFSET NAME is NAME: the word only says that an address is meant. A word
+// OFFSET with nothing after it is a name like any other.
+bool SkipOffsetWord(Cursor& c) {
+  static constexpr const char* kWords[] = {"OFFSET", "ALAMAT", "ALMT"};
+  for (const char* word : kWords) {
+    const int32_t n = static_cast<int32_t>(std::strlen(word));
+    if (c.end - c.p <= n || std::memcmp(c.p, word, static_cast<size_t>(n)) != 0 || !IsBlank(c.p[n])) continue;
+    Cursor after{c.p + n, c.end, c.dollarLine};
+    SkipBlanks(after);
+    if (after.p == after.end) return false;
+    c.p = after.p;
+    return true;
+  }
+  return false;
+}
+
+bool ParseUnary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
+  SkipBlanks(c);
+  if (c.p == c.end) return Fail(ev, kFaultNumberExpected);
+  const char op = *c.p;
+  const bool offset = op == 'O' || op == 'A' ? SkipOffsetWord(c) : false;
+  if (!offset && op != '-' && op != '+' && op != '~') return ParsePrimary(ev, c, out);
+  if (ev.depth >= kMaxDepth) return Fail(ev, kFaultNestedTooDeeply);
+  if (!offset) ++c.p;
+  ++ev.depth;
+  const bool ok = ParseUnary(ev, c, out);
+  --ev.depth;
+  if (!ok || offset || op == '+') return ok;
+  if (!Known(ev, *out)) {
+    out->Value = 0;
+  } else if (op == '-') {
+    if (__builtin_sub_overflow(int64_t{0}, out->Value, &out->Value)) return Fail(ev, kFaultOverflow);
+  } else {
+    out->Value = ~out->Value;
+  }
+  if (op == '-') {
+    out->Addresses = -out->Addresses;
+  } else if (out->Addresses != 0) {
+    out->Complex = true;
+    out->Addresses = 0;
+  }
+  return true;
+}
+
+// Binary operators, loosest first: the level of the operator at c.p (0 for
+// none) and its length.
+enum BinaryOp : uint8_t { kOpNone, kOpOr, kOpXor, kOpAnd, kOpShl, kOpShr, kOpAdd, kOpSub, kOpMul, kOpDiv, kOpMod };
+
+int32_t LevelOf(uint8_t op) {
+  switch (op) {
+    case kOpOr: return 1;
+    case kOpXor: return 2;
+    case kOpAnd: return 3;
+    case kOpShl: case kOpShr: return 4;
+    case kOpAdd: case kOpSub: return 5;
+    case kOpMul: case kOpDiv: case kOpMod: return 6;
+    default: return 0;
+  }
+}
+
+uint8_t PeekOperator(const Cursor& c, int32_t* length) {
+  *length = 1;
+  if (c.p == c.end) return kOpNone;
+  const bool pair = c.p + 1 < c.end && c.p[1] == c.p[0];
+  switch (*c.p) {
+    case '|': return kOpOr;
+    case '^': return kOpXor;
+    case '&': return kOpAnd;
+    case '+': return kOpAdd;
+    case '-': return kOpSub;
+    case '*': return kOpMul;
+    case '/': return kOpDiv;
+    case '%': return kOpMod;
+    case '<': *length = 2; return pair ? kOpShl : kOpNone;
+    case '>': *length = 2; return pair ? kOpShr : kOpNone;
+    default: return kOpNone;
+  }
+}
+
+bool Combine(Evaluation& ev, uint8_t op, const ExpressionValue& right, ExpressionValue* left) {
+  ExpressionValue& l = *left;
+  const bool linear = op == kOpAdd || op == kOpSub;
+  if (linear) {
+    l.Addresses = op == kOpAdd ? l.Addresses + right.Addresses : l.Addresses - right.Addresses;
+  } else if (l.Addresses != 0 || right.Addresses != 0) {
+    l.Complex = true;
+    l.Addresses = 0;
+  }
+  l.Complex = l.Complex || right.Complex;
+  l.Later = l.Later || right.Later;
+  if (!Known(ev, l)) {
+    l.Value = 0;
+    return true;
+  }
+  const int64_t a = l.Value, b = right.Value;
+  int64_t r = 0;
+  switch (op) {
+    case kOpOr: r = a | b; break;
+    case kOpXor: r = a ^ b; break;
+    case kOpAnd: r = a & b; break;
+    case kOpShl: r = static_cast<int64_t>(static_cast<uint64_t>(a) << (b & 63)); break;
+    case kOpShr: r = a >> (b & 63); break;
+    case kOpAdd: if (__builtin_add_overflow(a, b, &r)) return Fail(ev, kFaultOverflow); break;
+    case kOpSub: if (__builtin_sub_overflow(a, b, &r)) return Fail(ev, kFaultOverflow); break;
+    case kOpMul: if (__builtin_mul_overflow(a, b, &r)) return Fail(ev, kFaultOverflow); break;
+    case kOpDiv:
+    case kOpMod:
+      if (b == 0) return Fail(ev, kFaultDivisionByZero);
+      if (b == -1 && a == INT64_MIN) return Fail(ev, kFaultOverflow);
+      r = op == kOpDiv ? a / b : a % b;
+      break;
+    default: break;
+  }
+  l.Value = r;
+  return true;
+}
+
+bool ParseBinary(Evaluation& ev, Cursor& c, int32_t minLevel, ExpressionValue* out) {
+  if (!ParseUnary(ev, c, out)) return false;
+  for (;;) {
+    Cursor at = c;
+    SkipBlanks(at);
+    int32_t length = 0;
+    const uint8_t op = PeekOperator(at, &length);
+    const int32_t level = LevelOf(op);
+    if (level == 0 || level < minLevel) return true;
+    at.p += length;
+    ExpressionValue right{};
+    if (!ParseBinary(ev, at, level + 1, &right)) return false;
+    if (!Combine(ev, op, right, out)) return false;
+    c = at;
+  }
+}
+
+Evaluation Start(const OperandScope& scope, LineFault& fault, const char* text, int32_t length) {
+  Evaluation ev{&scope, &fault, text, text + (length > 0 ? length : 0), {}, 0, 0, nullptr, 0};
+  while (ev.text < ev.end && IsBlank(*ev.text)) ++ev.text;
+  while (ev.end > ev.text && IsBlank(ev.end[-1])) --ev.end;
+  return ev;
+}
+
+// Reads from ev.text as far as the expression goes; with `whole`, text left
+// after it fails the reading.
+bool Read(Evaluation& ev, bool whole, ExpressionValue* result, const char** stop) {
+  Cursor c{ev.text, ev.end, ev.scope->Line};
+  *result = ExpressionValue{};
+  if (!ParseBinary(ev, c, 1, result)) return false;
+  // Text after the expression is more than one operand. An undefined name in
+  // what was read is the more specific reason, and wins.
+  if (whole && c.p != ev.end) Fail(ev, kFaultInvalidOperands);
+  if (ev.undefined != nullptr) return Fail(ev, kFaultUndefinedLabel, ev.undefined, ev.undefinedLength);
+  if (whole && c.p != ev.end) return false;
+  *stop = c.p;
+  return true;
+}
+
+}  // namespace
+
+bool ReadExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
+                    int32_t* used, LineFault& fault) {
+  Evaluation ev = Start(scope, fault, text, length);
+  const char* stop = text;
+  if (!Read(ev, false, result, &stop)) return false;
+  *used = static_cast<int32_t>(stop - text);
+  return true;
+}
+
+bool EvaluateExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
+                        LineFault& fault) {
+  Evaluation ev = Start(scope, fault, text, length);
+  const char* stop = nullptr;
+  return Read(ev, true, result, &stop);
+}
+
+bool EvaluateConstantLine(const char* expression, int32_t length, int32_t line, const OperandScope& scope,
+                          ExpressionValue* result, LineFault& fault) {
+  Evaluation ev = Start(scope, fault, expression, length);
+  ev.chain[ev.chainLength++] = line;
+  const char* stop = nullptr;
+  return Read(ev, true, result, &stop);
+}
+
+bool ReadNumberLiteral(const char* text, int32_t length, int64_t* value) {
+  Cursor c{text, text + length, 0};
+  if (length <= 0) return false;
+  if (*text == '#') return ReadHashNumber(c, value) == 1 && c.p == c.end;
+  return ReadHexWord(text, length, value) == 1;
+}
+
+bool FitsOperand(const ExpressionValue& v, const OperandScope& scope, LineFault& fault) {
+  if ((v.Later && scope.Pass < 2) || (v.Value >= INT32_MIN && v.Value <= static_cast<int64_t>(UINT32_MAX))) {
+    return true;
+  }
+  char digits[kFaultWordRoom];
+  const uint64_t magnitude = v.Value < 0 ? 0 - static_cast<uint64_t>(v.Value) : static_cast<uint64_t>(v.Value);
+  const int written = std::snprintf(digits, sizeof digits, "%s%llX", v.Value < 0 ? "-" : "",
+                                    static_cast<unsigned long long>(magnitude));
+  SetFault(fault, kFaultValueTooLarge, digits, written > 0 ? written : 0);
+  return false;
+}
