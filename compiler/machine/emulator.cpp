@@ -7,6 +7,11 @@
 // step limit is reached, the instruction is HLT, or (stepping a source line)
 // the instruction lies outside the line. A run that ends in a hook records
 // where to begin again, since the emulator's own EIP is not reliable then.
+//
+// The emulator's library is opened when the first machine is loaded, not when
+// a program starts: its relocations alone cost every start of the command
+// line assembler some 10 ms, run or no run.
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unicorn/unicorn.h>
 
@@ -15,6 +20,46 @@
 #include <initializer_list>
 
 #include "machine_internal.h"
+
+namespace {
+
+struct UnicornCalls {
+  decltype(&uc_open) Open;
+  decltype(&uc_close) Close;
+  decltype(&uc_mem_map_ptr) MapMemory;
+  decltype(&uc_hook_add) AddHook;
+  decltype(&uc_emu_start) Start;
+  decltype(&uc_emu_stop) Stop;
+  decltype(&uc_reg_read) ReadRegister;
+  decltype(&uc_reg_write) WriteRegister;
+};
+
+UnicornCalls gUnicorn;
+
+template <typename Call>
+bool Resolve(void* library, const char* name, Call* call) {
+  *call = reinterpret_cast<Call>(dlsym(library, name));
+  return *call != nullptr;
+}
+
+// Opens the library once; false when it or one of its calls is missing.
+bool OpenUnicorn() {
+  static int opened = 0;  // 1 opened, -1 failed
+  if (opened != 0) return opened == 1;
+  void* library = dlopen(MORVEK_UNICORN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  const bool found = library != nullptr && Resolve(library, "uc_open", &gUnicorn.Open) &&
+                     Resolve(library, "uc_close", &gUnicorn.Close) &&
+                     Resolve(library, "uc_mem_map_ptr", &gUnicorn.MapMemory) &&
+                     Resolve(library, "uc_hook_add", &gUnicorn.AddHook) &&
+                     Resolve(library, "uc_emu_start", &gUnicorn.Start) &&
+                     Resolve(library, "uc_emu_stop", &gUnicorn.Stop) &&
+                     Resolve(library, "uc_reg_read", &gUnicorn.ReadRegister) &&
+                     Resolve(library, "uc_reg_write", &gUnicorn.WriteRegister);
+  opened = found ? 1 : -1;
+  return found;
+}
+
+}  // namespace
 
 struct MachineEngine {
   uc_engine* Uc;
@@ -78,13 +123,13 @@ bool IsSoftwareInterrupt(const Machine& machine, uint64_t linear, uint32_t inter
 
 uint32_t ReadRegister(uc_engine* uc, int id) {
   uint64_t value = 0;  // room for any register the emulator writes
-  uc_reg_read(uc, id, &value);
+  gUnicorn.ReadRegister(uc, id, &value);
   return static_cast<uint32_t>(value);
 }
 
 void WriteRegister(uc_engine* uc, int id, uint32_t value) {
   uint64_t wide = value;
-  uc_reg_write(uc, id, &wide);
+  gUnicorn.WriteRegister(uc, id, &wide);
 }
 
 // Linear address of CS:0: the selector times 16 in real mode, 0 in flat mode.
@@ -97,7 +142,7 @@ void EndRun(MachineEngine& engine, int32_t result, uint64_t resumeAt) {
   engine.Result = result;
   engine.ResumeAddress = resumeAt;
   engine.HaveResume = 1;
-  uc_emu_stop(engine.Uc);
+  gUnicorn.Stop(engine.Uc);
 }
 
 void OnInstruction(uc_engine*, uint64_t address, uint32_t, void* data) {
@@ -195,7 +240,7 @@ void PlaceStop(Machine& machine, uint64_t linear) {
 uint8_t* MapRegion(Machine& machine, uint64_t start, uint64_t size) {
   void* host = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (host == MAP_FAILED) return nullptr;
-  if (uc_mem_map_ptr(machine.Engine->Uc, start, size, UC_PROT_ALL, host) != UC_ERR_OK) {
+  if (gUnicorn.MapMemory(machine.Engine->Uc, start, size, UC_PROT_ALL, host) != UC_ERR_OK) {
     munmap(host, size);
     return nullptr;
   }
@@ -289,7 +334,11 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   }
   MachineEngine& engine = *machine.Engine;
   engine.Owner = &machine;
-  const uc_err opened = uc_open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
+  if (!OpenUnicorn()) {
+    SetStop(machine, kStopNoEmulator, 0, 0);
+    return;
+  }
+  const uc_err opened = gUnicorn.Open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
   if (opened != UC_ERR_OK) {
     engine.Uc = nullptr;
     SetStop(machine, kStopEmulatorFailed, opened, 0);
@@ -303,18 +352,18 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   }
   uc_hook hook = 0;
   const bool hooked =
-      uc_hook_add(engine.Uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), &engine, 1, 0) ==
+      gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), &engine, 1, 0) ==
           UC_ERR_OK &&
-      uc_hook_add(engine.Uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), &engine, 1, 0) ==
+      gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), &engine, 1, 0) ==
           UC_ERR_OK &&
-      uc_hook_add(engine.Uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(OnUnmapped), &engine, 1,
+      gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(OnUnmapped), &engine, 1,
                   0) == UC_ERR_OK;
   if (!hooked) SetStop(machine, kStopEmulatorFailed, UC_ERR_HOOK, 0);
 }
 
 void FreeMachine(Machine& machine) {
   if (machine.Engine != nullptr) {
-    if (machine.Engine->Uc != nullptr) uc_close(machine.Engine->Uc);
+    if (machine.Engine->Uc != nullptr) gUnicorn.Close(machine.Engine->Uc);
     std::free(machine.Engine);
     machine.Engine = nullptr;
   }
@@ -342,7 +391,7 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   const uint64_t base = CodeBase(machine);
   const uint64_t begin = base + ReadRegister(uc, UC_X86_REG_EIP);
   engine.LastAddress = begin;
-  const uc_err err = uc_emu_start(uc, begin, kNeverReached, 0, 0);
+  const uc_err err = gUnicorn.Start(uc, begin, kNeverReached, 0, 0);
 
   int32_t result = engine.Result;
   if (err == UC_ERR_READ_UNMAPPED || err == UC_ERR_WRITE_UNMAPPED || err == UC_ERR_FETCH_UNMAPPED) {

@@ -41,6 +41,7 @@ constexpr int32_t kStopNoInput = 9;             // Value = interrupt, Detail = A
 constexpr int32_t kStopUnendedString = 10;      // Value = interrupt, Detail = AH
 constexpr int32_t kStopDoesNotFit = 11;         // Value = image size, Detail = origin
 constexpr int32_t kStopEmulatorFailed = 12;     // Value = the emulator's error code
+constexpr int32_t kStopNoEmulator = 13;         // the emulator's library could not be opened
 
 constexpr uint32_t kAccessRead = 1;
 constexpr uint32_t kAccessWrite = 2;
