@@ -1,7 +1,8 @@
 // The machine's speed: instructions per second on a tight loop run to its
 // end (the reference: 10,000,000 instructions in 2 s, 5 million a second),
 // and one debug step of kStepBudget instructions against the 10 ms timer
-// tick (it must stay well inside it).
+// tick (it must stay well inside it): tick_share is the step's CPU time over
+// 10 ms, shown by the library in seconds.
 //
 // Run: build/bench_machine (configure with -DMORVEK_BENCH=ON, a Release or
 // RelWithDebInfo build without sanitizers).
@@ -60,6 +61,7 @@ void BM_OneInstructionStep(benchmark::State& state) {
   std::unique_ptr<Machine> machine(new Machine{});
   LoadMachine(*machine, MachineProgram{image.data(), 2, 0x100, 16, ~uint64_t{0}});
   for (auto _ : state) RunMachine(*machine, 1, 0, 0);
+  if (machine->Steps != static_cast<uint64_t>(state.iterations())) state.SkipWithError("not one instruction a run");
   FreeMachine(*machine);
 }
 BENCHMARK(BM_OneInstructionStep)->Unit(benchmark::kMicrosecond);
