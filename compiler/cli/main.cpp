@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   const uint32_t count = record.LineCountsForFile;
 
   record.state2 = 1;
-  CompileSourceTo(record, command.output);
+  LineFault reason{};
+  CompileSourceTo(record, command.output, &reason);
 
   // Only messages and the listing need the source as written: a copy made up
   // front would cost every run a megabyte of fresh pages.
@@ -120,7 +121,10 @@ int main(int argc, char** argv) {
     if (record.state3 == 0) {
       std::fprintf(stderr, "%s: error: cannot write %s\n", source, output);
     } else {
-      std::fprintf(stderr, "%s:%u: error: ", source, record.state3);
+      // The reason, then the line as written on a line of its own.
+      char because[96] = {};
+      FormatFault(reason, because, sizeof because);
+      std::fprintf(stderr, "%s:%u: error: %s\n    ", source, record.state3, because);
       PrintSourceLine(stderr, written, table, count, record.state3);
       std::fputc('\n', stderr);
     }

@@ -31,6 +31,7 @@ bool StackOperand(const EncodeInput& in, bool allowNone, bool allowReverse, int3
   const int32_t count = in.Record->Count;
   *reverse = false;
   if (count == 0 && allowNone) return *i = 1, true;
+  if (count == 0) return Refuse(fault, kFaultInvalidOperands);
   if (count == 1 && IsStack(Op(in, 0))) return *i = Op(in, 0).Number, true;
   if (count == 2 && IsStack(Op(in, 0)) && IsStack(Op(in, 1))) {
     if (Op(in, 0).Number == 0) return *i = Op(in, 1).Number, true;
@@ -40,7 +41,8 @@ bool StackOperand(const EncodeInput& in, bool allowNone, bool allowReverse, int3
 }
 
 bool SingleMemory(const EncodeInput& in, LineFault& fault) {
-  return in.Record->Count == 1 && IsMemory(Op(in, 0)) ? true : Refuse(fault);
+  if (in.Record->Count != 1) return Refuse(fault, kFaultInvalidOperands);
+  return IsMemory(Op(in, 0)) ? true : Refuse(fault);
 }
 
 }  // namespace

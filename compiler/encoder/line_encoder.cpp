@@ -125,8 +125,15 @@ void EncodeLine(const WorkbenchState& state, AsmLineContext& ctx, const char* so
   } else if (line[0] == '[') {
     ok = EncodeDirective(state, ctx, line);
   } else if (line[0] == '@') {
-    // "@@" is the anonymous label; "@" followed by anything else is nothing.
-    if (line[1] == '@') ctx.AnonLabel = ctx.Origin + ctx.Location;
+    // "@@" is the anonymous label; an instruction may follow it on its line.
+    if (line[1] != '@' || (line[2] != '\0' && line[2] != ':' && line[2] != ' ')) {
+      ok = Fail(ctx, kFaultNotAnInstruction);
+    } else {
+      ctx.AnonLabel = ctx.Origin + ctx.Location;
+      const char* rest = line + 2 + (line[2] == ':' ? 1 : 0);
+      while (IsBlank(*rest)) ++rest;
+      ok = *rest == '\0' || EncodeInstruction(state, ctx, rest);
+    }
   } else if (line[0] < 'A' || line[0] > 'Z') {
     ok = line[0] == '\0' || Fail(ctx, kFaultNotAnInstruction);
   } else {

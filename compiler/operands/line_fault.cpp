@@ -25,9 +25,13 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultSizeMismatch: written = std::snprintf(dst, size, "mismatch in operand sizes"); break;
     case kFaultInvalidAddress: written = std::snprintf(dst, size, "invalid effective address"); break;
     case kFaultNumberExpected: written = std::snprintf(dst, size, "number expected"); break;
-    case kFaultValueRange:
-      written = std::snprintf(dst, size, "value %X does not fit in %s bits", static_cast<unsigned>(fault.Number), w);
+    case kFaultValueRange: {
+      // A negative value reads as the user wrote it: -8001, not FFFF7FFF.
+      const bool negative = fault.Number < 0;
+      const unsigned magnitude = negative ? 0u - static_cast<unsigned>(fault.Number) : static_cast<unsigned>(fault.Number);
+      written = std::snprintf(dst, size, "value %s%X does not fit in %s bits", negative ? "-" : "", magnitude, w);
       break;
+    }
     case kFaultInvalidRegister: written = std::snprintf(dst, size, "invalid register '%s'", w); break;
     case kFaultStackRegister: written = std::snprintf(dst, size, "ST(%d) does not exist", fault.Number); break;
     case kFaultUndefinedLabel: written = std::snprintf(dst, size, "undefined label '%s'", w); break;

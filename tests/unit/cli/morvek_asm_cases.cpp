@@ -161,7 +161,8 @@ TEST(MorvekAsm, FailingLine) {
   WriteAll(src, "db 1\r\n[bits 16]\r\n\tnop ; here\r\ndb 2\r\n");
   const AsmRun run = Asm(dir, "--listing " + Quote(src));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, src + ":3: error: \tnop ; here\n");
+  // The reason, then the line as written, indented by four blanks.
+  EXPECT_EQ(run.err, src + ":3: error: code size not set\n    \tnop ; here\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(ReadAll(dir / "bad.com"), "OLD");
 }

@@ -157,7 +157,7 @@ std::vector<ProgramRow> JumpProgram() {
       {"LOOP NEAR1", "loop NEAR1", "NEAR1"},
       {"JMP 0:OFFSET AHEAD", "jmp 0:AHEAD", "AHEAD"},
       {"JMP [AHEAD]", "jmp [dword AHEAD]", ""},
-      {"CALL [START]", "call [dword START]", ""},
+      {"CALL [START]", "call [START]", ""},
       {"NEAR1:", "NEAR1:", ""},
       {"@@", "anon2:", ""},
       {"JE @@", "je near anon2", "@@"},

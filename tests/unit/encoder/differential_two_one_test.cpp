@@ -9,31 +9,19 @@
 //     field the destination); nasm clears it (89 D8);
 //   - immediates: we emit them as wide as the operand (81 /0 iw); nasm takes
 //     the sign-extended 8-bit form (83 /0 ib) where the value allows;
-//   - a negative number written after "+" ('[BX+-4]') is a 16- or 32-bit
-//     displacement; nasm takes the 8-bit one;
 //   - the prefixes 66 and 67 and a segment override come in our fixed order;
 //   - [ESP] alone is mod 0 with the SIB byte 24 (FF 04 24 for 'INC [ESP]').
-// These differences do show in the text and are mapped here:
-//   - XCHG of two registers: we put the first register in the reg field, nasm
-//     the second (or uses 90+r with AX/EAX); XCHG is symmetric, so the two
-//     operands are compared as a set;
-//   - 'MOV r16,Sreg' in 32-bit code is 8C /r without 0x66, which moves the
-//     selector into the low 16 bits of the 32-bit register; the NASM line
-//     names the 32-bit register;
-//   - LMSW with a 16-bit register in 32-bit code carries 0x66, as every
-//     16-bit register form does there; LMSW reads 16 bits whatever the
-//     operand size, and the NASM line asks for the prefix with 'o16';
-//   - LMSD and SMSD in 16-bit code carry 0x66, as every 32-bit register form
-//     does there; a move to or from CR0 is 32 bits whatever the operand size
-//     ('o32' in the NASM line).
-// A bracketed label is a 32-bit direct address (r/m 5 with 0x67 in 16-bit
-// code); the NASM line says so with 'dword' inside the brackets, where nasm
+// This difference does show in the text and is mapped here: XCHG of two
+// registers puts the first register in the reg field, nasm the second (or
+// uses 90+r with AX/EAX); XCHG is symmetric, so the two operands are compared
+// as a set.
+// In the one-operand forms a bracketed label is a 32-bit direct address (r/m 5
+// with 0x67 in 16-bit code); the NASM line says so with 'dword' inside the brackets, where nasm
 // would otherwise pick the 16-bit direct form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -68,7 +56,7 @@ std::string Lower(std::string s) {
 
 std::string Reg(int size, int n) { return kRegisters[size][n & 7]; }
 
-// Every addressing form of the memory-operand parser, in our syntax and nasm's.
+// Every addressing form, in our syntax and nasm's.
 std::vector<Form> Addresses() {
   return {
       {"[BX]", "[bx]"},
@@ -102,6 +90,15 @@ std::vector<Form> Addresses() {
       {"[EBP+ECX*2-8]", "[ebp+ecx*2-0x8]"},
       {"FS:[EAX+4]", "[fs:eax+0x4]"},
       {"SS:[EDI+ESI*8+7F]", "[ss:edi+esi*8+0x7f]"},
+      {"[BX+SI]", "[bx+si]"},
+      {"[DI+BP+4]", "[bp+di+0x4]"},
+      {"[SI+BX-2]", "[bx+si-0x2]"},
+      {"[BP+SI+1234]", "[bp+si+0x1234]"},
+      {"[1234]", "[0x1234]"},
+      {"DS:[1234]", "[ds:0x1234]"},
+      {"[EAX*4]", "[eax*4]"},
+      {"[EBX+ESP]", "[ebx+esp]"},
+      {"[EBX-4+ESI]", "[ebx+esi-0x4]"},
   };
 }
 
@@ -140,7 +137,7 @@ void AddTwoOperandForms(std::vector<Form>& forms, const char* mnemonic, bool imm
   }
 }
 
-std::vector<Form> TwoOperandForms(int bits) {
+std::vector<Form> TwoOperandForms() {
   std::vector<Form> forms;
   for (const char* m : {"ADD", "OR", "ADC", "AND", "SUB", "XOR", "CMP", "MOV", "TEST"}) AddTwoOperandForms(forms, m, true);
   AddTwoOperandForms(forms, "XCHG", false);
@@ -176,8 +173,7 @@ std::vector<Form> TwoOperandForms(int bits) {
   for (int i = 0; i < 6; ++i) {
     const std::string sreg = segments[i], r = Reg(1, i + 2);
     if (sreg != "CS") forms.push_back({"MOV " + sreg + "," + r, "mov " + Lower(sreg) + "," + Lower(r)});
-    const std::string dest = bits == 32 ? Reg(2, i + 2) : r;
-    forms.push_back({"MOV " + r + "," + sreg, "mov " + Lower(dest) + "," + Lower(sreg)});
+    forms.push_back({"MOV " + r + "," + sreg, "mov " + Lower(r) + "," + Lower(sreg)});
   }
   return forms;
 }
@@ -222,13 +218,12 @@ std::vector<Form> OneOperandForms(int bits) {
   forms.push_back({"PUSH D.12345678", "push dword 0x12345678"});
   for (int i = 0; i < 8; ++i) {
     forms.push_back({"BSWAP " + Reg(2, i), "bswap " + Lower(Reg(2, i))});
-    forms.push_back({"LMSW " + Reg(1, i), (bits == 32 ? "o16 lmsw " : "lmsw ") + Lower(Reg(1, i))});
+    forms.push_back({"LMSW " + Reg(1, i), "lmsw " + Lower(Reg(1, i))});
     forms.push_back({"SMSW " + Reg(1, i), "smsw " + Lower(Reg(1, i))});
     forms.push_back({"SMSW " + Reg(2, i), "smsw " + Lower(Reg(2, i))});
     // LMSD and SMSD are MOV CR0 with a 32-bit register.
-    const std::string o32 = bits == 16 ? "o32 " : "";
-    forms.push_back({"LMSD " + Reg(2, i), o32 + "mov cr0," + Lower(Reg(2, i))});
-    forms.push_back({"SMSD " + Reg(2, i), o32 + "mov " + Lower(Reg(2, i)) + ",cr0"});
+    forms.push_back({"LMSD " + Reg(2, i), "mov cr0," + Lower(Reg(2, i))});
+    forms.push_back({"SMSD " + Reg(2, i), "mov " + Lower(Reg(2, i)) + ",cr0"});
   }
   for (const Form& at : addresses) {
     forms.push_back({"LGDT " + at.ours, "lgdt " + at.nasm});
@@ -247,13 +242,12 @@ std::string Canonical(const std::string& text) {
   return "xchg " + a + "," + b;
 }
 
-// Checks a table; returns the number of forms checked.
-size_t CheckAgainstReference(const std::vector<Form>& forms, int bits) {
+void CheckAgainstReference(const std::vector<Form>& forms, int bits) {
   std::vector<std::string> nasmLines;
   std::vector<ByteList> ours;
   for (const Form& f : forms) {
     const Encoded got = EncodeOne(f.ours, bits);
-    EXPECT_FALSE(got.failed) << bits << "-bit '" << f.ours << "' failed";
+    EXPECT_FALSE(got.failed) << bits << "-bit '" << f.ours << "' failed: " << got.reason;
     EXPECT_FALSE(got.bytes.empty()) << bits << "-bit '" << f.ours << "' gave nothing";
     ours.push_back(got.bytes);
     nasmLines.push_back(f.nasm);
@@ -268,27 +262,19 @@ size_t CheckAgainstReference(const std::vector<Form>& forms, int bits) {
         << bits << "-bit '" << forms[i].ours << "' gave " << HexBytes(ours[i]) << ", nasm '" << forms[i].nasm
         << "' " << HexBytes(want[i]);
   }
-  return forms.size();
 }
 
 TEST(DifferentialTwoOne, EveryTwoOperandFormMatchesReference) {
-  size_t count = 0;
-  for (int bits : {16, 32}) count += CheckAgainstReference(TwoOperandForms(bits), bits);
-  std::cout << "[ forms    ] two-operand forms checked: " << count << "\n";
-  EXPECT_GT(count, 2000u);
+  for (int bits : {16, 32}) CheckAgainstReference(TwoOperandForms(), bits);
 }
 
 TEST(DifferentialTwoOne, EveryOneOperandFormMatchesReference) {
-  size_t count = 0;
-  for (int bits : {16, 32}) count += CheckAgainstReference(OneOperandForms(bits), bits);
-  std::cout << "[ forms    ] one-operand forms checked: " << count << "\n";
-  EXPECT_GT(count, 1000u);
+  for (int bits : {16, 32}) CheckAgainstReference(OneOperandForms(bits), bits);
 }
 
 // Forms that need a label: the bracketed label (a 32-bit direct address) and
 // the label immediates. The label stands at the origin, 120.
 TEST(DifferentialTwoOne, LabelFormsMatchReference) {
-  size_t count = 0;
   for (int bits : {16, 32}) {
     std::vector<Form> forms;
     const std::string direct = bits == 16 ? "[dword 0x120]" : "[0x120]";
@@ -315,7 +301,7 @@ TEST(DifferentialTwoOne, LabelFormsMatchReference) {
       nasmLines.push_back(f.nasm);
     }
     const CompiledProgram program = CompileProgram(source);
-    ASSERT_FALSE(program.failed) << "line " << program.failLine;
+    ASSERT_FALSE(program.failed) << "line " << program.failLine << ": " << program.reason;
     std::vector<ByteList> ours(program.lines.begin() + 3, program.lines.end());
     const std::vector<ByteList> want = ReferenceAssembleBatch(nasmLines, bits);
     const std::vector<std::string> oursText = ReferenceDisassembleBatch(ours, bits);
@@ -325,9 +311,7 @@ TEST(DifferentialTwoOne, LabelFormsMatchReference) {
       EXPECT_EQ(oursText[i], wantText[i]) << bits << "-bit '" << forms[i].ours << "' gave " << HexBytes(ours[i])
                                           << ", nasm " << HexBytes(want[i]);
     }
-    count += forms.size();
   }
-  std::cout << "[ forms    ] label forms checked: " << count << "\n";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "operands/line_fault.h"
 #include "operands/workbench_state.h"
 #include "platform/memory.h"
 #include "platform/window.h"
@@ -17,6 +18,7 @@
 struct CompiledProgram {
   bool failed = false;
   uint32_t failLine = 0;          // 1-based, when failed
+  std::string reason;             // why that line failed
   ByteList image;                 // the whole output
   std::vector<ByteList> lines;    // bytes of each source line
 };
@@ -37,17 +39,23 @@ inline CompiledProgram CompileProgram(const std::vector<std::string>& lines, int
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   char* source = static_cast<char*>(FieldToPointer(record.lpMemForSource));
+  LineFault fault{};
   for (int run = 0; run < runs; ++run) {
     // Each compilation fetches lines from the text it rewrites in place, so
     // every run starts from the text as loaded.
     std::memcpy(source, text.data(), text.size());
     TakeSourceText(record, static_cast<uint32_t>(text.size()));
     record.state2 = 1;
-    CompileSource(record);
+    CompileSource(record, &fault);
   }
 
   result.failed = record.state2 == 2;
   result.failLine = result.failed ? record.state3 : 0;
+  if (result.failed) {
+    char reason[128] = {};
+    FormatFault(fault, reason, sizeof reason);
+    result.reason = reason;
+  }
   const uint8_t* image = static_cast<const uint8_t*>(FieldToPointer(record.lpMemHexResult));
   const LineOutput* outputs = static_cast<const LineOutput*>(FieldToPointer(record.lpASCIIResult));
   uint32_t offset = 0;

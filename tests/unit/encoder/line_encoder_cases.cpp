@@ -1,16 +1,20 @@
-// The line encoder's own lines: directives, "@@", data lines, the result
-// protocol and the invalid code size. Data bytes are checked against nasm.
+// The line encoder's own lines: directives, "@@", label lines, data lines,
+// the result protocol and the unset code size. Data bytes are checked
+// against nasm.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "encoder/instruction_encoders.h"
 #include "encoder/line_encoder.h"
 #include "reference.h"
+#include "two_operand_cases.h"
 
 namespace {
+
+using twoone::CheckCases;
+using twoone::kFails;
 
 struct LineRun {
   AsmLineContext ctx;
@@ -22,13 +26,22 @@ ByteList Encode(LineRun& run, const std::string& text) {
   std::vector<char> line(kLineBufferSize + 1, '\0');
   std::memcpy(line.data(), text.data(), std::min(text.size(), line.size() - 1));
   run.ctx.ByteCount = 0;
+  run.ctx.Error = 0;
   EncodeLine(run.state, run.ctx, line.data());
   return ByteList(run.ctx.Bytes, run.ctx.Bytes + run.ctx.ByteCount);
+}
+
+// Why the last line failed, as the user reads it.
+std::string Reason(const LineRun& run) {
+  char text[128] = {};
+  FormatFault(run.ctx.Fault, text, sizeof text);
+  return text;
 }
 
 LineRun Fresh(int32_t mode = 1) {
   LineRun run{};
   run.ctx.Mode = mode;
+  run.ctx.Pass = 2;
   return run;
 }
 
@@ -54,24 +67,45 @@ TEST(LineEncoder, Directives) {
   }
 }
 
-TEST(LineEncoder, AnonymousLabelAndLinesThatAreNothing) {
+TEST(LineEncoder, AnonymousLabel) {
   LineRun run = Fresh();
   run.ctx.Origin = 0x100;
   run.ctx.Location = 0x20;
   run.ctx.AnonLabel = 7;
-  EXPECT_TRUE(Encode(run, "@X").empty());
-  EXPECT_EQ(run.ctx.AnonLabel, 7u);
   EXPECT_TRUE(Encode(run, "@@").empty());
   EXPECT_EQ(run.ctx.AnonLabel, 0x120u);
-  run.ctx.Location = 0x30;
-  EXPECT_TRUE(Encode(run, "@@: ANYTHING ELSE").empty());
-  EXPECT_EQ(run.ctx.AnonLabel, 0x130u);
-  for (const char* line : {"123", "CPUID", "START:", "MAIN PROC", "?", "\"", "@", ",,,", "JCXZ X"}) {
-    EXPECT_TRUE(Encode(run, line).empty()) << line;
-    EXPECT_EQ(run.ctx.Error, 0) << line;
-  }
+  EXPECT_EQ(run.ctx.Error, 0);
   EXPECT_EQ(run.ctx.Origin, 0x100u);
-  EXPECT_EQ(run.ctx.Location, 0x30u);
+  EXPECT_EQ(run.ctx.Location, 0x20u);
+  // An instruction after "@@:" is assembled like one after any label.
+  run.ctx.Location = 0x30;
+  EXPECT_EQ(HexBytes(Encode(run, "@@: NOP")), "90");
+  EXPECT_EQ(run.ctx.AnonLabel, 0x130u);
+  EXPECT_EQ(run.ctx.Error, 0);
+  // A line that is no "@@" does not vanish.
+  for (const char* line : {"@X", "@"}) {
+    EXPECT_TRUE(Encode(run, line).empty()) << line;
+    EXPECT_EQ(run.ctx.Error, -1) << line;
+    EXPECT_NE(run.ctx.Fault.Code, kFaultNone) << line;
+  }
+}
+
+TEST(LineEncoder, LabelLinesAndLinesThatAreNoInstruction) {
+  CheckCases({
+      {16, "START:", ""},
+      {16, "NOPE:", ""},
+      {16, "MAIN PROC", ""},
+      {16, "MSG DATA", ""},
+      {16, "X LABEL", ""},
+      {16, "START: MOV AX,1", "B8 01 00"},
+      {16, "START:  NOP", "90"},
+      {16, "123", kFails, "not an instruction"},
+      {16, "?", kFails, "not an instruction"},
+      {16, "\"", kFails, "not an instruction"},
+      {16, ",,,", kFails, "not an instruction"},
+      {16, "CPUID", "0F A2"},
+      {16, "JCXZ X", kFails, "undefined label 'X'"},
+  });
 }
 
 TEST(LineEncoder, DataLinesMatchTheReference) {
@@ -90,17 +124,16 @@ TEST(LineEncoder, DataLinesMatchTheReference) {
       {"DB 1, 2 ,3", "db 1,2,3"},
       {"DD #-1", "dd -1"},
       {"DB #B1010", "db 0b1010"},
-      {"DW 12345", "dw 0x2345"},  // the low unit-size bytes of the number
       {"DB \"HI\"", "db 'HI'"},
-      {"DB \"HI", "db 'HI',0"},
       {"DB \"ABC\",0", "db 'ABC',0"},
-      {"DB \"ABC", "db 'ABC',0"},
       {"DB 0D,0A,\"X$\"", "db 13,10,'X$'"},
-      {"DW \"AB\",1", "db 'AB'\ndw 1"},
-      {"DD \"A\" \"B\" 2", "db 'AB'\ndd 2"},
+      {"DB 'A'", "db 'A'"},
+      {"DB 'AB',0", "db 'AB',0"},
+      // In DW and DD a string fills whole units, padded with zeros.
+      {"DW \"AB\",1", "dw 'AB',1"},
+      {"DD \"A\" \"B\" 2", "dd 'A','B',2"},
       {"DB \"A,B;C\" 7", "db 'A,B;C',7"},
       {"DB \"\",5", "db 5"},
-      {"DB \"", "db 0"},
   };
   std::vector<std::string> nasm;
   for (const Case& c : cases) nasm.push_back(c.nasm);
@@ -114,37 +147,33 @@ TEST(LineEncoder, DataLinesMatchTheReference) {
   }
 }
 
-TEST(LineEncoder, DataWithoutOperandsAndInvalidNumbers) {
-  LineRun run = Fresh();
-  EXPECT_TRUE(Encode(run, "DB").empty());
-  EXPECT_TRUE(Encode(run, "DB ").empty());
-  // A text that is no number reads as -1; a data line takes its low bytes.
-  EXPECT_EQ(HexBytes(Encode(run, "DW XYZ")), "FF FF");
-  EXPECT_EQ(run.ctx.Error, 0);
+TEST(LineEncoder, DataLinesThatFail) {
+  const std::string two_hundred_one(201, 'A');
+  const std::string too_long = "string longer than 200 characters";
+  CheckCases({
+      {16, "DB", kFails, "invalid operands"},
+      {16, "DB ", kFails, "invalid operands"},
+      {16, "DW XYZ", kFails, "undefined label 'XYZ'"},
+      {16, "DB 1,2,FOO", kFails, "undefined label 'FOO'"},
+      {16, "DW 12345", kFails, "value 12345 does not fit in 16 bits"},
+      {16, "DW 1,12345", kFails, "value 12345 does not fit in 16 bits"},
+      // A string needs its closing quote.
+      {16, "DB \"HI", kFails, "invalid operands"},
+      {16, "DB 1,2,\"ABC", kFails, "invalid operands"},
+      {16, "DB \"", kFails, "invalid operands"},
+      {16, ("DB \"" + two_hundred_one + "\"").c_str(), kFails, too_long.c_str()},
+      {16, ("DB 1,2,\"" + two_hundred_one + "\"").c_str(), kFails, too_long.c_str()},
+  });
 }
 
 TEST(LineEncoder, DataStringLimit) {
   LineRun run = Fresh();
   const std::string two_hundred(200, 'A');
-  ByteList got = Encode(run, "DB \"" + two_hundred + "\"");
-  EXPECT_EQ(got.size(), 200u);
+  EXPECT_EQ(Encode(run, "DB \"" + two_hundred + "\"").size(), 200u);
   EXPECT_EQ(run.ctx.Error, 0);
-  // Unclosed: the 200 characters and the line's NUL.
-  got = Encode(run, "DB \"" + two_hundred);
-  EXPECT_EQ(got.size(), 201u);
-  EXPECT_EQ(got.back(), 0);
+  // The limit holds per string, so two strings of 200 are fine.
+  EXPECT_EQ(Encode(run, "DB \"" + two_hundred + "\",\"" + two_hundred + "\"").size(), 400u);
   EXPECT_EQ(run.ctx.Error, 0);
-  // The limit holds per string, so two strings of 200 are fine ...
-  got = Encode(run, "DB \"" + two_hundred + "\",\"" + two_hundred + "\"");
-  EXPECT_EQ(got.size(), 400u);
-  EXPECT_EQ(run.ctx.Error, 0);
-  // ... and 201 characters fail the line with nothing emitted.
-  for (const std::string& line : {"DB \"" + two_hundred + "A\"", "DB \"" + two_hundred + "A",
-                                  "DB 1,2,\"" + two_hundred + "A\""}) {
-    run.ctx.Error = 0;
-    EXPECT_TRUE(Encode(run, line).empty());
-    EXPECT_EQ(run.ctx.Error, -1);
-  }
 }
 
 TEST(LineEncoder, DataListFillingAWholeLine) {
@@ -165,22 +194,23 @@ TEST(LineEncoder, OverlongLineFails) {
   EncodeLine(run.state, run.ctx, line.data());
   EXPECT_EQ(run.ctx.Error, -1);
   EXPECT_EQ(run.ctx.ByteCount, 0);
+  EXPECT_EQ(Reason(run), "line longer than 1,023 characters");
 }
 
-TEST(LineEncoder, InvalidCodeSizeFailsInstructionsOnly) {
+TEST(LineEncoder, UnsetCodeSizeFailsInstructionsOnly) {
   LineRun run = Fresh();
   Encode(run, "[BITS 16]");
   ASSERT_EQ(run.ctx.Mode, -1);
-  // Lines that reach an instruction encoder fail ...
-  for (const char* line : {"NOP", "MOV AX,1", "JMP X", "PUSHA", "REP MOVSB", "MOVQ MM0,MM1", "INT 21"}) {
-    run.ctx.Error = 0;
+  for (const char* line : {"NOP", "MOV AX,1", "ADD AX,BX", "JMP X", "PUSHA", "REP MOVSB", "MOVQ MM0,MM1",
+                           "INT 21", "CPUID", "SAL AX,1", "START: NOP"}) {
     EXPECT_TRUE(Encode(run, line).empty()) << line;
     EXPECT_EQ(run.ctx.Error, -1) << line;
+    EXPECT_EQ(Reason(run), "code size not set") << line;
   }
-  // ... directives, "@@", data, labels and the not-encoded words do not.
-  run.ctx.Error = 0;
+  // Directives, "@@", data and label lines need no code size.
   EXPECT_EQ(HexBytes(Encode(run, "DB 1,2")), "01 02");
-  for (const char* line : {"@@", "START:", "CPUID", "SAL AX,1", "[ORG 100]"}) {
+  EXPECT_EQ(run.ctx.Error, 0);
+  for (const char* line : {"@@", "START:", "MAIN PROC", "[ORG 100]"}) {
     EXPECT_TRUE(Encode(run, line).empty()) << line;
     EXPECT_EQ(run.ctx.Error, 0) << line;
   }

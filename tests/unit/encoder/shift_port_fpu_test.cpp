@@ -6,35 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "decoded_alike.h"
 #include "encoder/line_encoder.h"
 #include "encode_one.h"
 #include "reference.h"
+#include "two_operand_cases.h"
 
 namespace {
 
-constexpr const char* kFails = "fails";
-
-struct ExactCase {
-  int bits;
-  const char* line;
-  const char* want;  // hex bytes, "" for nothing, or kFails
-};
-
-void CheckExact(const std::vector<ExactCase>& cases) {
-  for (const ExactCase& c : cases) {
-    const Encoded got = EncodeOne(c.line, c.bits);
-    if (std::string(c.want) == kFails) {
-      EXPECT_TRUE(got.failed) << c.line << " gave " << HexBytes(got.bytes);
-      EXPECT_TRUE(got.bytes.empty()) << c.line;
-    } else {
-      EXPECT_FALSE(got.failed) << c.line;
-      EXPECT_EQ(HexBytes(got.bytes), HexBytes(ParseHexBytes(c.want))) << c.line << " (" << c.bits << "-bit)";
-    }
-  }
-}
+using twoone::CheckCases;
+using twoone::kFails;
 
 TEST(ShiftPort, Bytes) {
-  CheckExact({
+  CheckCases({
       {16, "SHL AX,1", "C1 E0 01"},
       {16, "SHR BL,4", "C0 EB 04"},
       {16, "ROL ECX,8", "66 C1 C1 08"},
@@ -44,11 +28,11 @@ TEST(ShiftPort, Bytes) {
       {16, "RCL SI, 10", "C1 D6 10"},
       {16, "SHL AX,CL", "D3 E0"},
       {32, "SHR BH,CL", "D2 EF"},
-      {16, "SHL [BX],1", kFails},
-      {16, "SHL FOO,1", kFails},
-      {16, "SHL AX", kFails},
-      {16, "SAL AX,1", ""},
-      {16, "SAR AX,1", ""},
+      {16, "SAL AX,1", "C1 E0 01"},
+      {16, "SAR AX,1", "C1 F8 01"},
+      {16, "SHL [BX],1", kFails, "operation size not specified"},
+      {16, "SHL FOO,1", kFails, "undefined label 'FOO'"},
+      {16, "SHL AX", kFails, "invalid operands"},
       {16, "IN AL,P60", "E4 60"},
       {16, "OUT AL,P43", "E6 43"},
       {16, "IN AX,P60", "E5 60"},
@@ -56,25 +40,25 @@ TEST(ShiftPort, Bytes) {
       {16, "IN EAX,P60", "66 E5 60"},
       {16, "OUT P43,AL", "E6 43"},
       {16, "OUT P43, EAX", "66 E7 43"},
-      {16, "OUT P1234,AL", "E6 34"},
       {16, "IN AL,DX", "EC"},
       {16, "IN AX,DX", "ED"},
       {16, "IN EAX,DX", "66 ED"},
       {16, "OUT AL,DX", "EE"},
+      {16, "OUT DX,AL", "EE"},
       {32, "OUT EAX", "EF"},
       {32, "OUT AX", "66 EF"},
-      {16, "OUT DX,AL", kFails},
-      {16, "OUT", kFails},
+      {16, "OUT P1234,AL", kFails, "value 1234 does not fit in 8 bits"},
+      {16, "OUT", kFails, "invalid operands"},
   });
 }
 
 TEST(Fpu, Bytes) {
-  CheckExact({
+  CheckCases({
       {16, "FADD ST(2)", "D8 C2"},
       {16, "FADD ST,ST(2)", "D8 C2"},
       {16, "FADD ST(2),ST", "DC C2"},
       {16, "FADD ST(0),ST(2)", "D8 C2"},
-      {16, "FADD ST(3),ST(1)", kFails},
+      {16, "FADD ST(3),ST(1)", kFails, "invalid combination of operands"},
       {16, "FADD [SI]", "D8 04"},
       {16, "FADD FW.[SI]", "DC 04"},
       {16, "FADDP ST(1),ST", "DE C1"},
@@ -87,13 +71,13 @@ TEST(Fpu, Bytes) {
       {16, "FSTCW [SI]", "D9 3C"},
       {16, "FSTSW [SI]", "DD 3C"},
       {16, "FSTSW AX", "DF E0"},
-      {16, "FST FOO", kFails},
+      {16, "FST FOO", kFails, "undefined label 'FOO'"},
       {16, "FXCH", "D9 C9"},
       {16, "FXCH ST(4)", "D9 CC"},
-      {16, "FXCH ST(8)", kFails},
-      {16, "FXCH ST()", kFails},
-      {16, "FXCH ST(-1)", kFails},
-      {16, "FXCH ST(", kFails},
+      {16, "FXCH ST(8)", kFails, "ST(8) does not exist"},
+      {16, "FXCH ST()", kFails, "number expected"},
+      {16, "FXCH ST(-1)", kFails, "number expected"},
+      {16, "FXCH ST(", kFails, "number expected"},
       {16, "FDIV ST,ST(3)", "D8 F3"},
       {16, "FDIV ST(3),ST", "DC FB"},
       {16, "FDIVR ST(3),ST", "DC F3"},
@@ -102,10 +86,10 @@ TEST(Fpu, Bytes) {
       {16, "FMUL ST(2),ST", "DC CA"},
       {16, "FDIVP ST(1),ST", "DE F9"},
       {16, "FDIVP ST(1)", "DE F9"},
-      {16, "FDIVP [SI]", kFails},
+      {16, "FDIVP [SI]", kFails, "invalid combination of operands"},
       {16, "FMUL ST(2)", "D8 CA"},
-      {16, "FMUL ST,ST(8)", kFails},
-      {16, "FMUL FOO", kFails},
+      {16, "FMUL ST,ST(8)", kFails, "ST(8) does not exist"},
+      {16, "FMUL FOO", kFails, "undefined label 'FOO'"},
       {16, "FMUL [DI]", "D8 0D"},
       {16, "FILD [SI]", "DB 04"},
       {16, "FILD FW.[SI]", "DF 04"},
@@ -114,6 +98,7 @@ TEST(Fpu, Bytes) {
       {16, "FICOM [SI]", "DA 14"},
       {16, "FICOMP [SI]", "DA 1C"},
       {16, "FISUBR [SI]", "DA 2C"},
+      // Packed BCD has one size, so the operand needs no marker.
       {16, "FBSTP [SI]", "DF 34"},
       {16, "FNOP", "D9 D0"},
       {16, "FPREM1", "D9 F5"},
@@ -124,60 +109,38 @@ TEST(Fpu, Bytes) {
       {16, "FSIN", "D9 FE"},
       {16, "FDECSTP", "D9 F6"},
       {16, "FWAIT", "9B"},
-      {16, "FFREE", kFails},
       {16, "FUCOM ST(1)", "DD E1"},
-      {16, "FUCOM", kFails},
+      {16, "FUCOM", "DD E1"},
       {16, "FCOMI ST(1)", "DB F1"},
-      {16, "FCOMI [SI]", kFails},
-      {16, "FADD(2)", kFails},
-      {16, "FCOMPP", ""},
-      {16, "FSUBRP ST(1),ST", ""},
-      {16, "FLD", ""},
+      {16, "FCOMPP", "DE D9"},
+      {16, "FSUBRP ST(1),ST", "DE E1"},
+      {16, "FCOMI [SI]", kFails, "invalid combination of operands"},
+      {16, "FADD(2)", kFails, "unknown instruction 'FADD(2)'"},
+      {16, "FFREE", kFails, "invalid operands"},
+      {16, "FLD", kFails, "invalid operands"},
       {16, "FOO:", ""},
   });
 }
 
-TEST(Fpu, InvalidCodeSizeFailsEncodedMnemonicsOnly) {
+TEST(Fpu, UnsetCodeSizeFailsInstructionsNotLabels) {
   WorkbenchState state{};
   AsmLineContext ctx{};
   ctx.Mode = -1;
-  char fnop[1024] = "FNOP";
+  char fnop[kLineBufferSize] = "FNOP";
   EncodeLine(state, ctx, fnop);
   EXPECT_EQ(ctx.Error, -1);
   EXPECT_EQ(ctx.ByteCount, 0);
+  char reason[64] = {};
+  FormatFault(ctx.Fault, reason, sizeof reason);
+  EXPECT_STREQ(reason, "code size not set");
   ctx.Error = 0;
-  char label[1024] = "FETCH:";  // no x87 mnemonic begins so
+  char label[kLineBufferSize] = "FETCH:";
   EncodeLine(state, ctx, label);
   EXPECT_EQ(ctx.Error, 0);
 }
 
-// Our line and the same instruction in NASM syntax.
-struct Pair {
-  const char* ours;
-  const char* nasm;
-};
-
-// Decodes our bytes and the reference's bytes for every pair in one objdump
-// run per side, and expects the same instruction text.
-void CheckAgainstReference(const std::vector<Pair>& pairs, int bits) {
-  std::vector<std::string> nasmLines;
-  std::vector<ByteList> ours;
-  for (const Pair& p : pairs) {
-    nasmLines.push_back(p.nasm);
-    const Encoded got = EncodeOne(p.ours, bits);
-    EXPECT_FALSE(got.failed) << p.ours;
-    ours.push_back(got.bytes);
-  }
-  std::vector<std::string> errors;
-  const std::vector<ByteList> want = ReferenceAssembleBatch(nasmLines, bits, &errors);
-  const std::vector<std::string> oursText = ReferenceDisassembleBatch(ours, bits);
-  const std::vector<std::string> wantText = ReferenceDisassembleBatch(want, bits);
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    ASSERT_FALSE(want[i].empty()) << pairs[i].nasm << ": " << errors[i];
-    EXPECT_EQ(oursText[i], wantText[i]) << bits << "-bit '" << pairs[i].ours << "' gave "
-                                        << HexBytes(ours[i]) << ", nasm " << HexBytes(want[i]);
-  }
-}
+using decoded::CheckAgainstReference;
+using decoded::Pair;
 
 std::vector<Pair> ShiftAndPortForms(int bits) {
   std::vector<Pair> pairs;

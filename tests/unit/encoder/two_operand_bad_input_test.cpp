@@ -1,15 +1,14 @@
-// Bad input for the two-operand and one-operand encoders: every operand in
-// every slot, and every line cut short. A line either fails or assembles to
-// one whole instruction of its own mnemonic; nothing reads past the line.
+// Bad input for the two-operand and one-operand mnemonics: every operand in
+// every slot, and every line cut short. A line either fails with a reason and
+// no bytes, or assembles to one whole instruction of its own mnemonic;
+// nothing reads past the line.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "encoder/instruction_encoders.h"
+#include "encode_exact.h"
 #include "reference.h"
-#include "two_operand_cases.h"
 
 namespace {
 
@@ -70,6 +69,8 @@ void CheckEveryOperandInEverySlot(int bits) {
         const std::string line = std::string(m.word) + " " + a + "," + b;
         const Encoded got = EncodeOne(line, bits);
         EXPECT_LE(got.bytes.size(), 15u) << line;
+        EXPECT_TRUE(WholeResult(got)) << bits << "-bit '" << line << "': " << HexBytes(got.bytes) << " / "
+                                      << got.reason;
         const bool otherKind = std::string(m.word) != "MOVD" &&
                                (IsRegisterOfKind(a, "MMST") || IsRegisterOfKind(b, "MMST"));
         if (otherKind) {
@@ -84,6 +85,7 @@ void CheckEveryOperandInEverySlot(int bits) {
       const std::string line = std::string(m.word) + " " + a;
       const Encoded got = EncodeOne(line, bits);
       EXPECT_LE(got.bytes.size(), 15u) << line;
+      EXPECT_TRUE(WholeResult(got)) << bits << "-bit '" << line << "': " << HexBytes(got.bytes) << " / " << got.reason;
       if (IsRegisterOfKind(a, "MMSTCRDRTR")) {
         EXPECT_TRUE(got.failed) << bits << "-bit '" << line << "'";
       }
@@ -107,52 +109,24 @@ TEST(TwoOperandBadInput, EveryOperandInEverySlot) {
   for (int bits : {16, 32}) CheckEveryOperandInEverySlot(bits);
 }
 
-// Each entry point straight on a buffer that ends at the line's NUL, so that
-// a read past it is a heap overflow the address sanitizer reports.
-int32_t CallEncoder(int which, AsmLineContext& ctx, char* line) {
-  WorkbenchState state{};
-  switch (which) {
-    case 0: return EncodeTwoOperand(state, ctx, line, kAddForms);
-    case 1: return EncodeMov(state, ctx, line);
-    case 2: return EncodeTest(state, ctx, line);
-    case 3: return EncodeXchg(state, ctx, line);
-    case 4: return EncodeLea(state, ctx, line);
-    case 5: return EncodeBitTest(ctx, line, 0xAB);
-    case 6: return EncodeMovd(ctx, line);
-    case 7: return EncodeOneOperand(state, ctx, line, kIncForms);
-    case 8: return EncodePush(state, ctx, line);
-    default: return EncodePop(state, ctx, line);
-  }
-}
-
 TEST(TwoOperandBadInput, LinesCutShortReadNothingPastTheirEnd) {
   const char* const lines[] = {
       "MOV EAX,[EBX+ESI*4+10]", "ADD W.ES:[BP+1234],5678", "MOV CR0,EAX",      "MOV DS,AX",
       "TEST AX,[SI-2]",          "XCHG [EBP+EDI*8-80],CL", "LEA EDX,[EAX*4+EBX]", "BTS EAX,ECX",
       "MOVD MM1,EAX",           "INC D.FS:[ESP+7F]",      "PUSH W.1234",      "POP GS",
       "MOV SI,OFFSET X",        "INC [LABEL]",            "PUSH B.[",         "MOV AX,ALMT Y",
+      "MOV [BX+SI+4],AX",       "ADD D.[1234],'AB'",
   };
-  int calls = 0;
   for (const char* full : lines) {
-    const size_t length = std::string(full).size();
-    for (size_t cut = 0; cut <= length; ++cut) {
-      for (int which = 0; which < 10; ++which) {
-        for (int mode : {1, 2}) {
-          std::unique_ptr<char[]> line(new char[cut + 1]);
-          std::memcpy(line.get(), full, cut);
-          line[cut] = '\0';
-          AsmLineContext ctx{};
-          ctx.Mode = mode;
-          const int32_t result = CallEncoder(which, ctx, line.get());
-          EXPECT_TRUE(result == 0 || result == -1 || result == -3) << std::string(full, cut) << " gave " << result;
-          EXPECT_GE(ctx.ByteCount, 0);
-          EXPECT_LE(ctx.ByteCount, 15) << std::string(full, cut);
-          ++calls;
-        }
+    const std::string text = full;
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      for (int bits : {16, 32}) {
+        const Encoded got = EncodeExact(text.substr(0, cut), bits);
+        EXPECT_TRUE(WholeResult(got)) << text.substr(0, cut) << ": " << HexBytes(got.bytes) << " / " << got.reason;
+        EXPECT_LE(got.bytes.size(), 15u) << text.substr(0, cut);
       }
     }
   }
-  EXPECT_GT(calls, 4000);
 }
 
 }  // namespace

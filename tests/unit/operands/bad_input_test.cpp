@@ -1,86 +1,87 @@
-// Every operation on lines cut short at every length, on lone brackets and
-// commas and on 1,023-character lines: the results are whatever they are, but
-// nothing is read past a line's NUL (each line sits in a buffer of exactly its
-// size, so the address sanitizer reports any such read).
+// The operand reader, the register words and the label lookup on lines cut
+// short at every length, on lone brackets and commas and on 1,023-character
+// lines: nothing is read past a line's end (each line sits in a buffer of
+// exactly its size, so the address sanitizer reports any such read), and a
+// reading that fails says why.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "operand_fixture.h"
 #include "operands/labels.h"
-#include "operands/memory_operand.h"
-#include "operands/packed.h"
+#include "operands/operand_record.h"
 #include "operands/registers.h"
 
 namespace {
 
 void RunEverything(const std::string& text) {
+  const WorkbenchState& state = SharedArena().state;
   {
-    ExactLine line = MakeLine(text);
-    for (size_t i = 0; i <= text.size(); ++i) {
-      LookupRegister(line.text() + i);
-      SegmentRegisterField(line.text() + i);
-      Reg8Code(line.text() + i);
-      Reg16Code(line.text() + i);
-      Reg32Code(line.text() + i);
+    // Every word of the text as a register name, from a buffer that ends
+    // right behind it (no NUL).
+    for (size_t from = 0; from < text.size(); ++from) {
+      for (size_t length = 0; from + length <= text.size() && length <= 6; ++length) {
+        std::unique_ptr<char[]> word(new char[length + 1]);
+        std::memcpy(word.get(), text.data() + from, length);
+        RegisterClass cls = kClassNone;
+        LookupRegisterWord(word.get(), static_cast<int32_t>(length), &cls);
+      }
     }
-    RegRegModRM(line.text());
-    MovdModRM(line.text());
-    SpecialRegModRM(line.text());
-    MemoryOperandOrder(line.text());
-    RegisterOperand(line.text());
-    IndexKind(line.text());
-    SizeLetter(line.text());
-    SegmentOverridePrefix(line.text());
-    LookupLabel(SharedArena().state, line.text());
-    LookupLabelByWalk(SharedArena().state, line.text());
   }
   {
     ExactLine line = MakeLine(text);
-    MemOperand record = {};
-    MemoryParse parse = {};
-    if (ParseMemoryOperand(line.text(), record, &parse) != -1) {
-      uint8_t out[8];
-      EXPECT_NE(WriteAddressBytes(out, 8, ModRMByte(parse.ModRM), parse), -1) << text;
+    LookupLabel(state, line.text());
+    // Pass 1 lets unknown names through, pass 2 does not; jump targets read
+    // '$' on their own.
+    for (int32_t pass : {1, 2}) {
+      for (bool jump : {false, true}) {
+        OperandScope scope{};
+        scope.State = &state;
+        scope.Address = 0x100;
+        scope.Pass = pass;
+        scope.JumpTarget = jump;
+        OperandRecord record{};
+        LineFault fault{};
+        if (!ReadOperands(line.text(), scope, record, fault)) {
+          EXPECT_NE(fault.Code, kFaultNone) << "'" << text << "' failed without a reason";
+        } else {
+          EXPECT_LE(record.Count, kMaxOperands) << text;
+        }
+      }
     }
-  }
-  for (int32_t mode : {1, 2}) {
-    static AsmLineContext ctx;
-    std::memset(&ctx, 0, sizeof ctx);
-    ctx.Mode = mode;
-    ExactLine line = MakeLine(text);
-    int32_t n = EncodePacked(ctx, line.text(), 0x6F);
-    EXPECT_EQ(n == -1 ? 0 : n, ctx.ByteCount) << text;
   }
 }
 
-TEST(BadInput, EveryPrefixOfEveryLine) {
+TEST(BadInput, EveryPrefixOfEveryOperandText) {
   LoadSource(Source({"START:", "X DATA"}));
   ScanLabelLines(SharedArena().state, LabelTable());
-  const char* lines[] = {
-      "MOV EAX,[EBX+ESI*4+10]", "MOV ECX,[EAX*4+EBX-80]", "MOV AX,ES:[BX-2]", "MOV W.[SI+1234],5678",
-      "MOVQ MM0,FS:[ESP+12345678]", "MOVQ [EBP],MM7", "PADDB MM0,MM1", "MOVD EAX,MM1", "MOV CR0,EAX",
-      "MOV DR7,EBX", "FADD ST0,ST1", "MOV AX,[BX+123456789]", "MOV AX,[BX+", "MOV AX,[BX+]", "MOV AX,[+]",
-      "MOV AX,[-]", "MOV AX,[*]", "MOV [", "[", ",", "[,", ",[", "+", "-", "*", ".", ":", "B.", "W.[", "JMP START",
-      "JMP X", "MOV EAX,[EBX+ESI*4+'ABCD']", "MOV EAX,[EBX+ESI*4+#-99999999999]",
+  const char* operands[] = {
+      "EAX,[EBX+ESI*4+10]", "ECX,[EAX*4+EBX-80]", "AX,ES:[BX-2]", "W.[SI+1234],5678", "MM0,FS:[ESP+12345678]",
+      "[EBP],MM7", "MM0,MM1", "EAX,MM1", "CR0,EAX", "ST(0),ST(7)", "AX,[BX+123456789]", "AX,[BX+", "AX,[BX+]",
+      "AX,[+]", "AX,[-]", "AX,[*]", "[", ",", "[,", ",[", "+", "-", "*", ".", ":", "B.", "W.[", "START", "X",
+      "EAX,[EBX+ESI*4+'ABCD']", "EAX,[EBX+ESI*4+#-99999999999]", "AL,'A", "0:OFFSET START", "F000:FFF0",
+      "$FE", "@@", "[BX+SI+4],5", "D.[1234],'AB'", "ST(", "SHORT START",
   };
-  for (const char* text : lines) {
-    std::string s = text;
-    for (size_t n = 0; n <= s.size(); ++n) RunEverything(s.substr(0, n));
+  for (const char* text : operands) {
+    const std::string s = text;
+    for (size_t n = 0; n <= s.size(); ++n) {
+      RunEverything(s.substr(0, n));
+    }
   }
 }
 
 TEST(BadInput, LinesOfTheFullLength) {
   LoadSource(Source({"START:"}));
   ScanLabelLines(SharedArena().state, LabelTable());
-  std::string filler(1023, 'A');
-  const std::string heads[] = {"MOV EAX,[EBX+ESI*4+", "MOV AX,[BX+", "JMP ", "MOV W.[SI],", "PADDB MM0,[", "MOV AX,["};
+  const std::string filler(1023, 'A');
+  const std::string heads[] = {"EAX,[EBX+ESI*4+", "AX,[BX+", "START ", "W.[SI],", "MM0,[", "AX,[", "'"};
   for (const std::string& head : heads) {
-    std::string text = head + filler.substr(0, 1023 - head.size());
+    const std::string text = head + filler.substr(0, 1023 - head.size());
     ASSERT_EQ(text.size(), 1023u);
     RunEverything(text);
-    std::string closed = text.substr(0, 1022) + "]";
-    RunEverything(closed);
+    RunEverything(text.substr(0, 1022) + "]");
   }
 }
 

@@ -1,12 +1,14 @@
 // The label pre-scan reads each line in place; the plain way fetches it,
-// upper-cases and normalises it and then looks for a colon or a second word
-// PROC, DATA or LABE. Both must find the same label lines and leave the same
-// text, on generated sources with every kind of line; and the index the scan
-// builds must resolve every name as the walk over the table does.
+// upper-cases and normalises it and then looks for a first word that ends
+// with a colon or a second word PROC, DATA, LABEL or EQU. Both must find the same
+// label lines and leave the same text, on generated sources with every kind of
+// line; and the index the scan builds must resolve every name as the walk over
+// the table does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,7 +20,8 @@ namespace {
 
 // The pre-scan as written out step by step: GetLine into a 1,024-byte buffer
 // (at most the text's size), upper-case, NormalizeLine, then the label test
-// on the normalised line.
+// on the normalised line: the first blank or colon is a colon ('NAME:',
+// 'NAME:MOV'), or the word after the first blank is PROC, DATA, LABEL or EQU.
 std::vector<uint32_t> PlainScan(std::vector<char>& text, const std::vector<uint32_t>& starts, int32_t size,
                                 int32_t count) {
   std::vector<uint32_t> labels;
@@ -29,11 +32,14 @@ std::vector<uint32_t> PlainScan(std::vector<char>& text, const std::vector<uint3
     if (len == -1) continue;
     CharUpperA(buf);
     if (NormalizeLine(buf, len) == 0) continue;
-    bool label = FindChar(buf, ':') != -1;
-    const int32_t blank = FindChar(buf, ' ');
-    if (!label && blank != -1) {
-      const char* word = SkipChar(buf + blank, ' ');
-      for (const char* keyword : {"PROC", "DATA", "LABE"}) label = label || std::strncmp(word, keyword, 4) == 0;
+    const size_t firstEnd = std::strcspn(buf, " :");
+    bool label = buf[firstEnd] == ':';
+    if (buf[firstEnd] == ' ') {
+      const char* word = SkipChar(buf + firstEnd + 1, ' ');
+      for (const char* keyword : {"PROC", "DATA", "LABEL", "EQU"}) {
+        const size_t n = std::strlen(keyword);
+        label = label || (std::strncmp(word, keyword, n) == 0 && (word[n] == '\0' || word[n] == ' '));
+      }
     }
     if (label) labels.push_back(static_cast<uint32_t>(i));
   }
@@ -48,6 +54,7 @@ std::string GeneratedSource(uint32_t seed) {
   std::mt19937 random(seed);
   const char* pieces[] = {"start", "Loop1", "x",     ":",    " ",    "  ",   "\t",  ";",    "; c: d", "PROC",
                           "proc",  "DATA",  "dAtA", "LABE", "label", "LAB",  "PRO", "DATABASE", "MOV AX,BX",
+                          "LABELS", "PROC:", ":", "EQU", "equ 5", "EQUAL",
                           "ES:[BX]", "nop", "@@",   "[ORG 100]", "JMP start", "#1", "'a:'"};
   std::string text;
   const int lines = 1 + static_cast<int>(random() % 80);
@@ -66,6 +73,7 @@ std::string GeneratedSource(uint32_t seed) {
 }
 
 TEST(LabelScanAgreement, InPlaceScanFindsWhatThePlainScanFinds) {
+  const std::unique_ptr<LabelIndex, void (*)(LabelIndex*)> index(NewLabelIndex(), FreeLabelIndex);
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     const std::string source = GeneratedSource(seed);
     WorkbenchState& s = LoadSource(source);
@@ -81,7 +89,7 @@ TEST(LabelScanAgreement, InPlaceScanFindsWhatThePlainScanFinds) {
 
     // Twice: the second scan sees the text as the first left it.
     for (int round = 0; round < 2; ++round) {
-      const int32_t count = ScanLabelLines(s, LabelTable());
+      const int32_t count = ScanLabelLines(s, LabelTable(), nullptr, index.get());
       ASSERT_EQ(count, static_cast<int32_t>(want.size())) << "seed " << seed;
       for (int32_t k = 0; k < count; ++k) ASSERT_EQ(LabelTable()[k], want[k]) << "seed " << seed << " entry " << k;
       const char* scanned = reinterpret_cast<const char*>(FieldToPointer(s.lpMemForSource));
@@ -98,13 +106,15 @@ TEST(LabelScanAgreement, InPlaceScanFindsWhatThePlainScanFinds) {
       ASSERT_NE(len, -1);
       CharUpperA(name);
       const char* first = SkipChar(name, ' ');
-      std::string lookup = "JMP " + std::string(first, strcspn(first, " :"));
+      const std::string label(first, strcspn(first, " :"));
+      const int32_t length = static_cast<int32_t>(label.size());
       int32_t byIndex = 0;
       int32_t byWalk = 0;
-      const int32_t address = LookupLabel(s, lookup.c_str(), &byIndex);
-      ASSERT_EQ(address, LookupLabelByWalk(s, lookup.c_str(), &byWalk)) << "seed " << seed << " " << lookup;
+      const int32_t address = LookupLabelName(s, index.get(), label.data(), length, &byIndex);
+      ASSERT_EQ(address, LookupLabelName(s, nullptr, label.data(), length, &byWalk)) << "seed " << seed << " " << label;
+      ASSERT_EQ(address, LookupLabel(s, ("JMP " + label).c_str())) << "seed " << seed << " " << label;
       if (address != -1) {
-        ASSERT_EQ(byIndex, byWalk) << "seed " << seed << " " << lookup;
+        ASSERT_EQ(byIndex, byWalk) << "seed " << seed << " " << label;
       }
     }
   }

@@ -158,13 +158,24 @@ TEST(CompileDriver, LastLineWithoutLineEnd) {
 TEST(CompileDriver, OddLinesAssembleToTheirDefinedBytes) {
   TempDir dir;
   Compiler c;
-  // A NUL ends its line; "[", "@" and quotes alone are nothing; a CR without
-  // LF ends the line there, and what follows it up to the next LF is skipped.
-  // "[BITS" with no number makes the code size invalid; data lines still work.
-  const char odd[] = "DB 1\0DB 9\r\n[\r\n@\r\n\"\r\n'\r\n[BITS\r\nDB 2\rDB 9\r\nDB 3\r\n";
+  // A NUL ends its line; "[" alone is a directive that does nothing; a CR
+  // without LF ends the line there, and what follows it up to the next LF is
+  // skipped. "[BITS" with no number makes the code size invalid; data lines
+  // still work.
+  const char odd[] = "DB 1\0DB 9\r\n[\r\n[BITS\r\nDB 2\rDB 9\r\nDB 3\r\n";
   c.Compile(dir / "odd.asm", std::string(odd, sizeof(odd) - 1));
   ASSERT_EQ(c.rec.state2, 3u);
   EXPECT_EQ(ReadAll(dir / "odd.com"), "\x01\x02\x03");
+}
+
+TEST(CompileDriver, LinesOfOnlyAnAtSignOrAQuoteAreNoInstruction) {
+  for (const char* line : {"@", "@X", "\"", "'"}) {
+    TempDir dir;
+    Compiler c;
+    c.Compile(dir / "p.asm", std::string("DB 1\r\n") + line + "\r\n");
+    EXPECT_EQ(c.rec.state2, 2u) << line;
+    EXPECT_EQ(c.rec.state3, 2u) << line;
+  }
 }
 
 TEST(CompileDriver, InvalidCodeSizeFailsTheFirstInstruction) {
@@ -172,7 +183,7 @@ TEST(CompileDriver, InvalidCodeSizeFailsTheFirstInstruction) {
   Compiler c;
   c.Compile(dir / "p.asm", "[BITS 16]\r\nSTART:\r\nDB 1\r\n@@\r\nCPUID\r\nMOV AX,1\r\n");
   EXPECT_EQ(c.rec.state2, 2u);
-  EXPECT_EQ(c.rec.state3, 6u);
+  EXPECT_EQ(c.rec.state3, 5u);
   EXPECT_EQ(c.Output(3).count, 1u);
 }
 
