@@ -117,6 +117,9 @@ struct FontFace {
 // Matches and opens the face a LOGFONT asks for; -1 when no face can be opened.
 int32_t FontRealise(const LOGFONTA* font);
 const FontFace* FontFaceAt(int32_t face);
+// The family name the face's file gives, cut to `room` with its NUL; returns
+// the characters written with the NUL, 0 for no face.
+int FontFamilyName(int32_t face, char* name, int room);
 // Rasterises the characters of `text` that the face has not drawn before.
 void FontLoadGlyphs(int32_t face, const uint8_t* text, int count);
 

@@ -1,10 +1,12 @@
-// Fonts: fontconfig picks the file, FreeType rasterises. Each face at each
+// Fonts: one pinned face for monospaced requests, fontconfig's match for the
+// others; FreeType rasterises. Each face at each
 // pixel size is opened once and keeps the coverage of every character it has
 // drawn, so a row of text costs blits, not rasterisation.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -48,13 +50,30 @@ bool Started() {
   return s.library != nullptr;
 }
 
-// The file of the face fontconfig matches; asking for spacing=mono makes a
-// family the system lacks fall back to its monospaced face, not a
-// proportional one.
-bool MatchFile(const FaceRecord& r, char* file, size_t room, int* index) {
+// Every monospaced request, whatever family it names and whatever else the
+// machine has, gets this one face, so the programs look the same everywhere.
+const char kPinnedFamily[] = "DejaVu Sans Mono";
+// Where fonts-dejavu-core puts it, for a fontconfig that does not list it
+// (regular, bold).
+const char* const kPinnedFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"};
+
+bool HasFamily(FcPattern* match, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; i++) {
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+  }
+  return false;
+}
+
+// The file of the face fontconfig matches for `family` in the record's
+// weight and slant. fontconfig always answers with some face; `onlyFamily`
+// refuses one of another family. Asking for spacing=mono makes a family the
+// system lacks fall back to its monospaced face, not a proportional one.
+bool MatchFile(const FaceRecord& r, const char* family, bool onlyFamily, char* file, size_t room, int* index) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
-  if (r.name[0] != 0) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(r.name));
+  if (family[0] != 0) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   if (r.mono) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
   FcPatternAddInteger(pattern, FC_WEIGHT, r.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, r.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -67,13 +86,28 @@ bool MatchFile(const FaceRecord& r, char* file, size_t room, int* index) {
   if (match == nullptr) return false;
   FcChar8* path = nullptr;
   bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr &&
-               std::strlen(reinterpret_cast<char*>(path)) < room;
+               std::strlen(reinterpret_cast<char*>(path)) < room && (!onlyFamily || HasFamily(match, family));
   if (found) {
     std::strcpy(file, reinterpret_cast<char*>(path));
     if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
   }
   FcPatternDestroy(match);
   return found;
+}
+
+// The pinned face for a monospaced request, found by family or else by its
+// file; only without it does the request go to fontconfig as asked.
+bool ResolveFile(const FaceRecord& r, char* file, size_t room, int* index) {
+  if (r.mono) {
+    if (MatchFile(r, kPinnedFamily, true, file, room, index)) return true;
+    const char* pinned = kPinnedFiles[r.bold];
+    if (access(pinned, R_OK) == 0 && std::strlen(pinned) < room) {
+      std::strcpy(file, pinned);
+      *index = 0;
+      return true;
+    }
+  }
+  return MatchFile(r, r.name, false, file, room, index);
 }
 
 // Sizes the face: a positive height is the cell (ascent + descent), a
@@ -179,7 +213,7 @@ int32_t FontRealise(const LOGFONTA* font) {
   key.height = static_cast<int32_t>(height);
   key.bold = font->lfWeight >= 600;
   key.italic = font->lfItalic != 0;
-  key.mono = (font->lfPitchAndFamily & 3) != 2;  // all but VARIABLE_PITCH
+  key.mono = (font->lfPitchAndFamily & 3) != VARIABLE_PITCH;
 
   FontState& s = Fonts();
   for (size_t i = 0; i < s.faces.size(); i++) {
@@ -194,7 +228,7 @@ int32_t FontRealise(const LOGFONTA* font) {
   FaceRecord& r = s.faces.back();
   char file[4096];
   int index = 0;
-  if (!MatchFile(r, file, sizeof file, &index)) return -1;
+  if (!ResolveFile(r, file, sizeof file, &index)) return -1;
   if (FT_New_Face(s.library, file, index, &r.face) != 0) {
     r.face = nullptr;
     return -1;
@@ -213,6 +247,19 @@ const FontFace* FontFaceAt(int32_t face) {
     return nullptr;
   }
   return &s.faces[face].metrics;
+}
+
+int FontFamilyName(int32_t face, char* name, int room) {
+  if (FontFaceAt(face) == nullptr || name == nullptr || room < 1) return 0;
+  const char* family = Fonts().faces[face].face->family_name;
+  if (family == nullptr) family = "";
+  int n = 0;
+  while (n < room - 1 && family[n] != 0) {
+    name[n] = family[n];
+    n++;
+  }
+  name[n] = 0;
+  return n + 1;
 }
 
 void FontLoadGlyphs(int32_t face, const uint8_t* text, int count) {

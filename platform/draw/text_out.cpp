@@ -75,6 +75,12 @@ void DrawGlyph(DrawBitmap* bitmap, int64_t x, int64_t y, const FontGlyph* g,
 
 }  // namespace
 
+int GetTextFaceA(HDC dc, int count, char* name) {
+  DrawObject* c = DrawLookup(dc, kDrawContext);
+  if (c == nullptr) return 0;
+  return FontFamilyName(FaceOfFont(c->context.font), name, count);
+}
+
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count) {
   DrawObject* c = DrawLookup(dc, kDrawContext);
   if (c == nullptr || count < 0 || (text == nullptr && count > 0)) return 0;

@@ -36,6 +36,7 @@ constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
 constexpr DWORD DEFAULT_QUALITY = 0;
 constexpr DWORD DEFAULT_PITCH = 0;
 constexpr DWORD FIXED_PITCH = 1;
+constexpr DWORD VARIABLE_PITCH = 2;
 constexpr DWORD FF_DONTCARE = 0x00;
 constexpr DWORD FF_SWISS = 0x20;
 constexpr DWORD FF_MODERN = 0x30;
@@ -109,6 +110,10 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
 BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// The family of the face the context's font draws with (monospaced requests
+// all draw with one pinned face), at most count - 1 characters and a NUL;
+// returns the characters written with the NUL, 0 when there is no face.
+int GetTextFaceA(HDC dc, int count, char* name);
 // Draws `count` single-byte characters with the cell's top-left at (x, y).
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 

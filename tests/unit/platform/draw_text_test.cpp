@@ -1,18 +1,21 @@
-// Text output: transparent and opaque modes, colour, cell heights, the
-// monospaced fallback, clipping and bad arguments.
+// Text output: the pinned face, transparent and opaque modes, colour, cell
+// heights, one width for every character, clipping and bad arguments.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include "draw_fixture.h"
 
 namespace {
 
 constexpr uint32_t kBack = 0x102030;
 
-HFONT Lucida(int height) {
-  return CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                     "Lucida Console");
+HFONT Face(int height, const char* name, DWORD pitch = DEFAULT_PITCH | FF_SWISS, int weight = FW_NORMAL) {
+  return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch, name);
 }
+
+HFONT Lucida(int height) { return Face(height, "Lucida Console"); }
 
 struct Box {
   int left = -1, top = -1, right = -1, bottom = -1;  // right and bottom exclusive
@@ -39,6 +42,55 @@ struct TextTest : ::testing::Test {
   Canvas canvas;
 };
 
+// The family GetTextFaceA reports for a font, drawn with in a fresh context.
+std::string FamilyOf(HFONT font) {
+  Canvas c = MakeCanvas(8, 8, kBack);
+  SelectObject(c.dc, font);
+  char name[64] = {};
+  const int written = GetTextFaceA(c.dc, sizeof name, name);
+  FreeCanvas(c);
+  DeleteObject(font);
+  return written > 0 ? name : "";
+}
+
+// Whatever monospaced face a program names, and whatever other monospaced
+// faces the machine has (the test setup installs several), it draws with
+// DejaVu Sans Mono; a proportional request still gets the family it names.
+TEST(PinnedFace, EveryMonospacedRequestDrawsWithDejaVuSansMono) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) {
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  }
+  const struct {
+    const char* name;
+    DWORD pitch;
+    int weight;
+  } kRequests[] = {
+      {"Lucida Console", DEFAULT_PITCH | FF_SWISS, FW_NORMAL},
+      {"Lucida Console", FIXED_PITCH | FF_MODERN, FW_BOLD},
+      {"Courier New", FIXED_PITCH | FF_MODERN, FW_NORMAL},
+      {"Noto Sans Mono", DEFAULT_PITCH | FF_DONTCARE, FW_NORMAL},
+      {"Nimbus Mono PS", FIXED_PITCH | FF_MODERN, FW_NORMAL},
+      {"", DEFAULT_PITCH | FF_DONTCARE, FW_NORMAL},
+  };
+  for (const auto& r : kRequests) {
+    EXPECT_EQ(FamilyOf(Face(-15, r.name, r.pitch, r.weight)), "DejaVu Sans Mono") << r.name << " " << r.weight;
+  }
+  EXPECT_EQ(FamilyOf(Face(-15, "DejaVu Sans", VARIABLE_PITCH | FF_SWISS)), "DejaVu Sans");
+}
+
+TEST_F(TextTest, GetTextFaceCutsTheNameAndNeedsAContext) {
+  SelectObject(canvas.dc, Lucida(-15));
+  char name[8];
+  std::memset(name, 'x', sizeof name);
+  const int written = GetTextFaceA(canvas.dc, 5, name);
+  EXPECT_EQ(written, 5);
+  EXPECT_EQ(name[4], '\0');
+  EXPECT_EQ(name[5], 'x');
+  EXPECT_EQ(GetTextFaceA(canvas.dc, 0, name), 0);
+  EXPECT_EQ(GetTextFaceA(canvas.dc, 8, nullptr), 0);
+  EXPECT_EQ(GetTextFaceA(0, 8, name), 0);
+}
+
 TEST_F(TextTest, TransparentTextBlendsTextColourOverTheBackground) {
   HFONT font = Lucida(-15);
   SelectObject(canvas.dc, font);
@@ -49,19 +101,23 @@ TEST_F(TextTest, TransparentTextBlendsTextColourOverTheBackground) {
   ASSERT_GE(b.left, 20);
   EXPECT_GE(b.top, 10);
   EXPECT_LE(b.bottom, 10 + 20);
-  int full = 0, untouched = 0;
+  int strong = 0, untouched = 0;
   for (int y = 10; y < 27; y++) {
     for (int x = 20; x < 20 + 9 * 9; x++) {
       uint32_t p = At(canvas, x, y);
-      full += p == 0xFFFF00;  // yellow in pixel order
       untouched += p == kBack;
-      // Every pixel is a mix of the background and the text colour.
-      EXPECT_GE((p >> 16) & 0xFF, 0x10u);
-      EXPECT_GE((p >> 8) & 0xFF, 0x20u);
-      EXPECT_LE(p & 0xFF, 0x30u);
+      // Every pixel is the background moved some way towards the text
+      // colour, the same way in every channel.
+      const int red = static_cast<int>((p >> 16) & 0xFF), green = static_cast<int>((p >> 8) & 0xFF),
+                blue = static_cast<int>(p & 0xFF);
+      ASSERT_GE(red, 0x10);
+      const double towards = (red - 0x10) / double(0xFF - 0x10);
+      EXPECT_NEAR((green - 0x20) / double(0xFF - 0x20), towards, 0.02) << x << "," << y;
+      EXPECT_NEAR((0x30 - blue) / double(0x30), towards, 0.05) << x << "," << y;
+      strong += towards > 0.75;
     }
   }
-  EXPECT_GT(full, 20);
+  EXPECT_GT(strong, 20);      // the strokes carry ink
   EXPECT_GT(untouched, 200);  // the background shows between the strokes
   // Outside the text nothing changed.
   EXPECT_EQ(At(canvas, 19, 15), kBack);
@@ -71,14 +127,21 @@ TEST_F(TextTest, TransparentTextBlendsTextColourOverTheBackground) {
   EXPECT_TRUE(DeleteObject(font));
 }
 
+// A COLORREF holds red in its low byte, a pixel in its high byte: over black,
+// red text leaves only red in the pixels.
 TEST_F(TextTest, TextColourIsAColorRef) {
-  SelectObject(canvas.dc, Lucida(-15));
-  SetBkMode(canvas.dc, TRANSPARENT);
-  SetTextColor(canvas.dc, RGB(255, 0, 0));
-  TextOutA(canvas.dc, 5, 5, "HHHH", 4);
-  int red = 0;
-  for (int i = 0; i < canvas.width * canvas.height; i++) red += canvas.bits[i] == 0xFF0000;
-  EXPECT_GT(red, 10);
+  Canvas black = MakeCanvas(100, 40, 0);
+  SelectObject(black.dc, Lucida(-15));
+  SetBkMode(black.dc, TRANSPARENT);
+  SetTextColor(black.dc, RGB(255, 0, 0));
+  TextOutA(black.dc, 5, 5, "HHHH", 4);
+  uint32_t brightest = 0;
+  for (int i = 0; i < black.width * black.height; i++) {
+    EXPECT_EQ(black.bits[i] & 0x00FFFF, 0u) << i;
+    brightest = std::max(brightest, black.bits[i] >> 16);
+  }
+  EXPECT_GT(brightest, 0xC0u);
+  FreeCanvas(black);
 }
 
 TEST_F(TextTest, OpaqueFillsTheCellAndPositiveHeightIsTheCell) {
@@ -101,18 +164,15 @@ TEST_F(TextTest, OpaqueFillsTheCellAndPositiveHeightIsTheCell) {
   FreeCanvas(one);
 }
 
-TEST_F(TextTest, MissingFaceFallsBackToAMonospacedFace) {
+TEST_F(TextTest, EveryCharacterTakesTheSameWidth) {
   SelectObject(canvas.dc, Lucida(-15));
   SetBkColor(canvas.dc, RGB(0, 0, 255));
   TextOutA(canvas.dc, 0, 0, "iiiiiiiiii", 10);
   TextOutA(canvas.dc, 0, 40, "MMMMMMMMMM", 10);
-  Box narrow{}, wide{};
   int width[2] = {0, 0};
   for (int row = 0; row < 2; row++) {
     for (int x = 0; x < canvas.width; x++) width[row] += At(canvas, x, row * 40) != kBack;
   }
-  (void)narrow;
-  (void)wide;
   EXPECT_GT(width[0], 50);
   EXPECT_EQ(width[0], width[1]);
 }

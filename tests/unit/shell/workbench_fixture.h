@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/draw.h"
 #include "platform/headless.h"
@@ -104,30 +107,66 @@ class WorkbenchTest : public ::testing::Test {
   int YellowIn(int left, int top, int right, int bottom) const {
     return Count(left, top, right, bottom, kYellow);
   }
-  // True when every fully covered pixel of `text`, drawn alone in the
-  // workbench's font at (x, y), is yellow in the back buffer too, and the text
-  // has such pixels at all.
+  // True when the back buffer shows `text` at (x, y) as the workbench draws
+  // it: every pixel the text touches is that text, drawn alone in the
+  // workbench's font and text yellow, over one of the colours around it (a
+  // box's outline may run under a descender). Edge pixels count as much as
+  // strokes: no face needs pixels that its strokes cover fully.
   bool ShowsText(int x, int y, const std::string& text) const {
+    const std::vector<uint32_t> alone = DrawnAlone(x, y, text, kBlack);
+    int left = kBufferWidth, top = kBufferHeight, right = -1, bottom = -1;
+    for (int i = 0; i < kBufferWidth * kBufferHeight; ++i) {
+      if (alone[i] == kBlack) continue;
+      left = std::min(left, i % kBufferWidth);
+      right = std::max(right, i % kBufferWidth);
+      top = std::min(top, i / kBufferWidth);
+      bottom = std::max(bottom, i / kBufferWidth);
+    }
+    if (right < 0) return false;
+    // The backgrounds: the commonest colours of the untouched pixels in a
+    // one-pixel margin around the text and between its strokes.
+    std::map<uint32_t, int> seen;
+    for (int py = std::max(top - 1, 0); py <= std::min(bottom + 1, kBufferHeight - 1); ++py) {
+      for (int px = std::max(left - 1, 0); px <= std::min(right + 1, kBufferWidth - 1); ++px) {
+        if (alone[py * kBufferWidth + px] == kBlack) ++seen[Pixel(px, py)];
+      }
+    }
+    std::vector<std::pair<int, uint32_t>> byCount;
+    for (const auto& [colour, count] : seen) byCount.push_back({count, colour});
+    std::sort(byCount.rbegin(), byCount.rend());
+    if (byCount.size() > 3) byCount.resize(3);
+    std::vector<std::vector<uint32_t>> expected;
+    for (const auto& candidate : byCount) expected.push_back(DrawnAlone(x, y, text, candidate.second));
+    for (int i = 0; i < kBufferWidth * kBufferHeight; ++i) {
+      if (alone[i] == kBlack) continue;
+      const uint32_t got = Pixel(i % kBufferWidth, i / kBufferWidth);
+      bool any = false;
+      for (const std::vector<uint32_t>& e : expected) any = any || got == e[i];
+      if (!any) return false;
+    }
+    return !expected.empty();
+  }
+
+  // `text` drawn at (x, y) in the workbench's font and text yellow over a
+  // buffer-sized image of one colour.
+  static std::vector<uint32_t> DrawnAlone(int x, int y, const std::string& text, uint32_t fill) {
     const HDC dc = CreateCompatibleDC(0);
-    const HBITMAP bitmap = CreateCompatibleBitmap(0, 800, 600);
+    const HBITMAP bitmap = CreateCompatibleBitmap(0, kBufferWidth, kBufferHeight);
     SelectObject(dc, bitmap);
+    int width = 0, height = 0;
+    uint32_t* pixels = ContextPixels(dc, &width, &height);
+    std::fill_n(pixels, width * height, fill);
     SelectObject(dc, gDrawing.Font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 0));
     TextOutA(dc, x, y, text.data(), static_cast<int>(text.size()));
-    int width = 0, height = 0;
-    const uint32_t* expected = ContextPixels(dc, &width, &height);
-    int covered = 0;
-    bool same = true;
-    for (int i = 0; i < width * height; ++i) {
-      if (expected[i] != kYellow) continue;
-      ++covered;
-      if (Pixel(i % width, i / width) != kYellow) same = false;
-    }
+    std::vector<uint32_t> drawn(pixels, pixels + width * height);
     DeleteDC(dc);
     DeleteObject(bitmap);
-    return covered > 0 && same;
+    return drawn;
   }
+  static constexpr int kBufferWidth = 800;
+  static constexpr int kBufferHeight = 600;
 
   std::filesystem::path folder_;
   std::filesystem::path previous_;
