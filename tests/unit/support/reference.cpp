@@ -130,10 +130,12 @@ ByteList ReferenceAssemble(const std::string& nasm_line, int bits, std::string* 
   return got[0];
 }
 
-ByteList ReferenceAssembleProgram(const std::string& source, int bits, std::string* error) {
+ByteList ReferenceAssembleProgram(const std::string& source, int bits, std::string* error, bool noOptimisation) {
   TempDir dir;
   WriteWhole(dir / "in.asm", "bits " + std::to_string(bits) + "\n" + source + "\n");
-  int rc = Run("nasm -f bin -o " + (dir / "out.bin") + " " + (dir / "in.asm") + " 2> " + (dir / "err.txt"));
+  const std::string level = noOptimisation ? "-O0 " : "";
+  int rc = Run("nasm " + level + "-f bin -o " + (dir / "out.bin") + " " + (dir / "in.asm") + " 2> " +
+               (dir / "err.txt"));
   if (rc != 0) {
     if (error) *error = ReadWhole(dir / "err.txt");
     return {};
@@ -151,7 +153,10 @@ std::vector<std::string> ReferenceDisassembleBatch(const std::vector<ByteList>& 
     if (items[i].empty()) continue;
     std::string name = "item" + std::to_string(i) + ".bin";
     WriteWhole(dir / name, std::string(items[i].begin(), items[i].end()));
-    files += " " + (dir / name);
+    // Appended in two steps: GCC 12 at -O3 takes " " + a string's temporary
+    // for an overlapping copy (a false -Wrestrict).
+    files += ' ';
+    files += dir / name;
   }
   if (files.empty()) return result;
   std::string machine = bits == 16 ? "i8086" : "i386";

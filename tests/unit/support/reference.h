@@ -28,8 +28,11 @@ std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lin
                                              std::vector<std::string>* errors = nullptr);
 
 // A whole program (several lines, labels allowed) in one nasm run: the flat
-// image; empty with the message in *error when nasm refuses it.
-ByteList ReferenceAssembleProgram(const std::string& source, int bits, std::string* error = nullptr);
+// image; empty with the message in *error when nasm refuses it. With
+// `noOptimisation`, nasm runs with -O0: every immediate and jump keeps the
+// size its form has, as ours do.
+ByteList ReferenceAssembleProgram(const std::string& source, int bits, std::string* error = nullptr,
+                                  bool noOptimisation = false);
 
 // Decodes bytes as 16-bit (objdump -mi8086) or 32-bit (-mi386) code, Intel
 // syntax: the instructions' text with runs of blanks made one, joined by "; "
