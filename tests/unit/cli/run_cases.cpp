@@ -170,7 +170,7 @@ TEST(MorvekAsmRun, TheSampleGreets) {
   TempDir dir;
   const RunResult run = AsmRun(dir, ReadAll(std::string(MORVEK_SOURCE_DIR) + "/data/compiler/TheFile.asm"));
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "HELLO FROM MORVEK.....\r\n");
+  EXPECT_EQ(run.out, "Hello from Morvek!\r\nThe table adds up to 150\r\n");
   EXPECT_EQ(run.err, "");
 }
 
