@@ -13,8 +13,8 @@ namespace {
 
 // Parentheses, unary operators and constants within constants together; each
 // level costs stack, and a constant level a line buffer.
-constexpr int32_t kMaxDepth = 48;
-constexpr int32_t kMaxChain = 16;
+constexpr int32_t kMaxDepth = 128;
+constexpr int32_t kMaxChain = 64;
 
 struct Evaluation {
   const OperandScope* scope;

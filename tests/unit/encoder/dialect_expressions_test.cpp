@@ -187,6 +187,21 @@ TEST(DialectExpressions, ForwardConstantsGiveTheBytesBackwardOnesGive) {
   EXPECT_EQ(HexBytes(after.lines[code.size() - 1]), "8B 87 06 00");
 }
 
+// Offsets of a record's fields, each built on the one before it, used before
+// and after their lines.
+TEST(DialectExpressions, ConstantsBuiltOnConstantsResolveAtAnyDepth) {
+  std::vector<std::string> lines = {"MOV AX,FIELD39"};
+  lines.push_back("FIELD0 EQU 0");
+  for (int i = 1; i < 40; ++i) {
+    lines.push_back("FIELD" + std::to_string(i) + " EQU FIELD" + std::to_string(i - 1) + "+2");
+  }
+  lines.push_back("MOV BX,FIELD39");
+  const CompiledProgram got = CompileProgram(lines);
+  ASSERT_FALSE(got.failed) << got.failLine << ": " << got.reason;
+  EXPECT_EQ(HexBytes(got.lines.front()), "B8 4E 00");
+  EXPECT_EQ(HexBytes(got.lines.back()), "BB 4E 00");
+}
+
 TEST(DialectExpressions, CaseExactKeepsTheCaseOfQuotedTextUntilCaseUpper) {
   const CompiledProgram got = CompileProgram({
       "UPPER_A EQU 'a'",
@@ -215,7 +230,7 @@ TEST(DialectExpressions, LinesThatCannotBeFormedFailWithTheirReason) {
     uint32_t line;
     const char* reason;
   };
-  const std::string deep = "MOV AX," + std::string(50, '(') + "1" + std::string(50, ')');
+  const std::string deep = "MOV AX," + std::string(130, '(') + "1" + std::string(130, ')');
   const Case cases[] = {
       {{"X EQU 1/0"}, 1, "division by zero"},
       {{"MOV AX,5 % (2-2)"}, 1, "division by zero"},
