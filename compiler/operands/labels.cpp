@@ -122,6 +122,7 @@ constexpr ShapeClasses MakeShapeClasses() {
   ShapeClasses c{};
   c.Of[0] = kEnds;
   c.Of[static_cast<unsigned char>('\r')] = kEnds;
+  c.Of[static_cast<unsigned char>('\n')] = kEnds;
   c.Of[static_cast<unsigned char>(' ')] = kBlankOrTab;
   c.Of[static_cast<unsigned char>('\t')] = kBlankOrTab;
   c.Of[static_cast<unsigned char>(':')] = kColon;

@@ -8,9 +8,10 @@
 #include "text/text.h"
 
 uint32_t CountAndIndexLines(const char* text, uint32_t* table, uint32_t size, uint32_t room) {
-  const int32_t count = CountLines(text, static_cast<int32_t>(size));
+  // Every LF starts a line, whether a CR stands before it or not: a text
+  // written with LF alone has as many lines as one written with CR LF.
   const int32_t starts = BuildLineTable(text, table, static_cast<int32_t>(size), static_cast<int32_t>(room));
-  return static_cast<uint32_t>(std::min(count, starts + 1));
+  return static_cast<uint32_t>(starts + 1);
 }
 
 void UseArenaRegions(WorkbenchState& record, uint32_t arena) {

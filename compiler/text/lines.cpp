@@ -17,6 +17,8 @@ constexpr ByteClasses MakeClasses() {
   ByteClasses c{};
   c.Of[0] = kEnd;
   c.Of[static_cast<unsigned char>('\r')] = kEnd;
+  // A line written with LF alone ends there too.
+  c.Of[static_cast<unsigned char>('\n')] = kEnd;
   c.Of[static_cast<unsigned char>(' ')] = kBlank;
   c.Of[static_cast<unsigned char>('\t')] = kTab;
   c.Of[static_cast<unsigned char>(';')] = kSemicolon;
@@ -36,6 +38,7 @@ constexpr CopyTables MakeCopyTables() {
   CopyTables t{};
   t.Stops[0] = 1;
   t.Stops[static_cast<unsigned char>('\r')] = 1;
+  t.Stops[static_cast<unsigned char>('\n')] = 1;
   t.Stops[static_cast<unsigned char>(';')] = 1;
   t.Stops[static_cast<unsigned char>('\t')] = 1;
   for (int ch = 0; ch < 256; ++ch) {

@@ -57,6 +57,20 @@ TEST(MorvekAsm, AssemblesAndWritesBesideTheSource) {
 
 // A whole program through both passes, forward and backward labels, in
 // 16- and 32-bit code, against the same program assembled by nasm.
+// A source written with LF alone, as Linux editors write it, has every one of
+// its lines assembled, as one written with CR LF has.
+TEST(MorvekAsm, LinesEndedByLfAloneAllAssemble) {
+  TempDir dir;
+  for (const char* end : {"\n", "\r\n"}) {
+    const std::string src = dir / "lf.asm";
+    WriteAll(src, std::string("[ORG 100]") + end + "START: NOP" + end + "JMP START" + end + "DB 1,2" + end);
+    const AsmRun run = Asm(dir, "--listing " + Quote(src));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadAll(dir / "lf.com"), "\x90\xE9\xFC\xFF\x01\x02") << (end[0] == '\n' ? "LF" : "CR LF");
+    EXPECT_EQ(run.out, "2\t00000000\t90\tSTART: NOP\n3\t00000001\tE9 FC FF\tJMP START\n4\t00000004\t01 02\tDB 1,2\n");
+  }
+}
+
 TEST(MorvekAsm, WholeProgramMatchesTheReference) {
   TempDir dir;
   const std::string src = dir / "whole.asm";

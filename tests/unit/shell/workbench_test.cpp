@@ -203,7 +203,7 @@ TEST_F(WorkbenchTest, BadSourcesLoadWithinTheirRegions) {
       {"one 1,000,000-byte line", std::string(1000000, 'A'), 2},
       {"longer than the read", std::string(1200000, 'B'), 2},
       {"CR-only line ends", std::string("NOP\rNOP\rNOP\r"), 2},
-      {"LF-only line ends", std::string("NOP\nNOP\nNOP\n"), 2},
+      {"LF-only line ends", std::string("NOP\nNOP\nNOP\n"), 5},
       {"binary", std::string("\x00\x01\xFF\r\n\x00\r\n\xFE", 9), 4},
       {"600,000 lines", [] { std::string s; for (int i = 0; i < 300000; ++i) s += "\r\n\r\n"; return s; }(),
        500001},

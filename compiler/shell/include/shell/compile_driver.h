@@ -33,8 +33,7 @@ void UseArenaRegions(WorkbenchState& record, uint32_t arena);
 // loading a source does: a NUL behind them, Ukuran, the line count and the
 // line table. `size` is at most kSourceReadMax.
 void TakeSourceText(WorkbenchState& record, uint32_t size);
-// Counts the lines of `size` bytes of text and records at most `room` line
-// starts; the stored count never exceeds the starts recorded plus one, so no
-// fetch reads a start that was not written for the current text (CR-only line
-// ends, or more lines than the table holds).
+// Records at most `room` line starts of `size` bytes of text (a line starts
+// after every LF) and gives the line count to store: the starts recorded plus
+// one, so no fetch reads a start that was not written for the current text.
 uint32_t CountAndIndexLines(const char* text, uint32_t* table, uint32_t size, uint32_t room);
