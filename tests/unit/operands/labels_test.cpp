@@ -162,7 +162,13 @@ TEST(Labels, EntriesOfAnEarlierLongerScanNeverResolve) {
 
 TEST(Labels, MoreLabelLinesThanTheTableHoldsAreRefused) {
   std::string source = "NOP\r\n";
-  for (uint32_t i = 0; i < kLabelTableEntries; ++i) source += "L" + std::to_string(i) + ":\r\n";
+  // Piece by piece: GCC 12 at -O3 takes "L" + a temporary string for an
+  // overlapping copy (a false -Wrestrict).
+  for (uint32_t i = 0; i < kLabelTableEntries; ++i) {
+    source += 'L';
+    source += std::to_string(i);
+    source += ":\r\n";
+  }
   WorkbenchState& full = LoadSource(source);
   int32_t unfit = -7;
   EXPECT_EQ(ScanLabelLines(full, LabelTable(), &unfit, SharedIndex()), static_cast<int32_t>(kLabelTableEntries));
@@ -235,7 +241,10 @@ TEST(Labels, IndexAgreesWithTheWalk) {
     std::string source;
     std::vector<std::string> names;
     for (int i = 0; i < 400; ++i) {
-      std::string name = "n" + std::to_string(next() % 150);
+      // In two steps: GCC 12 at -O3 takes "n" + a temporary string for an
+      // overlapping copy (a false -Wrestrict).
+      std::string name = "n";
+      name += std::to_string(next() % 150);
       names.push_back(name);
       switch (next() % 7) {
         case 0: source += name + ":\r\n"; break;

@@ -302,7 +302,13 @@ TEST(CompileDriver, LabelTableOverflowFailsAtTheFirstLabelThatDoesNotFit) {
   TempDir dir;
   Compiler c;
   std::string text = "DB 1\r\n";
-  for (uint32_t i = 0; i <= kLabelTableEntries; ++i) text += "L" + std::to_string(i) + ":\r\n";
+  // Piece by piece: GCC 12 at -O3 takes "L" + a temporary string for an
+  // overlapping copy (a false -Wrestrict).
+  for (uint32_t i = 0; i <= kLabelTableEntries; ++i) {
+    text += 'L';
+    text += std::to_string(i);
+    text += ":\r\n";
+  }
   c.Compile(dir / "a.asm", text);
   EXPECT_EQ(c.rec.state2, 2u);
   EXPECT_EQ(c.rec.state3, kLabelTableEntries + 2);
