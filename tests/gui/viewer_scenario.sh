@@ -22,7 +22,7 @@ shot() { import -window "$viewer_id" -depth 8 "ppm:$WORK/$1.ppm" 2>/dev/null || 
 #   text NAME X Y W H         pixels whose three channels are all near white
 #   lit NAME X Y W H          pixels that are not (nearly) black
 #   differ A B                pixels that differ
-#   shift A B X Y W           the k (1 … 9) for which the near-white text of
+#   shift A B X Y W           the k (1 … 17) for which the near-white text of
 #                             band 0 in B best matches band k in A; prints k
 #                             and the number of mismatching pixels
 # The system's interpreter: a version manager's wrapper costs a second a call.
@@ -68,34 +68,43 @@ elif command == "shift":
     x, y, w = map(int, args[2:5])
     band = lambda image, k: [white(p) for p in triples(image, x, y + 21 * k, w, 20)]
     first = band(b, 0)
-    best = min((sum(p != q for p, q in zip(first, band(a, k))), k) for k in range(1, 10))
+    best = min((sum(p != q for p, q in zip(first, band(a, k))), k) for k in range(1, 18))
     print(best[1], best[0])
 PY
 }
 hex() { pixels hex "$@"; }
 text_pixels() { pixels text "$@"; }
 differ() { pixels differ "$@"; }
+# Every check waits for what it looks at: the viewer draws on its 100 ms
+# ticks, and on two busy cores a tick may come late.
+is_hex() {
+  shot "$1"
+  detail="pixel ($2, $3) is $(hex "$1" "$2" "$3"), want $4"
+  [[ $(hex "$1" "$2" "$3") == "$4" ]]
+}
+# corner_hex X Y: one pixel of the window as RRGGBB, read on its own (fast).
+corner_hex() {
+  import -window "$viewer_id" -crop "1x1+$1+$2" -depth 8 "ppm:$WORK/corner.ppm" 2>/dev/null || fail "no screenshot"
+  hex corner 0 0
+}
+corner_is() { [[ $(corner_hex "$1" "$2") == "$3" ]]; }
+# focused X Y: the button whose disc corner is at (X, Y) blinks: its second
+# frame, the grey disc, is drawn only for the button in focus.
+focused() { poll_until 20 "the button at ($1, $2) never took the focus" corner_is "$1" "$2" DEDEDE; }
 start_viewer() {
   (cd "$folder" && exec "$BUILD/viewer") >"$WORK/viewer.out" 2>"$WORK/viewer.err" &
   viewer_pid=$!
   STARTED_PIDS+=("$viewer_pid")
   viewer_id=$(window_of GTWN)
-  sleep 0.6  # a few ticks: the first presents the desktop
+  poll_until 20 "the desktop was never presented" is_hex start 60 60 870000
 }
 # Moves the pointer (twice, so the window sees motion even if it was just mapped).
-point() { xdotool mousemove "$(($1 + 1))" "$2" mousemove "$1" "$2"; sleep 0.35; }
+point() { xdotool mousemove "$(($1 + 1))" "$2" mousemove "$1" "$2"; }
 ends_with_zero() {
-  local i
-  for ((i = 0; i < 60; ++i)); do
-    if ! kill -0 "$viewer_pid" 2>/dev/null; then
-      wait "$viewer_pid"
-      local code=$?
-      ((code == 0)) || fail "$1: exit code $code"
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "$1: the viewer is still running"
+  timeout 20 tail --pid="$viewer_pid" -f /dev/null || fail "$1: the viewer is still running"
+  wait "$viewer_pid"
+  local code=$?
+  ((code == 0)) || fail "$1: exit code $code"
 }
 
 start_viewer
@@ -115,79 +124,92 @@ want desktop 130 2 FFFFFF "background top rows"
 # Hover: the button alternates its frames every tick (frame 0 red disc, frame
 # 1 grey disc at the corner).
 point 60 45
-seen=""
-for ((i = 0; i < 8; ++i)); do
-  import -window "$viewer_id" -crop 1x1+14+36 -depth 8 "ppm:$WORK/blink.ppm" 2>/dev/null
-  seen+=" $(hex blink 0 0)"
-  sleep 0.06
-done
-[[ $seen == *D70000* && $seen == *DEDEDE* ]] || fail "hovered button does not blink:$seen"
+blinked() {
+  detail+=" $(corner_hex 14 36)"
+  [[ $detail == *D70000* && $detail == *DEDEDE* ]]
+}
+poll_until 20 "hovered button does not blink" blinked
 
 # "Word Map": the opcode map appears in the panel.
 xdotool click 1
-sleep 0.4
-shot wordmap
-(($(text_pixels wordmap 170 11 380 400) > 1500)) || fail "no OpMap text in the panel"
+wordmap_shown() {
+  shot wordmap
+  (($(text_pixels wordmap 170 11 380 400) > 1500))
+}
+poll_until 20 "no OpMap text in the panel" wordmap_shown
 
-# Up held for about a second: the text moves up by several lines (one line
-# every second tick). Find how far by matching the text of the first band.
-point 300 300  # focus on the panel: no button blinks from here on
+# Up held: the text moves up, a line on every second tick. Find how far by
+# matching the text of the first band.
+point 300 300  # the panel takes the focus: no button blinks from here on
 shot before_up
 xdotool keydown Up
-sleep 1.15
+moved() {
+  shot after_up
+  read -r shift mismatch <<<"$(pixels shift before_up after_up 170 11 380)"
+  ((shift >= 2 && mismatch < 40))
+}
+poll_until 20 "held Up never moved the text by two lines" moved
 xdotool keyup Up
-sleep 0.3
-shot after_up
-read -r shift mismatch <<<"$(pixels shift before_up after_up 170 11 380)"
-((shift >= 2 && shift <= 8 && mismatch < 40)) || fail "Up held ~1 s moved the text by $shift lines (mismatch $mismatch)"
+
+# Right-click: the OpenGL view replaces the desktop in the window. Reaching it
+# also means the key-up before it has been handled.
+xdotool click 3
+gl_shown() {
+  shot gl_1
+  detail="pixel (60, 60) $(hex gl_1 60 60), $(pixels lit gl_1 150 90 300 300) scene pixels"
+  [[ $(hex gl_1 60 60) == 000000 ]] && (($(pixels lit gl_1 150 90 300 300) > 10000))
+}
+poll_until 20 "OpenGL view: no cleared background and lit scene around the centre" gl_shown
+# Right-click again: the desktop, now still, the text where the key left it.
+xdotool click 3
+poll_until 20 "no desktop after the OpenGL view" is_hex desktop_before_gl 60 60 870000
+read -r shift mismatch <<<"$(pixels shift before_up desktop_before_gl 170 11 380)"
+((shift >= 2 && mismatch < 40)) || fail "Up held moved the text by $shift lines (mismatch $mismatch)"
+
+xdotool click 3
+poll_until 20 "OpenGL view again" gl_shown
+# D turns the body (and renders a frame); the spin then keeps it turning.
+xdotool key --delay 20 d d d d d d d d d d d d d d d d d d d d
+turned() {
+  shot "$2"
+  (($(differ "$1" "$2") > 200))
+}
+poll_until 20 "D did not change the OpenGL view" turned gl_1 gl_2
+poll_until 20 "the spin does not keep turning the scene" turned gl_2 gl_3
+
+# Right-click again: the desktop exactly as it was.
+xdotool click 3
+unchanged() {
+  shot desktop_after_gl
+  detail="$(differ desktop_before_gl desktop_after_gl) pixels differ"
+  (($(differ desktop_before_gl desktop_after_gl) == 0))
+}
+poll_until 20 "the desktop changed across the OpenGL view" unchanged
 
 # "File Analyze" with an editor showing a two-line file.
 EDITOR="tail -f" "$SOURCE/tools/morvek-edit" "$folder/edited.asm" >"$WORK/editor.out" 2>&1 &
 STARTED_PIDS+=($!)
 editor_id=$(window_of TMorvekClassTE)
-xdotool windowmove "$editor_id" 620 0  # no window manager: keep it off the viewer
-sleep 0.2
+xdotool windowmove --sync "$editor_id" 620 0  # no window manager: keep it off the viewer
 point 60 80
+focused 14 68
 xdotool click 1
-sleep 0.4
-shot editor
-(($(text_pixels editor 170 11 380 42) > 30)) || fail "no editor text in the panel"
-(($(text_pixels editor 170 60 380 340) == 0)) || fail "more than the editor's two lines in the panel"
+editor_shown() {
+  shot editor
+  (($(text_pixels editor 170 11 380 42) > 30 && $(text_pixels editor 170 60 380 340) == 0))
+}
+poll_until 20 "not the editor's two lines (and nothing more) in the panel" editor_shown
 
-# Right-click: the OpenGL view replaces the desktop in the window.
-point 300 300
-shot desktop_before_gl
-xdotool click 3
-sleep 0.5
-shot gl_1
-want gl_1 60 60 000000 "OpenGL view: cleared background where the button was"
-scene=$(pixels lit gl_1 150 90 300 300)
-((scene > 10000)) || fail "OpenGL view: only $scene scene pixels around the centre"
-# D turns the body (and renders a frame); the spin then keeps it turning.
-xdotool key --delay 20 d d d d d d d d d d d d d d d d d d d d
-sleep 0.3
-shot gl_2
-sleep 0.3
-shot gl_3
-(($(differ gl_1 gl_2) > 200)) || fail "D did not change the OpenGL view"
-(($(differ gl_2 gl_3) > 200)) || fail "the spin does not keep turning the scene"
-
-# Right-click again: the desktop exactly as it was.
-xdotool click 3
-sleep 0.5
-shot desktop_after_gl
-d=$(differ desktop_before_gl desktop_after_gl)
-((d == 0)) || fail "the desktop changed across the OpenGL view ($d pixels)"
-
-# Moved and resized: the desktop is still drawn from the window's origin.
-xdotool windowmove "$viewer_id" 40 30 windowsize "$viewer_id" 500 400
-sleep 0.5
-shot moved
-want moved 60 60 870000 "Word Map button after a move and a resize"
+# Moved and resized: the desktop is still drawn from the window's origin, as
+# the focused button's blinking disc shows.
+xdotool windowmove --sync "$viewer_id" 40 30 windowsize --sync "$viewer_id" 500 400
+xdotool mousemove --window "$viewer_id" 61 45 mousemove --window "$viewer_id" 60 45
+focused 14 36
+poll_until 20 "Word Map button after a move and a resize" is_hex moved 60 60 870000
 
 # "Exit" ends the program with code 0 …
 xdotool mousemove --window "$viewer_id" 61 110 mousemove --window "$viewer_id" 60 110
-sleep 0.35
+focused 14 100
 xdotool click 1
 ends_with_zero "Exit"
 

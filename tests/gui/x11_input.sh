@@ -30,7 +30,8 @@ got=$(grep -E '^KEY' "$out" | grep -vE '^KEY(DOWN|UP) 0x10')$'\n'  # shift of "A
 # A held key: the server repeats it; we see key-downs flagged as repeats and
 # one key-up at the end.
 xdotool keydown b
-sleep 1.2
+repeated() { (($(grep -c '^KEYDOWN 0x42 repeat 1$' "$out") >= 2)); }
+poll_until 20 "a held key sent no repeated key-downs" repeated
 xdotool keyup b
 wait_for "$out" '^KEYUP 0x42$'
 downs=$(grep -c '^KEYDOWN 0x42' "$out")

@@ -57,6 +57,21 @@ wait_for() {
   fail "timed out waiting for '$pattern' in $file"
 }
 
+# poll_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, and
+# fails with WHAT (and what COMMAND left in $detail) once SECONDS have passed.
+# Checks wait for their condition, never for a guessed delay.
+detail=
+poll_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  detail=
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what${detail:+: $detail}"
+    sleep 0.05
+  done
+}
+
 # window_of CLASS: the id of the first window with that WM_CLASS class.
 window_of() {
   local id

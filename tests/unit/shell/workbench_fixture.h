@@ -114,21 +114,16 @@ class WorkbenchTest : public ::testing::Test {
   // strokes: no face needs pixels that its strokes cover fully.
   bool ShowsText(int x, int y, const std::string& text) const {
     const std::vector<uint32_t> alone = DrawnAlone(x, y, text, kBlack);
-    int left = kBufferWidth, top = kBufferHeight, right = -1, bottom = -1;
+    // The backgrounds: the commonest colours of the untouched pixels right
+    // beside the touched ones.
+    std::map<uint32_t, int> seen;
     for (int i = 0; i < kBufferWidth * kBufferHeight; ++i) {
       if (alone[i] == kBlack) continue;
-      left = std::min(left, i % kBufferWidth);
-      right = std::max(right, i % kBufferWidth);
-      top = std::min(top, i / kBufferWidth);
-      bottom = std::max(bottom, i / kBufferWidth);
-    }
-    if (right < 0) return false;
-    // The backgrounds: the commonest colours of the untouched pixels in a
-    // one-pixel margin around the text and between its strokes.
-    std::map<uint32_t, int> seen;
-    for (int py = std::max(top - 1, 0); py <= std::min(bottom + 1, kBufferHeight - 1); ++py) {
-      for (int px = std::max(left - 1, 0); px <= std::min(right + 1, kBufferWidth - 1); ++px) {
-        if (alone[py * kBufferWidth + px] == kBlack) ++seen[Pixel(px, py)];
+      const int px = i % kBufferWidth, py = i / kBufferWidth;
+      for (int ny = std::max(py - 1, 0); ny <= std::min(py + 1, kBufferHeight - 1); ++ny) {
+        for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, kBufferWidth - 1); ++nx) {
+          if (alone[ny * kBufferWidth + nx] == kBlack) ++seen[Pixel(nx, ny)];
+        }
       }
     }
     std::vector<std::pair<int, uint32_t>> byCount;
