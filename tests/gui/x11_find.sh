@@ -28,6 +28,9 @@ chmod +x "$WORK/retitle"
   >"$WORK/edit.out" 2>"$WORK/edit.err" &
 STARTED_PIDS+=($!)
 wait_for "$WORK/retitle.started" started
+# Its id, read while it is the only window: a search of the crowd below may
+# meet windows that vanish under it.
+editor=$(window_of TMorvekClassTE)
 path="$WORK/dir é/source.asm"
 sleep 0.3  # let xterm act on the escape sequences it received
 "$FIND" TMorvekClassTE >"$out" || fail "editor not found: $(cat "$out")"
@@ -60,7 +63,6 @@ grep -qx "$want" <(tail -n 1 "$out") || fail "title among the crowd: $(tail -n 1
 kill -0 "$crowd" 2>/dev/null || fail "the crowd had stopped before the searches ended"
 
 # With a window manager's client list, the search goes by the list alone.
-editor=$(window_of TMorvekClassTE)
 "$BUILD/x11_xtool" clientlist "$editor" || fail "could not set the client list"
 "$FIND" TMorvekClassTE >"$out" || fail "editor not found through the client list"
 "$BUILD/x11_xtool" clientlist || fail "could not set the client list"
