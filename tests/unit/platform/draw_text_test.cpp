@@ -1,10 +1,14 @@
 // Text output: the pinned face, transparent and opaque modes, colour, cell
 // heights, one width for every character, clipping and bad arguments.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include "draw_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ std::string FamilyOf(HFONT font) {
 
 // Whatever monospaced face a program names, and whatever other monospaced
 // faces the machine has (the test setup installs several), it draws with
-// DejaVu Sans Mono; a proportional request still gets the family it names.
+// DejaVu Sans Mono; a proportional request is left to fontconfig.
 TEST(PinnedFace, EveryMonospacedRequestDrawsWithDejaVuSansMono) {
   if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) {
     GTEST_SKIP() << "fonts-dejavu-core is not installed";
@@ -75,7 +79,29 @@ TEST(PinnedFace, EveryMonospacedRequestDrawsWithDejaVuSansMono) {
   for (const auto& r : kRequests) {
     EXPECT_EQ(FamilyOf(Face(-15, r.name, r.pitch, r.weight)), "DejaVu Sans Mono") << r.name << " " << r.weight;
   }
-  EXPECT_EQ(FamilyOf(Face(-15, "DejaVu Sans", VARIABLE_PITCH | FF_SWISS)), "DejaVu Sans");
+  EXPECT_NE(FamilyOf(Face(-15, "DejaVu Sans", VARIABLE_PITCH | FF_SWISS)), "DejaVu Sans Mono");
+}
+
+// A fontconfig that lists only other fonts: the face is found by its file.
+// fontconfig reads its configuration once, so this runs the test above again
+// in a process of its own.
+TEST(PinnedFace, FoundByItsFileWhenFontconfigDoesNotListIt) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) {
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  }
+  TempDir dir;
+  std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                    << "  <dir>/usr/share/fonts/truetype/noto</dir>\n"
+                                    << "  <cachedir>" << (dir / "cache") << "</cachedir>\n</fontconfig>\n";
+  const std::string command = "FONTCONFIG_FILE='" + (dir / "fonts.conf") + "' '" +
+                              std::filesystem::read_symlink("/proc/self/exe").string() +
+                              "' --gtest_filter=PinnedFace.EveryMonospacedRequestDrawsWithDejaVuSansMono >'" +
+                              (dir / "out.txt") + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream out(dir / "out.txt");
+  const std::string report((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_NE(report.find("[  PASSED  ] 1 test"), std::string::npos) << report;
 }
 
 TEST_F(TextTest, GetTextFaceCutsTheNameAndNeedsAContext) {
