@@ -11,8 +11,18 @@
 // The emulator's library is opened when the first machine is loaded, not when
 // a program starts: its relocations alone cost every start of the command
 // line assembler some 10 ms, run or no run.
+//
+// Code that writes over translated code needs care. The emulator then
+// begins the writing instruction a second time, and the hook sees it twice;
+// the second time (same place, same registers) is not counted, so a budget
+// cannot stop a run there again and again. And a run that a hook ended after
+// such writes leaves the emulator's translated code in a state in which it
+// has been seen to crash when the run goes on: the CPU state then moves into a
+// fresh emulator, whose translations start empty. A write hook tells these
+// writes apart by the pages that instructions have come from.
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unicorn/unicorn.h>
 
 #include <cstdlib>
@@ -32,6 +42,10 @@ struct UnicornCalls {
   decltype(&uc_emu_stop) Stop;
   decltype(&uc_reg_read) ReadRegister;
   decltype(&uc_reg_write) WriteRegister;
+  decltype(&uc_context_alloc) AllocContext;
+  decltype(&uc_context_save) SaveContext;
+  decltype(&uc_context_restore) RestoreContext;
+  decltype(&uc_context_free) FreeContext;
 };
 
 UnicornCalls gUnicorn;
@@ -54,7 +68,11 @@ bool OpenUnicorn() {
                      Resolve(library, "uc_emu_start", &gUnicorn.Start) &&
                      Resolve(library, "uc_emu_stop", &gUnicorn.Stop) &&
                      Resolve(library, "uc_reg_read", &gUnicorn.ReadRegister) &&
-                     Resolve(library, "uc_reg_write", &gUnicorn.WriteRegister);
+                     Resolve(library, "uc_reg_write", &gUnicorn.WriteRegister) &&
+                     Resolve(library, "uc_context_alloc", &gUnicorn.AllocContext) &&
+                     Resolve(library, "uc_context_save", &gUnicorn.SaveContext) &&
+                     Resolve(library, "uc_context_restore", &gUnicorn.RestoreContext) &&
+                     Resolve(library, "uc_context_free", &gUnicorn.FreeContext);
   opened = found ? 1 : -1;
   return found;
 }
@@ -75,6 +93,17 @@ struct MachineEngine {
   int32_t HaveResume;
   uint32_t FaultAccess;
   uint64_t FaultAddress;
+  uint64_t CodeBase;  // CS:0 as last seen (16-bit code)
+  uint64_t StartedNs;  // when the run began, for its time limit
+  uint32_t SinceClock;  // instructions since the clock was last read
+  // Writes over code: pages instructions came from (one bit per 4 KiB page of
+  // the 4 GiB space), whether such a write happened since this emulator was
+  // opened, and the instruction that wrote with the registers it began with.
+  uint8_t CodePages[1 << 17];
+  int32_t WroteCode;
+  int32_t HaveWriter;
+  uint64_t WriterAddress;
+  uint32_t WriterEcx, WriterEdi, WriterEsp;
 };
 
 namespace {
@@ -145,17 +174,62 @@ void EndRun(MachineEngine& engine, int32_t result, uint64_t resumeAt) {
   gUnicorn.Stop(engine.Uc);
 }
 
-void OnInstruction(uc_engine*, uint64_t address, uint32_t, void* data) {
+bool IsCodePage(const MachineEngine& engine, uint64_t linear) {
+  const uint64_t page = (linear >> 12) & 0xFFFFF;
+  return (engine.CodePages[page >> 3] >> (page & 7)) & 1;
+}
+
+// The same instruction begun again, after it wrote over translated code,
+// with the registers it began with: not a new instruction.
+bool IsWriterAgain(MachineEngine& engine, uc_engine* uc, uint64_t address) {
+  if (!engine.HaveWriter) return false;
+  engine.HaveWriter = 0;
+  return address == engine.WriterAddress && ReadRegister(uc, UC_X86_REG_ECX) == engine.WriterEcx &&
+         ReadRegister(uc, UC_X86_REG_EDI) == engine.WriterEdi && ReadRegister(uc, UC_X86_REG_ESP) == engine.WriterEsp;
+}
+
+// In 16-bit code IP does not pass FFFF; the emulator would run on into the
+// next segment.
+bool IsPastSegment(MachineEngine& engine, const Machine& machine, uint64_t address) {
+  if (machine.Bits != 16 || address - engine.CodeBase <= 0xFFFF) return false;
+  engine.CodeBase = CodeBase(machine);  // CS may have changed since
+  return address - engine.CodeBase > 0xFFFF;
+}
+
+uint64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// Some instructions cost far more than others (code that writes over
+// translated code is retranslated), so a run may also have a time limit; the
+// clock is read every 256 instructions.
+bool IsOutOfTime(MachineEngine& engine, const Machine& machine) {
+  if (machine.RunTimeLimitNs == 0 || ++engine.SinceClock < 256) return false;
+  engine.SinceClock = 0;
+  return NowNs() - engine.StartedNs > machine.RunTimeLimitNs;
+}
+
+void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
   if (engine.Result != 0) return;
+  if (IsWriterAgain(engine, uc, address)) return;
   engine.LastAddress = address;
+  const uint64_t page = (address >> 12) & 0xFFFFF;
+  engine.CodePages[page >> 3] |= static_cast<uint8_t>(1 << (page & 7));
+  if (IsPastSegment(engine, machine, address)) {
+    SetStop(machine, kStopSegmentEnd, static_cast<uint32_t>(engine.CodeBase >> 4), 0);
+    EndRun(engine, kRunStopped, address);
+    return;
+  }
   const bool ranged = engine.StayStart < engine.StayEnd;
   if (ranged && engine.Executed > 0 && (address < engine.StayStart || address >= engine.StayEnd)) {
     EndRun(engine, kRunLeftRange, address);
     return;
   }
-  if (engine.Executed >= engine.Budget) {
+  if (engine.Executed >= engine.Budget || IsOutOfTime(engine, machine)) {
     EndRun(engine, kRunBudgetUsed, address);
     return;
   }
@@ -227,6 +301,18 @@ bool OnUnmapped(uc_engine*, uc_mem_type type, uint64_t address, int, int64_t, vo
   return false;
 }
 
+void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  if (!IsCodePage(engine, address) && !IsCodePage(engine, address + static_cast<uint64_t>(size) - 1)) return;
+  engine.WroteCode = 1;
+  if (engine.HaveWriter) return;
+  engine.HaveWriter = 1;
+  engine.WriterAddress = engine.LastAddress;
+  engine.WriterEcx = ReadRegister(uc, UC_X86_REG_ECX);
+  engine.WriterEdi = ReadRegister(uc, UC_X86_REG_EDI);
+  engine.WriterEsp = ReadRegister(uc, UC_X86_REG_ESP);
+}
+
 // Records where a stop happened: the instruction at `linear`.
 void PlaceStop(Machine& machine, uint64_t linear) {
   const uint64_t base = CodeBase(machine);
@@ -237,13 +323,10 @@ void PlaceStop(Machine& machine, uint64_t linear) {
   machine.Stop.Steps = machine.Steps;
 }
 
-uint8_t* MapRegion(Machine& machine, uint64_t start, uint64_t size) {
+// Guest memory is the machine's own, so it outlives any one emulator.
+uint8_t* AddRegion(Machine& machine, uint64_t start, uint64_t size) {
   void* host = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (host == MAP_FAILED) return nullptr;
-  if (gUnicorn.MapMemory(machine.Engine->Uc, start, size, UC_PROT_ALL, host) != UC_ERR_OK) {
-    munmap(host, size);
-    return nullptr;
-  }
   MachineRegion& region = machine.Regions[machine.RegionCount++];
   region.Start = static_cast<uint32_t>(start);
   region.Size = static_cast<uint32_t>(size);
@@ -261,7 +344,7 @@ bool Load16(Machine& machine, const MachineProgram& program) {
     SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
     return false;
   }
-  uint8_t* memory = MapRegion(machine, 0, kMemory16);
+  uint8_t* memory = AddRegion(machine, 0, kMemory16);
   if (memory == nullptr) return false;
   const uint32_t base = kProgramSegment << 4;
   uint8_t* segment = memory + base;
@@ -272,14 +355,17 @@ bool Load16(Machine& machine, const MachineProgram& program) {
   segment[0x81] = 0x0D;  // an empty command tail
   if (program.Size) std::memcpy(segment + program.Origin, program.Image, program.Size);
   machine.ImageStart = base + program.Origin;
+  return true;
+}
+
+void Start16(Machine& machine) {
   uc_engine* uc = machine.Engine->Uc;
   for (int id : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
     WriteRegister(uc, id, kProgramSegment);
   }
   WriteRegister(uc, UC_X86_REG_ESP, 0xFFFE);
-  WriteRegister(uc, UC_X86_REG_EIP, program.Origin);
+  WriteRegister(uc, UC_X86_REG_EIP, machine.Origin);
   WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
-  return true;
 }
 
 // Flat protected mode: the image at ORG with room for data behind it, and a
@@ -301,8 +387,8 @@ bool Load32(Machine& machine, const MachineProgram& program) {
     SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
     return false;
   }
-  uint8_t* image = MapRegion(machine, imageStart, imageEnd - imageStart);
-  uint8_t* stack = image ? MapRegion(machine, stackStart, kStackSize32) : nullptr;
+  uint8_t* image = AddRegion(machine, imageStart, imageEnd - imageStart);
+  uint8_t* stack = image ? AddRegion(machine, stackStart, kStackSize32) : nullptr;
   if (stack == nullptr) return false;
   if (program.Size) std::memcpy(image + (program.Origin - imageStart), program.Image, program.Size);
   machine.ImageStart = program.Origin;
@@ -311,11 +397,60 @@ bool Load32(Machine& machine, const MachineProgram& program) {
   stack[stubOffset] = 0xCD;
   stack[stubOffset + 1] = 0x20;
   std::memcpy(stack + stubOffset - 4, &stub, 4);
-  uc_engine* uc = machine.Engine->Uc;
-  WriteRegister(uc, UC_X86_REG_ESP, stub - 4);
-  WriteRegister(uc, UC_X86_REG_EIP, program.Origin);
-  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
+  machine.StackTop32 = stub - 4;
   return true;
+}
+
+void Start32(Machine& machine) {
+  uc_engine* uc = machine.Engine->Uc;
+  WriteRegister(uc, UC_X86_REG_ESP, machine.StackTop32);
+  WriteRegister(uc, UC_X86_REG_EIP, machine.Origin);
+  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
+}
+
+// Opens an emulator over the machine's memory with the hooks; the previous
+// one, if any, is closed. False when the emulator refuses.
+bool OpenEngine(Machine& machine) {
+  MachineEngine& engine = *machine.Engine;
+  if (engine.Uc != nullptr) gUnicorn.Close(engine.Uc);
+  engine.Uc = nullptr;
+  std::memset(engine.CodePages, 0, sizeof engine.CodePages);
+  engine.WroteCode = 0;
+  engine.HaveWriter = 0;
+  const uc_err opened = gUnicorn.Open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
+  if (opened != UC_ERR_OK) {
+    engine.Uc = nullptr;
+    SetStop(machine, kStopEmulatorFailed, opened, 0);
+    return false;
+  }
+  for (int32_t i = 0; i < machine.RegionCount; ++i) {
+    const MachineRegion& region = machine.Regions[i];
+    if (gUnicorn.MapMemory(engine.Uc, region.Start, region.Size, UC_PROT_ALL, region.Host) != UC_ERR_OK) {
+      SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
+      return false;
+    }
+  }
+  uc_hook hook = 0;
+  const auto add = [&](int type, auto* callback) {
+    return gUnicorn.AddHook(engine.Uc, &hook, type, reinterpret_cast<void*>(callback), &engine, 1, 0) == UC_ERR_OK;
+  };
+  if (!add(UC_HOOK_CODE, OnInstruction) || !add(UC_HOOK_INTR, OnInterrupt) ||
+      !add(UC_HOOK_MEM_UNMAPPED, OnUnmapped) || !add(UC_HOOK_MEM_WRITE, OnWrite)) {
+    SetStop(machine, kStopEmulatorFailed, UC_ERR_HOOK, 0);
+    return false;
+  }
+  return true;
+}
+
+// The CPU state moves into a fresh emulator, over the same memory.
+bool ReopenEngine(Machine& machine) {
+  uc_context* context = nullptr;
+  if (gUnicorn.AllocContext(machine.Engine->Uc, &context) != UC_ERR_OK) return false;
+  gUnicorn.SaveContext(machine.Engine->Uc, context);
+  const bool opened = OpenEngine(machine);
+  if (opened) gUnicorn.RestoreContext(machine.Engine->Uc, context);
+  gUnicorn.FreeContext(context);
+  return opened;
 }
 
 }  // namespace
@@ -327,38 +462,28 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   machine.ImageSize = program.Size;
   machine.StepLimit = program.StepLimit ? program.StepLimit : kDefaultStepLimit;
   machine.Stop.Bits = machine.Bits;
+  machine.Stop.Address = program.Origin;
+  const bool loaded = machine.Bits == 32 ? Load32(machine, program) : Load16(machine, program);
+  if (!loaded) {
+    if (machine.Stop.Kind == kStopNone) SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
+    return;
+  }
+  if (!OpenUnicorn()) {
+    SetStop(machine, kStopNoEmulator, 0, 0);
+    return;
+  }
   machine.Engine = static_cast<MachineEngine*>(std::calloc(1, sizeof(MachineEngine)));
   if (machine.Engine == nullptr) {
     SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
     return;
   }
-  MachineEngine& engine = *machine.Engine;
-  engine.Owner = &machine;
-  if (!OpenUnicorn()) {
-    SetStop(machine, kStopNoEmulator, 0, 0);
-    return;
+  machine.Engine->Owner = &machine;
+  if (!OpenEngine(machine)) return;
+  if (machine.Bits == 32) {
+    Start32(machine);
+  } else {
+    Start16(machine);
   }
-  const uc_err opened = gUnicorn.Open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
-  if (opened != UC_ERR_OK) {
-    engine.Uc = nullptr;
-    SetStop(machine, kStopEmulatorFailed, opened, 0);
-    return;
-  }
-  const bool loaded = machine.Bits == 32 ? Load32(machine, program) : Load16(machine, program);
-  if (!loaded) {
-    if (machine.Stop.Kind == kStopNone) SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
-    machine.Stop.Address = program.Origin;
-    return;
-  }
-  uc_hook hook = 0;
-  const bool hooked =
-      gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), &engine, 1, 0) ==
-          UC_ERR_OK &&
-      gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), &engine, 1, 0) ==
-          UC_ERR_OK &&
-      gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(OnUnmapped), &engine, 1,
-                  0) == UC_ERR_OK;
-  if (!hooked) SetStop(machine, kStopEmulatorFailed, UC_ERR_HOOK, 0);
 }
 
 void FreeMachine(Machine& machine) {
@@ -391,6 +516,10 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   const uint64_t base = CodeBase(machine);
   const uint64_t begin = base + ReadRegister(uc, UC_X86_REG_EIP);
   engine.LastAddress = begin;
+  engine.CodeBase = base;
+  engine.HaveWriter = 0;
+  engine.SinceClock = 0;
+  if (machine.RunTimeLimitNs != 0) engine.StartedNs = NowNs();
   const uc_err err = gUnicorn.Start(uc, begin, kNeverReached, 0, 0);
 
   int32_t result = engine.Result;
@@ -419,7 +548,12 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   if (engine.HaveResume || err != UC_ERR_OK) {
     WriteRegister(uc, UC_X86_REG_EIP, static_cast<uint32_t>(at - CodeBase(machine)));
   }
-  if (result == kRunStopped) PlaceStop(machine, at);
+  if (result == kRunStopped) {
+    PlaceStop(machine, at);
+  } else if (engine.WroteCode && !ReopenEngine(machine)) {
+    PlaceStop(machine, at);
+    result = kRunStopped;
+  }
   return result;
 }
 

@@ -83,6 +83,9 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
                     : std::snprintf(dst, size, "%u bytes at %04X do not fit in a 64 KiB segment", stop.Value,
                                     stop.Detail);
       break;
+    case kStopSegmentEnd:
+      written = std::snprintf(dst, size, "execution ran past %04X:FFFF", stop.Value & 0xFFFF);
+      break;
     case kStopNoEmulator:
       written = std::snprintf(dst, size, "the emulator %s could not be opened", MORVEK_UNICORN_LIBRARY);
       break;

@@ -48,6 +48,7 @@ void StartDebugRun(const WorkbenchState& record, SimRegisters& registers) {
   EndDebugRun(registers);
   const ProgramStart start = FindProgramStart(record);
   LoadCompiledProgram(gDebugRun.Program, record, start, 0);
+  gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
   // The view has no keyboard for the program: a read ends the run.
   EndMachineInput(gDebugRun.Program);
   gDebugRun.Ready = 1;

@@ -153,6 +153,7 @@ TEST(Machine, EveryStopEndsTheRunWithItsReason) {
        "HLT at 0105"},
       {"a jump into data", 16, "jmp near data\nret\ndata: db 0xFE,0xFF", 0, kStopInvalidInstruction,
        "invalid instruction at 0104: FE FF"},
+      {"16-bit code running past FFFF", 16, "jmp 0xFFFE", 0, kStopSegmentEnd, "execution ran past 1000:FFFF"},
   };
   for (const StopCase& c : cases) {
     MachineHolder holder;
@@ -191,6 +192,49 @@ TEST(Machine, CountsEveryInstructionOnce) {
   const Outcome got = RunCom("mov cx,10\nagain: loop again\nret");
   EXPECT_EQ(got.stop, "exit code 0");
   EXPECT_EQ(got.steps, 13u);
+}
+
+// Runs to the end in runs of `budget` instructions.
+Outcome RunInPieces(const ByteList& image, uint64_t budget, uint64_t limit) {
+  MachineHolder holder;
+  Load(*holder, image, 0x100, 16, limit);
+  EndMachineInput(*holder);
+  while (RunMachine(*holder, budget, 0, 0) != kRunStopped) (*holder).Output.Count = 0;
+  Outcome outcome{};
+  char text[128] = {};
+  FormatMachineStop((*holder).Stop, text, sizeof text);
+  outcome.stop = text;
+  outcome.steps = (*holder).Steps;
+  return outcome;
+}
+
+TEST(Machine, CodeThatWritesOverItselfRunsAlikeInAnyPieces) {
+  // Each round changes the immediate of the next instruction: 1 + 4 x 100 +
+  // 3 instructions, the exit code the sum of the immediates 1 to 100, low byte.
+  const ByteList counting = Assemble(
+      "org 0x100\nmov cx,100\nround: inc byte [patch+1]\npatch: mov al,0\nadd bl,al\nloop round\n"
+      "mov al,bl\nmov ah,0x4C\nint 0x21",
+      16);
+  // Writes into its own page without end, with a REP over its own code.
+  const ByteList endless = Assemble(
+      "org 0x100\nagain: inc byte [data]\nadd word [patch+1],3\npatch: mov ax,0\nrep stosb\njmp again\n"
+      "data: db 0",
+      16);
+  for (uint64_t budget : {~uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{7}}) {
+    const Outcome counted = RunInPieces(counting, budget, 1000);
+    EXPECT_EQ(counted.stop, "exit code 186") << budget;  // 5050 = 13BA
+    EXPECT_EQ(counted.steps, 404u) << budget;
+    EXPECT_EQ(RunInPieces(endless, budget, 500).stop, "stopped after 500 instructions") << budget;
+  }
+}
+
+TEST(Machine, ARunPausesAtItsTimeLimit) {
+  MachineHolder holder;
+  Load(*holder, ByteList{0xEB, 0xFE}, 0x100, 16);  // a jump to itself
+  (*holder).RunTimeLimitNs = 1;
+  EXPECT_EQ(RunMachine(*holder, ~uint64_t{0}, 0, 0), kRunBudgetUsed);
+  EXPECT_GT((*holder).Steps, 0u);
+  EXPECT_LT((*holder).Steps, 300u);  // the clock is read every 256 instructions
 }
 
 TEST(Machine, RunsA32BitProgramInFlatMemory) {

@@ -150,13 +150,14 @@ TEST_F(DebugRunTest, ALongLineRunsOverSeveralStepsWithinTheBudget) {
   ASSERT_EQ(gWorkbench.PosSCL, 6u);
   int steps = 0;
   uint64_t before = gDebugRun.Program.Steps;
-  while (gWorkbench.PosSCL == 6u && steps < 20) {
+  while (gWorkbench.PosSCL == 6u && steps < 1000) {
     Step();
     EXPECT_LE(gDebugRun.Program.Steps - before, kStepBudget);
     before = gDebugRun.Program.Steps;
     ++steps;
   }
-  EXPECT_EQ(steps, static_cast<int>((0xFFFF + kStepBudget - 1) / kStepBudget));
+  // At least as many steps as the budget needs; more when a step's time ran out.
+  EXPECT_GE(steps, static_cast<int>((0xFFFF + kStepBudget - 1) / kStepBudget));
   EXPECT_EQ(gWorkbench.PosSCL, 7u);
   EXPECT_EQ(gSimRegisters.ECX, 0u);
 }

@@ -42,6 +42,7 @@ constexpr int32_t kStopUnendedString = 10;      // Value = interrupt, Detail = A
 constexpr int32_t kStopDoesNotFit = 11;         // Value = image size, Detail = origin
 constexpr int32_t kStopEmulatorFailed = 12;     // Value = the emulator's error code
 constexpr int32_t kStopNoEmulator = 13;         // the emulator's library could not be opened
+constexpr int32_t kStopSegmentEnd = 14;         // 16-bit code ran past FFFF; Value = CS
 
 constexpr uint32_t kAccessRead = 1;
 constexpr uint32_t kAccessWrite = 2;
@@ -91,8 +92,10 @@ struct Machine {
   uint32_t ImageStart;  // linear address of the image's first byte
   MachineRegion Regions[2];
   int32_t RegionCount;
+  uint32_t StackTop32;  // ESP at the start of a 32-bit program
   uint64_t Steps;  // instructions executed so far
   uint64_t StepLimit;
+  uint64_t RunTimeLimitNs;  // a run also pauses (kRunBudgetUsed) after this long; 0: no limit
   MachineStop Stop;
   MachineOutput Output;       // standard output: characters, strings, handle 1, the teletype
   MachineOutput ErrorOutput;  // handle 2
@@ -114,9 +117,10 @@ constexpr int32_t kRunNeedsInput = 5;   // give input or end it, then run again
 void LoadMachine(Machine& machine, const MachineProgram& program);
 void FreeMachine(Machine& machine);
 
-// Runs at most `budget` instructions. When stayStart < stayEnd the run also
-// pauses before the first instruction, after at least one, that lies outside
-// image offsets [stayStart, stayEnd): one source line's bytes.
+// Runs at most `budget` instructions (and at most RunTimeLimitNs). When
+// stayStart < stayEnd the run also pauses before the first instruction, after
+// at least one, that lies outside image offsets [stayStart, stayEnd): one
+// source line's bytes.
 int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd);
 
 // The registers as they are between runs.

@@ -11,8 +11,10 @@
 #include "operands/debug_step.h"
 #include "operands/workbench_state.h"
 
-// Instructions one step may run: well within one timer tick.
+// What one step may run: well within one timer tick, in instructions and in
+// time (some instructions cost far more than others).
 constexpr uint64_t kStepBudget = 20000;
+constexpr uint64_t kStepTimeLimitNs = 4000000;
 
 constexpr int32_t kConsoleLines = 8;
 constexpr int32_t kConsoleColumns = 36;
