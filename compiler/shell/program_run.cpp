@@ -54,6 +54,7 @@ ProgramStart FindProgramStart(const WorkbenchState& record) {
     const int32_t kept = GetNormalizedLine(static_cast<int32_t>(n), text, table, line, kLineBufferSize,
                                            static_cast<int32_t>(record.LineCountsForFile), &fetched);
     if (kept > 0 && line[0] == '[') {
+      ctx.Line = static_cast<int32_t>(n);  // names declared above are known in pass 1
       EncodeLine(record, ctx, line);
       ctx.ByteCount = 0;
       ctx.Error = 0;
