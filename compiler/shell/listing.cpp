@@ -41,6 +41,7 @@ constexpr int32_t kHexX = 530;
 constexpr int32_t kFlagsY = 245;
 constexpr int32_t kOutputY = 270;
 constexpr int32_t kStopY = 405;
+constexpr int32_t kStopLines = 3;  // what the panel has room for below the output
 constexpr int32_t kPanelRow = 15;
 
 static void DrawHexByte(HDC dc, int32_t x, int32_t y, uint8_t value) {
@@ -74,7 +75,8 @@ static void DrawConsole(HDC dc, const RunConsole& console) {
              static_cast<int32_t>(strnlen(line, kConsoleColumns)));
   }
   const int32_t length = static_cast<int32_t>(strnlen(console.StopText, kStopTextRoom));
-  for (int32_t at = 0, y = kStopY; at < length; at += kConsoleColumns, y += kPanelRow) {
+  for (int32_t at = 0, y = kStopY; at < length && y < kStopY + kStopLines * kPanelRow;
+       at += kConsoleColumns, y += kPanelRow) {
     TextOutA(dc, kPanelTextX, y, console.StopText + at, std::min(kConsoleColumns, length - at));
   }
 }
