@@ -8,18 +8,10 @@
 #include <string>
 
 #include "reference.h"
+#include "file_bytes.h"
 #include "temp_dir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
 
 bool Exists(const std::string& name) { return std::filesystem::exists(name); }
 

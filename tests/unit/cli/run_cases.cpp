@@ -9,18 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "file_bytes.h"
 #include "temp_dir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
 
 struct RunResult {
   int exitCode;

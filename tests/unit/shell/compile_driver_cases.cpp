@@ -14,19 +14,11 @@
 #include "platform/memory.h"
 #include "platform/window.h"
 #include "shell/compile_driver.h"
+#include "file_bytes.h"
 #include "temp_dir.h"
 #include "text/text.h"
 
 namespace {
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
 
 bool Exists(const std::string& name) { return std::ifstream(name).good(); }
 
