@@ -23,7 +23,8 @@ struct Fixture {
   char* arena = nullptr;
   WorkbenchState state = {};
   uint32_t* table = nullptr;
-  std::vector<std::string> lookups;  // "JMP NAME", names spread over the source
+  LabelIndex* index = NewLabelIndex();
+  std::vector<std::string> lookups;  // names spread over the source
 };
 
 Fixture& Shared() {
@@ -50,7 +51,7 @@ Fixture& Shared() {
     // Every label once, in an order that jumps across the whole source.
     for (int k = 0; k < kLabels; ++k) {
       int i = static_cast<int>((static_cast<int64_t>(k) * 3571) % kLabels);
-      x.lookups.push_back("JMP LABEL_" + std::to_string(i * 7919 % 100003));
+      x.lookups.push_back("LABEL_" + std::to_string(i * 7919 % 100003));
     }
     return x;
   }();
@@ -59,24 +60,25 @@ Fixture& Shared() {
 
 void BM_ScanLabelLines(benchmark::State& st) {
   Fixture& f = Shared();
-  for (auto _ : st) benchmark::DoNotOptimize(ScanLabelLines(f.state, f.table));
+  for (auto _ : st) benchmark::DoNotOptimize(ScanLabelLines(f.state, f.table, nullptr, f.index));
 }
 BENCHMARK(BM_ScanLabelLines)->Unit(benchmark::kMicrosecond);
 
 void BM_Lookup10000(benchmark::State& st) {
   Fixture& f = Shared();
-  if (ScanLabelLines(f.state, f.table) != kLabels) st.SkipWithError("scan");
+  if (ScanLabelLines(f.state, f.table, nullptr, f.index) != kLabels) st.SkipWithError("scan");
   for (auto _ : st)
-    for (const std::string& text : f.lookups) benchmark::DoNotOptimize(LookupLabel(f.state, text.c_str()));
+    for (const std::string& text : f.lookups) benchmark::DoNotOptimize(LookupLabelName(f.state, f.index, text.data(), static_cast<int32_t>(text.size())));
 }
 BENCHMARK(BM_Lookup10000)->Unit(benchmark::kMicrosecond);
 
 // The walk the index replaces, for comparison: 100 lookups (not 10,000).
 void BM_Walk100(benchmark::State& st) {
   Fixture& f = Shared();
-  if (ScanLabelLines(f.state, f.table) != kLabels) st.SkipWithError("scan");
+  if (ScanLabelLines(f.state, f.table, nullptr, f.index) != kLabels) st.SkipWithError("scan");
   for (auto _ : st)
-    for (int k = 0; k < 100; ++k) benchmark::DoNotOptimize(LookupLabelByWalk(f.state, f.lookups[k * 97].c_str()));
+    for (int k = 0; k < 100; ++k) benchmark::DoNotOptimize(LookupLabelName(f.state, nullptr, f.lookups[k * 97].data(),
+                                                              static_cast<int32_t>(f.lookups[k * 97].size())));
 }
 BENCHMARK(BM_Walk100)->Unit(benchmark::kMillisecond);
 
@@ -87,9 +89,9 @@ void BM_LookupsPerScan(benchmark::State& st) {
   double lookupTotal = 0;
   for (auto _ : st) {
     auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ScanLabelLines(f.state, f.table));
+    benchmark::DoNotOptimize(ScanLabelLines(f.state, f.table, nullptr, f.index));
     auto t1 = std::chrono::steady_clock::now();
-    for (const std::string& text : f.lookups) benchmark::DoNotOptimize(LookupLabel(f.state, text.c_str()));
+    for (const std::string& text : f.lookups) benchmark::DoNotOptimize(LookupLabelName(f.state, f.index, text.data(), static_cast<int32_t>(text.size())));
     auto t2 = std::chrono::steady_clock::now();
     scanTotal += std::chrono::duration<double>(t1 - t0).count();
     lookupTotal += std::chrono::duration<double>(t2 - t1).count();
