@@ -10,7 +10,8 @@ const char kUsage[] = "usage: morvek-asm [-o FILE] [--listing] [--run] [--trace]
 
 const char kHelp[] =
     "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"
-    "its extension.\n"
+    "its extension. SOURCE may be a pipe, or - for standard input (with -o).\n"
+    "The binary is written whole or not at all: a failed run keeps an older one.\n"
     "  -o FILE     write the binary to FILE instead\n"
     "  --listing   print one line for every source line that produced bytes:\n"
     "              line number<TAB>offset (8 hex digits)<TAB>bytes as hex pairs\n"

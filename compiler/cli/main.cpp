@@ -25,16 +25,17 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Writing the output deletes the file first: an output that is the source
-// itself (`-o prog.asm prog.asm`, or a source named prog.com) would lose it.
-bool IsSameFile(const char* a, const char* b) {
-  char pathA[PATH_MAX];
-  char pathB[PATH_MAX];
-  struct stat statA {};
-  struct stat statB {};
-  return ResolveHostPath(a, pathA, sizeof(pathA)) >= 0 && ResolveHostPath(b, pathB, sizeof(pathB)) >= 0 &&
-         stat(pathA, &statA) == 0 && stat(pathB, &statB) == 0 && statA.st_dev == statB.st_dev &&
-         statA.st_ino == statB.st_ino;
+// Writing the output replaces the file: an output that is the source itself
+// (`-o prog.asm prog.asm`, or a source named prog.com) would lose it.
+bool IsSameFile(const char* source, const char* output) {
+  char sourcePath[PATH_MAX];
+  char outputPath[PATH_MAX];
+  struct stat sourceInfo {};
+  struct stat outputInfo {};
+  return ResolveHostPath(source, sourcePath, sizeof(sourcePath)) >= 0 &&
+         ResolveOutputPath(output, outputPath, sizeof(outputPath)) >= 0 && stat(sourcePath, &sourceInfo) == 0 &&
+         stat(outputPath, &outputInfo) == 0 && S_ISREG(outputInfo.st_mode) &&
+         sourceInfo.st_dev == outputInfo.st_dev && sourceInfo.st_ino == outputInfo.st_ino;
 }
 
 }  // namespace
@@ -61,13 +62,23 @@ int main(int argc, char** argv) {
 
   // No window backend is chosen: the assembler needs files and memory only, so
   // the window system is neither linked in nor loaded.
-  // A missing source is an error here; the workbench's read would create it.
-  const HANDLE probe = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (probe == INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "%s: error: cannot read %s\n", source, source);
+  const bool fromInput = std::strcmp(source, "-") == 0;
+  if (fromInput && command.output == nullptr) {
+    std::fprintf(stderr, "morvek-asm: error: a source read from standard input needs -o FILE\n");
+    return kExitUsage;
+  }
+  // The source is read once, as written, before anything is created; the
+  // compilation works on a copy it may rewrite.
+  std::vector<char> written;
+  const int32_t readFault = ReadWholeSource(source, written);
+  if (readFault != 0) {
+    std::fprintf(stderr, "%s: error: cannot read %s: %s\n", source, source, std::strerror(readFault));
     return kExitFailed;
   }
-  CloseHandle(probe);
+  if (written.size() > kSourceReadMax) {
+    std::fprintf(stderr, "%s: error: source larger than %u bytes\n", source, kSourceReadMax);
+    return kExitFailed;
+  }
 
   char besideSource[kSourcePathSize + 8] = {};
   FormOutputName(source, besideSource, sizeof(besideSource));
@@ -102,9 +113,8 @@ int main(int argc, char** argv) {
   UseArenaRegions(record, arena);
 
   char* text = static_cast<char*>(FieldToPointer(record.lpMemForSource));
-  uint32_t got = 0;
-  ReadFileBytes(text, source, &got, kSourceReadMax);
-  TakeSourceText(record, got);
+  if (!written.empty()) std::memcpy(text, written.data(), written.size());
+  TakeSourceText(record, static_cast<uint32_t>(written.size()));
   const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(record.IndSource));
   const uint32_t count = record.LineCountsForFile;
 
@@ -112,14 +122,9 @@ int main(int argc, char** argv) {
   LineFault reason{};
   CompileSourceTo(record, command.output, &reason);
 
-  // Only messages and the listing need the source as written: a copy made up
-  // front would cost every run a megabyte of fresh pages.
-  std::vector<char> written;
-  if (record.state2 == 2 || command.listing) ReadAsWritten(source, got, written);
-
   if (record.state2 == 2) {
     if (record.state3 == 0) {
-      std::fprintf(stderr, "%s: error: cannot write %s\n", source, output);
+      std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, std::strerror(reason.Number));
     } else {
       // The reason, then the line as written on a line of its own.
       char because[96] = {};

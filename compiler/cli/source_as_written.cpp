@@ -1,20 +1,51 @@
 #include "source_as_written.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
 #include "platform/files.h"
 
-void ReadAsWritten(const char* source, uint32_t size, std::vector<char>& text) {
-  text.resize(size);
-  DWORD got = 0;
-  const HANDLE file = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (file != INVALID_HANDLE_VALUE) {
-    if (size != 0 && !ReadFile(file, text.data(), size, &got)) got = 0;
-    CloseHandle(file);
+namespace {
+
+int32_t ReadToEnd(int fd, std::vector<char>& text) {
+  text.clear();
+  size_t used = 0;
+  for (;;) {
+    if (text.size() - used < 65536) text.resize(text.size() < 65536 ? 131072 : text.size() * 2);
+    const ssize_t n = read(fd, text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
   }
-  text.resize(got);
+  text.resize(used);
+  return 0;
+}
+
+}  // namespace
+
+int32_t ReadWholeSource(const char* name, std::vector<char>& text) {
+  if (std::strcmp(name, "-") == 0) return ReadToEnd(STDIN_FILENO, text);
+  char path[PATH_MAX];
+  if (ResolveHostPath(name, path, sizeof path) < 0) return ENAMETOOLONG;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  struct stat info;
+  int32_t failed = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (failed == 0) failed = ReadToEnd(fd, text);
+  close(fd);
+  return failed;
 }
 
 void PrintSourceLine(FILE* out, const std::vector<char>& text, const uint32_t* table, uint32_t count, uint32_t n) {
   if (n == 0 || n >= count) return;
-  size_t i = table[n - 1];
-  while (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != '\0') std::fputc(text[i++], out);
+  const size_t start = table[n - 1];
+  size_t end = start;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != '\0') ++end;
+  if (end > start) std::fwrite(text.data() + start, 1, end - start, out);
 }

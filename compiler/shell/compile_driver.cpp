@@ -28,18 +28,6 @@ void Fail(WorkbenchState& rec, uint32_t line, LineFault* reason = nullptr, int32
   }
 }
 
-// Writes the image under a fresh name: an older file is deleted first, as the
-// write does not truncate. Any step that does not happen is a failure.
-bool WriteImage(const char* name, const uint8_t* image, uint32_t size) {
-  if (FileExists(name)) {
-    DeleteFileA(name);
-    if (FileExists(name)) return false;
-  }
-  uint32_t put = 0;
-  WriteFileBytes(image, name, &put, size);
-  return put == size && FileExists(name);
-}
-
 }  // namespace
 
 void CompileSource(WorkbenchState& record, LineFault* reason) { CompileSourceTo(record, nullptr, reason); }
@@ -149,8 +137,11 @@ void CompileWithLabels(WorkbenchState& record, const char* outputName, LabelInde
     }
     outputName = line;
   }
-  if (!WriteImage(outputName, image, ctx.Location)) {
+  // Written whole or not at all: a failure keeps an older file as it was.
+  const int32_t writeFault = WriteWholeFile(outputName, image, ctx.Location);
+  if (writeFault != 0) {
     Fail(rec, 0);
+    if (reason) reason->Number = writeFault;
     record = rec;
     return;
   }

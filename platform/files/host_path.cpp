@@ -75,3 +75,32 @@ int32_t ResolveHostPath(const char* name, char* out, size_t room) {
   }
   return static_cast<int32_t>(used);
 }
+
+int32_t ResolveOutputPath(const char* name, char* out, size_t room) {
+  if (name == nullptr || room == 0) return -1;
+  // The file name is the text after the last separator; only its folder is
+  // looked up.
+  const char* base = name;
+  for (const char* p = name; *p; ++p) {
+    if (*p == '\\' || *p == '/') base = p + 1;
+  }
+  const size_t baseLength = std::strlen(base);
+  if (baseLength == 0 || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return -1;
+  int32_t used = 0;
+  if (base != name) {
+    const size_t folderLength = static_cast<size_t>(base - name);
+    char folder[4096];
+    if (folderLength >= sizeof folder) return -1;
+    std::memcpy(folder, name, folderLength);
+    folder[folderLength] = '\0';
+    used = ResolveHostPath(folder, out, room);
+    if (used < 0) return -1;
+    if (used == 0 || out[used - 1] != '/') {
+      if (static_cast<size_t>(used) + 1 >= room) return -1;
+      out[used++] = '/';
+    }
+  }
+  if (static_cast<size_t>(used) + baseLength + 1 > room) return -1;
+  std::memcpy(out + used, base, baseLength + 1);
+  return used + static_cast<int32_t>(baseLength);
+}

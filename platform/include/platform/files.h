@@ -32,3 +32,18 @@ BOOL PathExists(const char* name);
 // The host path a name resolves to (the rules above), NUL-terminated in `out`;
 // returns its length, or -1 when it does not fit.
 int32_t ResolveHostPath(const char* name, char* out, size_t room);
+
+// The host path an output of that name is written to: its folders found as
+// above, the file itself only by its exact name, so writing `prog.com` never
+// touches a `PROG.COM` beside it. -1 when it does not fit or names no file.
+int32_t ResolveOutputPath(const char* name, char* out, size_t room);
+
+// Makes `size` bytes the whole content of the output `name` (found as
+// ResolveOutputPath does). A regular file, or a name not yet taken, is written
+// to a temporary file in the same folder that is renamed over it once every
+// byte is on disk, so a failure at any point (full disk, file-size limit,
+// signal) leaves the old file as it was and no partial file behind. A device
+// or FIFO is opened and written in place; a symbolic link is followed and left
+// in place. Nothing is deleted to make room. Returns 0, or the errno of the
+// step that failed.
+int32_t WriteWholeFile(const char* name, const void* bytes, size_t size);

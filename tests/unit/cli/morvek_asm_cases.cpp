@@ -21,11 +21,12 @@ struct AsmRun {
   std::string err;
 };
 
-// Runs morvek-asm with the arguments (already quoted for the shell).
-AsmRun Asm(const TempDir& dir, const std::string& args) {
+// Runs morvek-asm with the arguments (already quoted for the shell), after the
+// shell commands of `before` (limits, a pipe's writer).
+AsmRun Asm(const TempDir& dir, const std::string& args, const std::string& before = "") {
   const std::string out = dir / "stdout.txt";
   const std::string err = dir / "stderr.txt";
-  const std::string command = std::string("'") + MORVEK_BUILD_DIR + "/morvek-asm' " + args + " >'" + out +
+  const std::string command = before + std::string("'") + MORVEK_BUILD_DIR + "/morvek-asm' " + args + " >'" + out +
                               "' 2>'" + err + "'";
   const int status = std::system(command.c_str());
   AsmRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
@@ -134,7 +135,7 @@ TEST(MorvekAsm, OutputNamedWithO) {
   // An output that cannot be written is named in the message.
   const AsmRun unwritable = Asm(dir, "-o " + Quote(dir / "out") + " " + Quote(src));
   EXPECT_EQ(unwritable.exitCode, 1);
-  EXPECT_EQ(unwritable.err, src + ": error: cannot write " + (dir / "out") + "\n");
+  EXPECT_EQ(unwritable.err, src + ": error: cannot write " + (dir / "out") + ": Is a directory\n");
 
   // `--` lets a source name start with '-'.
   WriteAll(dir / "-dash.asm", "DB 3\r\n");
@@ -178,7 +179,7 @@ TEST(MorvekAsm, FileErrors) {
   const std::string missing = dir / "missing.asm";
   AsmRun run = Asm(dir, Quote(missing));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, missing + ": error: cannot read " + missing + "\n");
+  EXPECT_EQ(run.err, missing + ": error: cannot read " + missing + ": No such file or directory\n");
   EXPECT_FALSE(Exists(missing));
   EXPECT_FALSE(Exists(dir / "missing.com"));
 
@@ -187,7 +188,7 @@ TEST(MorvekAsm, FileErrors) {
   std::filesystem::create_directory(dir.path / "prog.com");
   run = Asm(dir, Quote(src));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, src + ": error: cannot write " + (dir / "prog.com") + "\n");
+  EXPECT_EQ(run.err, src + ": error: cannot write " + (dir / "prog.com") + ": Is a directory\n");
 }
 
 TEST(MorvekAsm, Usage) {

@@ -10,8 +10,8 @@
 // Assembles the source the record describes. Leaves state2 = 3 on success;
 // on failure state2 = 2 and state3 = the failing line's number, or 0 when the
 // .com file could not be written. A failed compilation writes no file.
-// *reason (when given) receives why the line failed (code 0 when the file
-// could not be written).
+// *reason (when given) receives why the line failed; when the file could not
+// be written its code is 0 and its Number the errno of the write.
 void CompileSource(WorkbenchState& record, LineFault* reason = nullptr);
 // The same, writing the image to `outputName` instead; nullptr means beside
 // the source, as above.
