@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,8 +83,9 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     } else if (Is(argument, "--steps")) {
       const char* count = i + 1 < argc ? argv[i + 1] : "";
       char* end = nullptr;
+      errno = 0;
       const unsigned long long steps = std::strtoull(count, &end, 10);
-      if (count[0] < '0' || count[0] > '9' || *end != '\0' || steps == 0) {
+      if (count[0] < '0' || count[0] > '9' || *end != '\0' || errno == ERANGE || steps == 0) {
         return Fault(line, UsageFault::kBadSteps, count);
       }
       line.stepLimit = steps;

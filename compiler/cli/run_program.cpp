@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "machine/machine.h"
 #include "shell/program_run.h"
@@ -15,17 +16,18 @@ namespace {
 Machine gMachine;
 uint8_t gInput[4096];
 
-void Drain(Machine& machine) {
-  if (machine.Output.Count != 0) {
-    std::fwrite(machine.Output.Bytes, 1, machine.Output.Count, stdout);
-    machine.Output.Count = 0;
-  }
-  if (machine.ErrorOutput.Count != 0) {
-    std::fflush(stdout);
-    std::fwrite(machine.ErrorOutput.Bytes, 1, machine.ErrorOutput.Count, stderr);
-    machine.ErrorOutput.Count = 0;
-  }
+// Writes and flushes `out`; false with errno set when the stream cannot
+// take it.
+bool Pass(MachineOutput& out, FILE* stream) {
+  if (out.Count == 0) return true;
+  const bool written = std::fwrite(out.Bytes, 1, out.Count, stream) == out.Count && std::fflush(stream) == 0;
+  out.Count = 0;
+  return written;
 }
+
+// The program's output to standard output and standard error; false when
+// either cannot take it (errno says why), which ends the run.
+bool Drain(Machine& machine) { return Pass(machine.Output, stdout) && Pass(machine.ErrorOutput, stderr); }
 
 // Whatever standard input has now (a line from a terminal), or its end.
 void Refill(Machine& machine) {
@@ -65,7 +67,11 @@ int RunProgram(const WorkbenchState& record, const char* source, bool trace, uin
     uint32_t line = 0;
     const uint64_t before = machine.Steps;
     result = trace ? RunSourceLine(machine, record, ~uint64_t{0}, &line) : RunMachine(machine, ~uint64_t{0}, 0, 0);
-    Drain(machine);
+    if (!Drain(machine)) {
+      std::fprintf(stderr, "%s: stopped: cannot write the program's output: %s\n", source, std::strerror(errno));
+      FreeMachine(machine);
+      return kExitStopped;
+    }
     if (result == kRunNeedsInput) Refill(machine);
     // A line is traced once it is done; a line that did not begin (the step
     // limit, a program that could not be loaded) is not.

@@ -20,15 +20,26 @@
 // has been seen to crash when the run goes on: the CPU state then moves into a
 // fresh emulator, whose translations start empty. A write hook tells these
 // writes apart by the pages that instructions have come from.
+//
+// The emulator keeps every translation it makes until its cache (1 GiB) is
+// full, and then it has been seen to crash; code that writes over itself is
+// translated again after every write. So the machine estimates what the
+// cache holds, from the blocks the emulator reports translating and from the
+// events after which it translates without reporting (a write over code, an
+// interrupt), and moves the CPU state into a fresh emulator before the
+// estimate passes kTranslationBudget. Should the emulator crash all the same,
+// the run ends in a stop (see crash_guard.h), not in a signal.
 #include <dlfcn.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "machine/crash_guard.h"
 #include "machine_internal.h"
 
 namespace {
@@ -104,6 +115,8 @@ struct MachineEngine {
   int32_t HaveWriter;
   uint64_t WriterAddress;
   uint32_t WriterEcx, WriterEdi, WriterEsp;
+  // What the emulator's translation cache is estimated to hold.
+  uint64_t Translated;
 };
 
 namespace {
@@ -115,6 +128,18 @@ constexpr uint64_t kStackSize32 = 0x10000;
 constexpr uint32_t kInitialFlags = 0x202;         // interrupts enabled, as DOS starts a program
 constexpr uint16_t kTopOfMemorySegment = 0xA000;  // the program segment prefix's word at 2
 constexpr uint64_t kNeverReached = ~uint64_t{0};
+
+// The translation cache's estimate: generous bytes of host code per
+// translated instruction and per block (a block with this machine's hooks
+// takes some 200 bytes an instruction), and a block's worth for each event
+// after which the emulator translates without reporting it.
+constexpr uint64_t kTranslationBudget = uint64_t{32} << 20;
+constexpr uint64_t kTranslatedPerInstruction = 1024;
+constexpr uint64_t kTranslatedPerBlock = 256;
+constexpr uint64_t kTranslatedPerEvent = 4096;
+
+// A run ended to move into a fresh emulator; RunMachine goes on by itself.
+constexpr int32_t kRunRenew = -1;
 
 bool IsPrefix(uint8_t byte) {
   switch (byte) {
@@ -233,6 +258,10 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
     EndRun(engine, kRunBudgetUsed, address);
     return;
   }
+  if (engine.Translated > kTranslationBudget) {
+    EndRun(engine, kRunRenew, address);
+    return;
+  }
   if (machine.Steps >= machine.StepLimit) {
     SetStop(machine, kStopStepLimit, 0, 0);
     EndRun(engine, kRunStopped, address);
@@ -253,6 +282,7 @@ void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
   if (engine.Result != 0) return;
+  engine.Translated += kTranslatedPerEvent;
   if (!IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) {
     // A processor exception raised by the instruction last begun.
     SetStop(machine, interrupt == 0 ? kStopDivideError : kStopException, interrupt, 0);
@@ -305,12 +335,18 @@ void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, vo
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   if (!IsCodePage(engine, address) && !IsCodePage(engine, address + static_cast<uint64_t>(size) - 1)) return;
   engine.WroteCode = 1;
+  engine.Translated += kTranslatedPerEvent;
   if (engine.HaveWriter) return;
   engine.HaveWriter = 1;
   engine.WriterAddress = engine.LastAddress;
   engine.WriterEcx = ReadRegister(uc, UC_X86_REG_ECX);
   engine.WriterEdi = ReadRegister(uc, UC_X86_REG_EDI);
   engine.WriterEsp = ReadRegister(uc, UC_X86_REG_ESP);
+}
+
+void OnTranslated(uc_engine*, uc_tb* block, uc_tb*, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  engine.Translated += kTranslatedPerBlock + kTranslatedPerInstruction * block->icount;
 }
 
 // Records where a stop happened: the instruction at `linear`.
@@ -336,12 +372,19 @@ uint8_t* AddRegion(Machine& machine, uint64_t start, uint64_t size) {
 
 uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }
 
+// The image does not fit below `limit`: the stop names the first byte that
+// does not.
+void DoesNotFit(Machine& machine, const MachineProgram& program, uint64_t limit) {
+  SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
+  machine.Stop.Address = limit > program.Origin ? static_cast<uint32_t>(limit - program.Origin) : 0;
+}
+
 // Real mode as DOS leaves a .com program: the prefix at CS:0 with INT 20h at
 // its start, the image at CS:ORG, SP at FFFE under a zero word, so that a RET
 // from the program's top level reaches the INT 20h and ends it.
 bool Load16(Machine& machine, const MachineProgram& program) {
   if (uint64_t{program.Origin} + program.Size > 0xFFFE) {
-    SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
+    DoesNotFit(machine, program, 0xFFFE);
     return false;
   }
   uint8_t* memory = AddRegion(machine, 0, kMemory16);
@@ -368,24 +411,27 @@ void Start16(Machine& machine) {
   WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
 }
 
-// Flat protected mode: the image at ORG with room for data behind it, and a
-// stack of its own past an unmapped page, so that running off either ends in
-// a stop. The stack's top holds an INT 20h whose address is pushed, so a RET
-// from the top level ends the program here too.
+// Flat protected mode: the image at ORG with room for data behind it (up to
+// the end of the 4 GiB), and a stack of its own past an unmapped page, so
+// that running off either ends in a stop. The stack's top holds an INT 20h
+// whose address is pushed, so a RET from the top level ends the program here
+// too.
 bool Load32(Machine& machine, const MachineProgram& program) {
+  constexpr uint64_t kSpace = uint64_t{1} << 32;
+  if (uint64_t{program.Origin} + program.Size > kSpace) {
+    DoesNotFit(machine, program, kSpace);
+    return false;
+  }
   const uint64_t imageStart = program.Origin & ~uint64_t{kPage - 1};
-  const uint64_t imageEnd = RoundUp(uint64_t{program.Origin} + program.Size + kWorkRoom32, kPage);
+  const uint64_t imageEnd = std::min(RoundUp(uint64_t{program.Origin} + program.Size + kWorkRoom32, kPage), kSpace);
   uint64_t stackStart = imageEnd + kPage;
-  if (stackStart + kStackSize32 > (uint64_t{1} << 32)) {
+  if (stackStart + kStackSize32 > kSpace) {
     if (imageStart < kStackSize32 + kPage) {
-      SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
+      // An image of nearly 4 GiB: no room for the stack on either side.
+      DoesNotFit(machine, program, program.Origin);
       return false;
     }
     stackStart = imageStart - kPage - kStackSize32;
-  }
-  if (imageEnd > (uint64_t{1} << 32)) {
-    SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
-    return false;
   }
   uint8_t* image = AddRegion(machine, imageStart, imageEnd - imageStart);
   uint8_t* stack = image ? AddRegion(machine, stackStart, kStackSize32) : nullptr;
@@ -417,6 +463,7 @@ bool OpenEngine(Machine& machine) {
   std::memset(engine.CodePages, 0, sizeof engine.CodePages);
   engine.WroteCode = 0;
   engine.HaveWriter = 0;
+  engine.Translated = 0;
   const uc_err opened = gUnicorn.Open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
   if (opened != UC_ERR_OK) {
     engine.Uc = nullptr;
@@ -435,7 +482,8 @@ bool OpenEngine(Machine& machine) {
     return gUnicorn.AddHook(engine.Uc, &hook, type, reinterpret_cast<void*>(callback), &engine, 1, 0) == UC_ERR_OK;
   };
   if (!add(UC_HOOK_CODE, OnInstruction) || !add(UC_HOOK_INTR, OnInterrupt) ||
-      !add(UC_HOOK_MEM_UNMAPPED, OnUnmapped) || !add(UC_HOOK_MEM_WRITE, OnWrite)) {
+      !add(UC_HOOK_MEM_UNMAPPED, OnUnmapped) || !add(UC_HOOK_MEM_WRITE, OnWrite) ||
+      !add(UC_HOOK_EDGE_GENERATED, OnTranslated)) {
     SetStop(machine, kStopEmulatorFailed, UC_ERR_HOOK, 0);
     return false;
   }
@@ -496,31 +544,53 @@ void FreeMachine(Machine& machine) {
   machine.RegionCount = 0;
 }
 
-int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd) {
-  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr || machine.Stop.Kind != kStopNone) {
-    return kRunStopped;
-  }
-  if (budget == 0) return kRunBudgetUsed;
+namespace {
+
+struct StartCall {
+  uc_engine* Uc;
+  uint64_t Begin;
+  uc_err Err;
+};
+
+void StartEmulator(void* data) {
+  StartCall& call = *static_cast<StartCall*>(data);
+  call.Err = gUnicorn.Start(call.Uc, call.Begin, kNeverReached, 0, 0);
+}
+
+// The emulator crashed: its state is lost, so it is left alone (not even
+// closed) and the run ends where the program was last seen.
+void AbandonEngine(Machine& machine, int signal) {
+  MachineEngine& engine = *machine.Engine;
+  engine.Uc = nullptr;
+  SetStop(machine, kStopEmulatorCrashed, static_cast<uint32_t>(signal), 0);
+  machine.Stop.Bits = machine.Bits;
+  machine.Stop.Address = static_cast<uint32_t>(engine.LastAddress - engine.CodeBase);
+  machine.Stop.Segment = machine.Bits == 32 ? 0 : static_cast<uint32_t>(engine.CodeBase >> 4);
+  machine.Stop.OtherSegment = machine.Bits == 16 && machine.Stop.Segment != kProgramSegment;
+  machine.Stop.Steps = machine.Steps;
+}
+
+// One stretch of a run in the current emulator, at most `budget`
+// instructions; kRunRenew when it ended to move into a fresh one.
+int32_t RunStretch(Machine& machine, uint64_t budget) {
   MachineEngine& engine = *machine.Engine;
   uc_engine* uc = engine.Uc;
-  engine.Owner = &machine;
   engine.Budget = budget;
   engine.Executed = 0;
   engine.Result = 0;
   engine.HaveResume = 0;
-  engine.StayStart = engine.StayEnd = 0;
-  if (stayStart < stayEnd) {
-    engine.StayStart = uint64_t{machine.ImageStart} + stayStart;
-    engine.StayEnd = uint64_t{machine.ImageStart} + stayEnd;
-  }
   const uint64_t base = CodeBase(machine);
-  const uint64_t begin = base + ReadRegister(uc, UC_X86_REG_EIP);
-  engine.LastAddress = begin;
+  StartCall call{uc, base + ReadRegister(uc, UC_X86_REG_EIP), UC_ERR_OK};
+  engine.LastAddress = call.Begin;
   engine.CodeBase = base;
   engine.HaveWriter = 0;
   engine.SinceClock = 0;
-  if (machine.RunTimeLimitNs != 0) engine.StartedNs = NowNs();
-  const uc_err err = gUnicorn.Start(uc, begin, kNeverReached, 0, 0);
+  const int crash = RunGuarded(StartEmulator, &call);
+  if (crash != 0) {
+    AbandonEngine(machine, crash);
+    return kRunStopped;
+  }
+  const uc_err err = call.Err;
 
   int32_t result = engine.Result;
   if (err == UC_ERR_READ_UNMAPPED || err == UC_ERR_WRITE_UNMAPPED || err == UC_ERR_FETCH_UNMAPPED) {
@@ -550,11 +620,34 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   }
   if (result == kRunStopped) {
     PlaceStop(machine, at);
-  } else if (engine.WroteCode && !ReopenEngine(machine)) {
+  } else if ((result == kRunRenew || engine.WroteCode) && !ReopenEngine(machine)) {
     PlaceStop(machine, at);
     result = kRunStopped;
   }
   return result;
+}
+
+}  // namespace
+
+int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr || machine.Stop.Kind != kStopNone) {
+    return kRunStopped;
+  }
+  if (budget == 0) return kRunBudgetUsed;
+  MachineEngine& engine = *machine.Engine;
+  engine.Owner = &machine;
+  engine.StayStart = engine.StayEnd = 0;
+  if (stayStart < stayEnd) {
+    engine.StayStart = uint64_t{machine.ImageStart} + stayStart;
+    engine.StayEnd = uint64_t{machine.ImageStart} + stayEnd;
+  }
+  if (machine.RunTimeLimitNs != 0) engine.StartedNs = NowNs();
+  uint64_t executed = 0;
+  for (;;) {
+    const int32_t result = RunStretch(machine, budget - executed);
+    if (result != kRunRenew) return result;
+    executed += engine.Executed;
+  }
 }
 
 MachineRegisters ReadMachineRegisters(const Machine& machine) {
@@ -589,6 +682,9 @@ int32_t NextInstructionOffset(const Machine& machine) {
 }
 
 int32_t StopOffset(const Machine& machine) {
+  if (machine.Stop.Kind == kStopDoesNotFit) {
+    return machine.Stop.Address < machine.ImageSize ? static_cast<int32_t>(machine.Stop.Address) : -1;
+  }
   const uint64_t base = machine.Bits == 32 ? 0 : uint64_t{machine.Stop.Segment} << 4;
   return ImageOffset(machine, base + machine.Stop.Address);
 }

@@ -2,6 +2,7 @@
 // line show.
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "machine_internal.h"
 
@@ -85,6 +86,10 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
       break;
     case kStopSegmentEnd:
       written = std::snprintf(dst, size, "execution ran past %04X:FFFF", stop.Value & 0xFFFF);
+      break;
+    case kStopEmulatorCrashed:
+      written = std::snprintf(dst, size, "the emulator crashed (%s) at %s", strsignal(static_cast<int>(stop.Value)),
+                              place);
       break;
     case kStopNoEmulator:
       written = std::snprintf(dst, size, "the emulator %s could not be opened", MORVEK_UNICORN_LIBRARY);

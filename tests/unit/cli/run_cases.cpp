@@ -172,10 +172,31 @@ TEST(MorvekAsmRun, TheSampleGreets) {
 
 TEST(MorvekAsmRun, BadStepCountsAreBadUsage) {
   TempDir dir;
-  for (const char* options : {"--run --steps 0", "--run --steps x", "--run --steps -5", "--run --steps"}) {
+  for (const char* options : {"--run --steps 0", "--run --steps x", "--run --steps -5", "--run --steps",
+                              "--run --steps 99999999999999999999999"}) {
     const RunResult run = AsmRun(dir, Lines({"NOP"}), options);
     EXPECT_EQ(run.exitCode, 2) << options;
     EXPECT_NE(run.err.find("--steps needs a count"), std::string::npos) << options << ": " << run.err;
+  }
+}
+
+TEST(MorvekAsmRun, OutputThatCannotBeWrittenEndsTheRun) {
+  TempDir dir;
+  const std::string src = dir / "prog.asm";
+  // Prints without end: only the failing output can end it before the limit.
+  WriteAll(src, Lines({"[ORG 100]", "AGAIN:", "        MOV DX,OFFSET MSG", "        MOV AH,9", "        INT 21",
+                       "        JMP AGAIN", "MSG DATA", "        DB \"HELLO$\""}));
+  const struct {
+    const char* redirect;
+    const char* reason;
+  } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    const std::string command = std::string("'") + MORVEK_BUILD_DIR + "/morvek-asm' --run --steps 10000000 '" + src +
+                                "' " + c.redirect + " 2>'" + (dir / "stderr.txt") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.redirect;
+    EXPECT_EQ(ReadAll(dir / "stderr.txt"),
+              src + ": stopped: cannot write the program's output: " + c.reason + "\n") << c.redirect;
   }
 }
 

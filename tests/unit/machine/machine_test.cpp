@@ -1,11 +1,15 @@
 // The machine on programs assembled by nasm: the DOS and BIOS services, every
 // stop and its message, pausing and going on, and the start-up state.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "machine/crash_guard.h"
 #include "machine/machine.h"
 #include "reference.h"
 
@@ -228,6 +232,54 @@ TEST(Machine, CodeThatWritesOverItselfRunsAlikeInAnyPieces) {
   }
 }
 
+// The process's peak resident memory so far, in KiB.
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(Machine, ALoopThatRewritesItselfRunsInBoundedMemory) {
+  // Every round changes the next instruction, so the emulator translates it
+  // anew; without a bound its translations grow by some 300 bytes an
+  // instruction until it crashes. 300,000 instructions are 100,000 rounds,
+  // each leaving the round's number in AL.
+  for (int bits : {16, 32}) {
+    MachineHolder holder;
+    const uint32_t origin = bits == 16 ? 0x100 : 0x400000;
+    const std::string source =
+        "org " + std::to_string(origin) + "\nagain: inc byte [patch+1]\npatch: mov al,0\njmp again";
+    Load(*holder, Assemble(source, bits), origin, bits, 300000);
+    const long before = PeakKiB();
+    const Outcome got = RunToEnd(*holder);
+    EXPECT_EQ(got.stop, "stopped after 300000 instructions") << bits;
+    EXPECT_EQ(got.regs.EAX & 0xFF, 100000u % 256) << bits;
+    EXPECT_LT(PeakKiB() - before, 96 * 1024) << bits << "-bit: the peak grew by " << PeakKiB() - before << " KiB";
+  }
+}
+
+TEST(Machine, ACrashInAGuardedCallReturnsItsSignal) {
+  // A page that may not be touched.
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  struct sigaction before{};
+  sigaction(SIGSEGV, nullptr, &before);
+  const auto touch = [](void* data) { *static_cast<volatile char*>(data) = 1; };
+  EXPECT_EQ(RunGuarded(touch, page), SIGSEGV);
+  const auto divide = [](void* data) { raise(*static_cast<int*>(data)); };
+  int signal = SIGFPE;
+  EXPECT_EQ(RunGuarded(divide, &signal), SIGFPE);
+  int ran = 0;
+  EXPECT_EQ(RunGuarded([](void* data) { *static_cast<int*>(data) = 1; }, &ran), 0);
+  EXPECT_EQ(ran, 1);
+  // The handler in force before is in force again.
+  struct sigaction after{};
+  sigaction(SIGSEGV, nullptr, &after);
+  EXPECT_EQ(after.sa_flags & SA_SIGINFO, before.sa_flags & SA_SIGINFO);
+  EXPECT_EQ(reinterpret_cast<void*>(after.sa_sigaction), reinterpret_cast<void*>(before.sa_sigaction));
+  munmap(page, 4096);
+}
+
 TEST(Machine, ARunPausesAtItsTimeLimit) {
   MachineHolder holder;
   Load(*holder, ByteList{0xEB, 0xFE}, 0x100, 16);  // a jump to itself
@@ -323,6 +375,16 @@ TEST(Machine, AnImageThatDoesNotFitIsNotRun) {
   char text[96] = {};
   FormatMachineStop((*holder).Stop, text, sizeof text);
   EXPECT_STREQ(text, "65280 bytes at 0100 do not fit in a 64 KiB segment");
+  EXPECT_EQ(StopOffset(*holder), 0xFEFE);  // the first byte at or past FFFE
+  // A 32-bit image that passes the end of the 4 GiB names its first byte there.
+  MachineHolder high;
+  Load(*high, ByteList(0x2000, 0x90), 0xFFFFF000u, 32);
+  EXPECT_EQ((*high).Stop.Kind, kStopDoesNotFit);
+  EXPECT_EQ(StopOffset(*high), 0x1000);
+  // One that ends before it runs, with what room for data is left behind it.
+  MachineHolder top;
+  Load(*top, Assemble("org 0xFFF00000\nmov [0xFFFFFFFC],eax\nmov ax,0x4C05\nint 0x21", 32), 0xFFF00000u, 32);
+  EXPECT_EQ(RunToEnd(*top).stop, "exit code 5");
   // One byte less fits: the image ends where the zero word begins.
   MachineHolder fits;
   Load(*fits, ByteList(0xFEFE, 0x90), 0x100, 16);

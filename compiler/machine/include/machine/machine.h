@@ -39,10 +39,12 @@ constexpr int32_t kStopDivideError = 7;
 constexpr int32_t kStopException = 8;           // Value = exception number
 constexpr int32_t kStopNoInput = 9;             // Value = interrupt, Detail = AH
 constexpr int32_t kStopUnendedString = 10;      // Value = interrupt, Detail = AH
-constexpr int32_t kStopDoesNotFit = 11;         // Value = image size, Detail = origin
+constexpr int32_t kStopDoesNotFit = 11;         // Value = image size, Detail = origin,
+                                                // Address = the image offset of the first byte that does not fit
 constexpr int32_t kStopEmulatorFailed = 12;     // Value = the emulator's error code
 constexpr int32_t kStopNoEmulator = 13;         // the emulator's library could not be opened
 constexpr int32_t kStopSegmentEnd = 14;         // 16-bit code ran past FFFF; Value = CS
+constexpr int32_t kStopEmulatorCrashed = 15;    // Value = the host signal
 
 constexpr uint32_t kAccessRead = 1;
 constexpr uint32_t kAccessWrite = 2;

@@ -1,0 +1,70 @@
+// A crash inside a guarded call jumps back to RunGuarded. The handlers are
+// installed only around the call, run on a stack of their own (the crash may
+// be a stack overflow), and a signal that arrives when no guarded call runs
+// on this thread is handed to the handler that was there before.
+#include "machine/crash_guard.h"
+
+#include <setjmp.h>
+#include <signal.h>
+
+namespace {
+
+constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+constexpr int kSignalCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
+
+thread_local sigjmp_buf* gLanding = nullptr;
+struct sigaction gPrevious[kSignalCount];
+
+void OnCrash(int signal, siginfo_t* info, void* context) {
+  if (gLanding != nullptr) siglongjmp(*gLanding, signal);
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (kGuardedSignals[i] != signal) continue;
+    const struct sigaction& previous = gPrevious[i];
+    if (previous.sa_flags & SA_SIGINFO) {
+      previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_IGN && previous.sa_handler != SIG_DFL) {
+      previous.sa_handler(signal);
+    } else {
+      // Once the default action is back, the faulting instruction raises
+      // the signal again and ends the process as it would have.
+      sigaction(signal, &previous, nullptr);
+    }
+  }
+}
+
+// The handlers' own stack, one per thread.
+void EnsureSignalStack() {
+  static thread_local char stack[64 * 1024];
+  static thread_local bool ready = false;
+  if (ready) return;
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof stack;
+  sigaltstack(&alternate, nullptr);
+  ready = true;
+}
+
+}  // namespace
+
+int32_t RunGuarded(void (*body)(void*), void* data) {
+  sigjmp_buf* const outer = gLanding;
+  if (outer == nullptr) {
+    EnsureSignalStack();
+    struct sigaction action{};
+    action.sa_sigaction = OnCrash;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kGuardedSignals[i], &action, &gPrevious[i]);
+  }
+  sigjmp_buf landing;
+  const int32_t crash = sigsetjmp(landing, 1);
+  if (crash == 0) {
+    gLanding = &landing;
+    body(data);
+  }
+  gLanding = outer;
+  if (outer == nullptr) {
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kGuardedSignals[i], &gPrevious[i], nullptr);
+  }
+  return crash;
+}
