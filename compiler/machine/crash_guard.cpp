@@ -6,6 +6,9 @@
 
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/mman.h>
+
+#include <cstddef>
 
 namespace {
 
@@ -32,14 +35,22 @@ void OnCrash(int signal, siginfo_t* info, void* context) {
   }
 }
 
-// The handlers' own stack, one per thread.
+// The handlers' own stack, one per thread, page-aligned as the sanitizers'
+// bookkeeping of stacks wants it. A thread that has one keeps it.
 void EnsureSignalStack() {
-  static thread_local char stack[64 * 1024];
+  constexpr size_t kStackSize = 64 * 1024;
   static thread_local bool ready = false;
   if (ready) return;
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) {
+    ready = true;
+    return;
+  }
+  void* stack = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stack == MAP_FAILED) return;
   stack_t alternate{};
   alternate.ss_sp = stack;
-  alternate.ss_size = sizeof stack;
+  alternate.ss_size = kStackSize;
   sigaltstack(&alternate, nullptr);
   ready = true;
 }

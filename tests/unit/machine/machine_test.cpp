@@ -13,6 +13,13 @@
 #include "machine/machine.h"
 #include "reference.h"
 
+// Under AddressSanitizer, freed memory waits in a quarantine of up to 256 MiB
+// before it is reused; the emulators a run closes would fill it and hide
+// what the machine keeps.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+#endif
+
 namespace {
 
 struct Outcome {
@@ -242,19 +249,19 @@ long PeakKiB() {
 TEST(Machine, ALoopThatRewritesItselfRunsInBoundedMemory) {
   // Every round changes the next instruction, so the emulator translates it
   // anew; without a bound its translations grow by some 300 bytes an
-  // instruction until it crashes. 300,000 instructions are 100,000 rounds,
+  // instruction until it crashes. 240,000 instructions are 80,000 rounds,
   // each leaving the round's number in AL.
   for (int bits : {16, 32}) {
     MachineHolder holder;
     const uint32_t origin = bits == 16 ? 0x100 : 0x400000;
     const std::string source =
         "org " + std::to_string(origin) + "\nagain: inc byte [patch+1]\npatch: mov al,0\njmp again";
-    Load(*holder, Assemble(source, bits), origin, bits, 300000);
+    Load(*holder, Assemble(source, bits), origin, bits, 240000);
     const long before = PeakKiB();
     const Outcome got = RunToEnd(*holder);
-    EXPECT_EQ(got.stop, "stopped after 300000 instructions") << bits;
-    EXPECT_EQ(got.regs.EAX & 0xFF, 100000u % 256) << bits;
-    EXPECT_LT(PeakKiB() - before, 96 * 1024) << bits << "-bit: the peak grew by " << PeakKiB() - before << " KiB";
+    EXPECT_EQ(got.stop, "stopped after 240000 instructions") << bits;
+    EXPECT_EQ(got.regs.EAX & 0xFF, 80000u % 256) << bits;
+    EXPECT_LT(PeakKiB() - before, 48 * 1024) << bits << "-bit: the peak grew by " << PeakKiB() - before << " KiB";
   }
 }
 
