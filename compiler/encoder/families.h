@@ -40,8 +40,9 @@ enum Family : uint8_t {
   kFamilyLoadFar,        // LDS LES LFS LGS LSS, BOUND: Opcode
   kFamilyControlMove,    // LMSD (0F 22) SMSD (0F 20): CR0 with a 32-bit register
   kFamilyFpu,            // x87: Digit is the x87 form kind (fpu.cpp)
-  kFamilyMmx,            // mm, mm/m64: Opcode; Digit/Size: the immediate-shift group
-  kFamilyMovdq,          // MOVD (Opcode 6E) MOVQ (6F)
+  kFamilyMmx,            // mm, mm/m64 or xmm, xmm/m128 (66): Opcode; Digit/Size: the immediate-shift group
+  kFamilyMovdq,          // MOVD (Opcode 6E) MOVQ (6F), with MMX or XMM registers
+  kFamilySse,            // SSE and SSE2: Digit is the form kind (sse_forms.h)
   kFamilyData,           // DB DW DD: Size
   kFamilyUnsupported,    // what the dialect leaves out
 };
@@ -65,6 +66,9 @@ struct MnemonicRow {
 
 // The row of a whole word of `length` characters, or nullptr.
 const MnemonicRow* FindMnemonic(const char* word, int32_t length);
+// The row a mnemonic takes when operands follow it: another one for the words
+// that name two instructions (MOVSD, CMPSD), else the row itself.
+const MnemonicRow* FindOperandForm(const MnemonicRow& row);
 
 using FamilyEncoder = bool (*)(const MnemonicRow&, const EncodeInput&, Instruction&, LineFault&);
 
@@ -102,6 +106,7 @@ bool EncodeControlMove(const MnemonicRow&, const EncodeInput&, Instruction&, Lin
 bool EncodeFpu(const MnemonicRow&, const EncodeInput&, Instruction&, LineFault&);
 bool EncodeMmx(const MnemonicRow&, const EncodeInput&, Instruction&, LineFault&);
 bool EncodeMovdq(const MnemonicRow&, const EncodeInput&, Instruction&, LineFault&);
+bool EncodeSse(const MnemonicRow&, const EncodeInput&, Instruction&, LineFault&);
 
 // Shared shape checks: the record has exactly n operands.
 inline bool OperandCount(const EncodeInput& in, int32_t n, LineFault& fault) {

@@ -18,7 +18,7 @@ constexpr FamilyEncoder kEncoders[] = {
     EncodeJcc,     EncodeJmp,        EncodeCall,   EncodeLoop,      EncodeRet,      EncodeInt,
     EncodeEnter,   EncodeAsciiAdjust, EncodeString, EncodePort,     EncodeBitTest,  EncodeRegRm,
     EncodeRmReg,   EncodeMovx,       EncodeSetcc,  EncodeRmGroup,   EncodeBswap,    EncodeLoadFar,
-    EncodeControlMove, EncodeFpu,    EncodeMmx,    EncodeMovdq,
+    EncodeControlMove, EncodeFpu,    EncodeMmx,    EncodeMovdq,     EncodeSse,
 };
 static_assert(sizeof kEncoders / sizeof kEncoders[0] == kFamilyData, "one encoder per instruction family");
 
@@ -79,6 +79,7 @@ bool EncodeInstruction(const WorkbenchState& state, AsmLineContext& ctx, const c
   const MnemonicRow* row = FindMnemonic(text, length);
   if (row == nullptr) return Fail(ctx, kFaultUnknownInstruction, text, length);
   const char* operands = SkipBlanks(text + length);
+  if (*operands != '\0') row = FindOperandForm(*row);
   if (row->Family == kFamilyUnsupported) return Fail(ctx, kFaultNotSupported, text, length);
   if (row->Family == kFamilyData) {
     if (prefix != 0) return Fail(ctx, kFaultInvalidCombination);

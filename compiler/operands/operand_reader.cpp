@@ -83,7 +83,7 @@ uint8_t ReadMarker(Span* s) {
   };
   static constexpr MarkerWord kMarkers[] = {{"B.", kMarkerByte},  {"W.", kMarkerWord},     {"D.", kMarkerDword},
                                             {"Q.", kMarkerQword}, {"T.", kMarkerTbyte},    {"FW.", kMarkerFpuWide},
-                                            {"F.", kMarkerFar}};
+                                            {"F.", kMarkerFar},   {"O.", kMarkerOword}};
   for (const MarkerWord& m : kMarkers) {
     const int32_t n = static_cast<int32_t>(std::strlen(m.text));
     if (s->length > n && std::memcmp(s->text, m.text, static_cast<size_t>(n)) == 0) {
@@ -402,6 +402,7 @@ int32_t MarkerSize(uint8_t marker) {
     case kMarkerDword: return 4;
     case kMarkerQword: return 8;
     case kMarkerTbyte: return 10;
+    case kMarkerOword: return 16;
     default: return 0;
   }
 }

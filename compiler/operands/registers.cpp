@@ -30,6 +30,10 @@ int32_t LookupRegisterWord(const char* word, int32_t length, RegisterClass* cls)
     else if ((number = FindPair(kByte, 8, word[0], word[1])) >= 0) found = kClassGeneral8;
     else if ((number = FindPair(kSegment, 6, word[0], word[1])) >= 0) found = kClassSegment;
     else if (word[0] == 'S' && word[1] == 'T') number = 0, found = kClassStack;
+  } else if (length == 4 && word[0] == 'X' && word[1] == 'M' && word[2] == 'M') {
+    // 'XMM0'-'XMM7'; 'XMM8' is shaped like one and does not exist.
+    const char plain[3] = {'M', 'M', word[3]};
+    if ((number = NumberedRegister(plain, 3)) >= 0) found = kClassXmm;
   } else if (length == 3 && word[0] == 'E') {
     if ((number = FindPair(kGeneral, 8, word[1], word[2])) >= 0) found = kClassGeneral32;
   } else if (length == 3 || (length == 5 && word[2] == '(' && word[4] == ')')) {

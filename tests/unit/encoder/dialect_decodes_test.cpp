@@ -46,10 +46,14 @@ std::vector<std::string> RandomLines(size_t count) {
       "SETC", "CMOVZ", "MOVZX", "MOVSX", "BSWAP", "XADD", "CMPXCHG", "CMPXCHG8B", "LDS", "LSS", "BOUND",
       "ARPL", "LAR", "SLDT", "LGDT", "SMSW", "LMSW", "INVLPG", "LMSD", "SMSD", "FADD", "FSUBR", "FMULP",
       "FIADD", "FLD", "FSTP", "FILD", "FISTP", "FBLD", "FXCH", "FUCOM", "FCOMI", "FCMOVB", "FLDCW", "FSTSW",
-      "FFREE", "PADDB", "PSLLW", "PSRAQ", "MOVD", "MOVQ", "CLC", "CPUID", "IRETD", "XLAT", "CWDE", "NOP"};
+      "FFREE", "PADDB", "PSLLW", "PSRAQ", "MOVD", "MOVQ", "CLC", "CPUID", "IRETD", "XLAT", "CWDE", "NOP",
+      "ADDPS", "SQRTSD", "CMPPD", "CMPNLESS", "CMPSD", "MOVSD", "MOVAPS", "MOVDQU", "MOVLPD", "MOVHLPS",
+      "MOVNTDQ", "MOVNTI", "MOVNTQ", "MASKMOVQ", "CVTSI2SS", "CVTTSD2SI", "CVTPI2PS", "CVTPD2PI", "MOVQ2DQ",
+      "MOVDQ2Q", "MOVMSKPD", "PSHUFD", "PSHUFW", "SHUFPS", "PEXTRW", "PINSRW", "PMOVMSKB", "PSRLDQ",
+      "PAVGB", "PADDQ", "LDMXCSR", "PREFETCHT0", "CLFLUSH", "MFENCE", "PAUSE", "UCOMISD", "PUNPCKLQDQ"};
   static const char* kOperands[] = {
       "AL", "CL", "AH", "AX", "SP", "BP", "SI", "EAX", "ESP", "EBP", "EDI", "ES", "CS", "SS", "FS", "CR0",
-      "CR3", "DR7", "TR6", "MM0", "MM7", "ST", "ST(0)", "ST(5)", "[BX+SI]", "[BP]", "[SI+7F]", "[DI-80]",
+      "CR3", "DR7", "TR6", "MM0", "MM7", "XMM0", "XMM3", "XMM7", "O.[SI]", "ST", "ST(0)", "ST(5)", "[BX+SI]", "[BP]", "[SI+7F]", "[DI-80]",
       "[BX+1234]", "[1234]", "[EBX]", "[ESP]", "[EBP+8]", "[EAX+ECX*4]", "[ESI*2+10]", "[ESP+EBP]",
       "ES:[DI]", "FS:[EBX+4]", "B.[SI]", "W.[BX+DI]", "D.[EAX]", "Q.[SI]", "T.[EDI]", "FW.[BP+2]",
       "F.[EBX]", "B.7F", "W.1234", "D.12345678", "0", "1", "5", "7F", "80", "FF", "100", "1234", "FFFF",

@@ -141,6 +141,25 @@ TEST(DialectRules, LinesThatCannotMeanAnInstructionFailWithTheirReason) {
       {16, "PSLLW [SI],4", "invalid combination of operands"},
       {16, "MOVD MM0,MM1", "invalid combination of operands"},
       {16, "PADDW MM0,D.[SI]", "mismatch in operand sizes"},
+      // SSE: XMM registers that do not exist, size letters that contradict
+      // the instruction, the wrong register class, memory where a register
+      // must stand and the reverse.
+      {16, "ADDPS XMM8,XMM1", "invalid register 'XMM8'"},
+      {32, "ADDSS XMM0,Q.[ESI]", "mismatch in operand sizes"},
+      {32, "ADDPS XMM0,D.[ESI]", "mismatch in operand sizes"},
+      {16, "PADDB XMM0,Q.[SI]", "mismatch in operand sizes"},
+      {32, "MOVSD XMM0,O.[EAX]", "mismatch in operand sizes"},
+      {16, "MOVQ XMM0,MM1", "invalid combination of operands"},
+      {16, "PADDB XMM0,MM1", "invalid combination of operands"},
+      {16, "ADDPS MM0,MM1", "invalid combination of operands"},
+      {16, "MOVHLPS XMM0,[SI]", "invalid combination of operands"},
+      {16, "MOVLPS XMM0,XMM1", "invalid combination of operands"},
+      {16, "MOVNTPS XMM0,XMM1", "invalid combination of operands"},
+      {16, "CVTSI2SD XMM0,AX", "invalid combination of operands"},
+      {16, "PSHUFD XMM0,XMM1", "invalid operands"},
+      {16, "LDMXCSR XMM0", "invalid combination of operands"},
+      {16, "PSLLDQ MM0,4", "invalid combination of operands"},
+      {16, "MOVAPS [SI],[DI]", "invalid combination of operands"},
   };
   for (const Refused& c : cases) {
     const Encoded got = EncodeOne(c.line, c.bits);

@@ -29,6 +29,7 @@ enum SizeMarker : uint8_t {
   kMarkerTbyte,       // T.
   kMarkerFpuWide,     // FW. (64-bit real, 16-bit integer)
   kMarkerFar,         // F. (far indirect CALL)
+  kMarkerOword,       // O. (128 bits, an XMM register's size)
 };
 
 struct Operand {
@@ -81,5 +82,5 @@ bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& re
 bool ReadValue(const char* text, int32_t length, const OperandScope& scope, int32_t* value, bool* label,
                LineFault& fault);
 
-// Bytes of a size marker (B 1, W 2, D 4, Q 8, T 10), 0 for none or FW./F.
+// Bytes of a size marker (B 1, W 2, D 4, Q 8, T 10, O 16), 0 for none or FW./F.
 int32_t MarkerSize(uint8_t marker);

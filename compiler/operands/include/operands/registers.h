@@ -14,6 +14,7 @@ enum RegisterClass : uint8_t {
   kClassControl,     // CR0-CR7
   kClassDebug,       // DR0-DR7
   kClassTest,        // TR0-TR7
+  kClassXmm,         // XMM0-XMM7
 };
 
 constexpr int32_t kNoRegister = -1;
