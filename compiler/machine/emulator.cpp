@@ -57,6 +57,7 @@ struct UnicornCalls {
   decltype(&uc_context_save) SaveContext;
   decltype(&uc_context_restore) RestoreContext;
   decltype(&uc_context_free) FreeContext;
+  decltype(&uc_ctl) Control;
 };
 
 UnicornCalls gUnicorn;
@@ -83,7 +84,8 @@ bool OpenUnicorn() {
                      Resolve(library, "uc_context_alloc", &gUnicorn.AllocContext) &&
                      Resolve(library, "uc_context_save", &gUnicorn.SaveContext) &&
                      Resolve(library, "uc_context_restore", &gUnicorn.RestoreContext) &&
-                     Resolve(library, "uc_context_free", &gUnicorn.FreeContext);
+                     Resolve(library, "uc_context_free", &gUnicorn.FreeContext) &&
+                     Resolve(library, "uc_ctl", &gUnicorn.Control);
   opened = found ? 1 : -1;
   return found;
 }
@@ -454,9 +456,50 @@ void Start32(Machine& machine) {
   WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
 }
 
+// The operating system's part of enabling SSE, done by the CPU itself as a
+// system would: CR4 gets OSFXSR and OSXMMEXCPT, and CR0 loses EM and gains MP.
+// The emulator takes CR4 only from a MOV to CR4 (a register write leaves real
+// mode without SSE), so these instructions run once, before any hook, over
+// the first bytes of memory, which are then put back and their translation
+// dropped. EAX and the flags they use are put back too.
+constexpr uint8_t kEnableSse16[] = {
+    0x0F, 0x20, 0xE0,                    // MOV EAX,CR4
+    0x66, 0x0D, 0x00, 0x06, 0x00, 0x00,  // OR EAX,600
+    0x0F, 0x22, 0xE0,                    // MOV CR4,EAX
+    0x0F, 0x20, 0xC0,                    // MOV EAX,CR0
+    0x66, 0x83, 0xE0, 0xFB,              // AND EAX,-5 (no EM)
+    0x66, 0x83, 0xC8, 0x02,              // OR EAX,2 (MP)
+    0x0F, 0x22, 0xC0,                    // MOV CR0,EAX
+};
+constexpr uint8_t kEnableSse32[] = {
+    0x0F, 0x20, 0xE0, 0x0D, 0x00, 0x06, 0x00, 0x00, 0x0F, 0x22, 0xE0,
+    0x0F, 0x20, 0xC0, 0x83, 0xE0, 0xFB, 0x83, 0xC8, 0x02, 0x0F, 0x22, 0xC0,
+};
+
+bool EnableSse(Machine& machine) {
+  if (machine.RegionCount == 0 || machine.Regions[0].Size < sizeof kEnableSse16) return false;
+  uc_engine* uc = machine.Engine->Uc;
+  const MachineRegion& region = machine.Regions[0];
+  const uint8_t* code = machine.Bits == 32 ? kEnableSse32 : kEnableSse16;
+  const size_t length = machine.Bits == 32 ? sizeof kEnableSse32 : sizeof kEnableSse16;
+  uint8_t kept[sizeof kEnableSse16];
+  std::memcpy(kept, region.Host, length);
+  std::memcpy(region.Host, code, length);
+  const uint32_t eax = ReadRegister(uc, UC_X86_REG_EAX);
+  const uint32_t flags = ReadRegister(uc, UC_X86_REG_EFLAGS);
+  if (machine.Bits != 32) WriteRegister(uc, UC_X86_REG_CS, region.Start >> 4);
+  const uc_err ran = gUnicorn.Start(uc, region.Start, region.Start + length, 0, 0);
+  std::memcpy(region.Host, kept, length);
+  WriteRegister(uc, UC_X86_REG_EAX, eax);
+  WriteRegister(uc, UC_X86_REG_EFLAGS, flags);
+  gUnicorn.Control(uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), uint64_t{region.Start},
+                   uint64_t{region.Start} + length);
+  return ran == UC_ERR_OK;
+}
+
 // Opens an emulator over the machine's memory with the hooks; the previous
 // one, if any, is closed. False when the emulator refuses.
-bool OpenEngine(Machine& machine) {
+bool OpenEngine(Machine& machine, bool fresh) {
   MachineEngine& engine = *machine.Engine;
   if (engine.Uc != nullptr) gUnicorn.Close(engine.Uc);
   engine.Uc = nullptr;
@@ -477,6 +520,12 @@ bool OpenEngine(Machine& machine) {
       return false;
     }
   }
+  // A fresh machine gets its system state here; a reopened one gets it back
+  // with the rest of the CPU state.
+  if (fresh && !EnableSse(machine)) {
+    SetStop(machine, kStopEmulatorFailed, UC_ERR_EXCEPTION, 0);
+    return false;
+  }
   uc_hook hook = 0;
   const auto add = [&](int type, auto* callback) {
     return gUnicorn.AddHook(engine.Uc, &hook, type, reinterpret_cast<void*>(callback), &engine, 1, 0) == UC_ERR_OK;
@@ -495,7 +544,7 @@ bool ReopenEngine(Machine& machine) {
   uc_context* context = nullptr;
   if (gUnicorn.AllocContext(machine.Engine->Uc, &context) != UC_ERR_OK) return false;
   gUnicorn.SaveContext(machine.Engine->Uc, context);
-  const bool opened = OpenEngine(machine);
+  const bool opened = OpenEngine(machine, false);
   if (opened) gUnicorn.RestoreContext(machine.Engine->Uc, context);
   gUnicorn.FreeContext(context);
   return opened;
@@ -526,7 +575,7 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
     return;
   }
   machine.Engine->Owner = &machine;
-  if (!OpenEngine(machine)) return;
+  if (!OpenEngine(machine, true)) return;
   if (machine.Bits == 32) {
     Start32(machine);
   } else {

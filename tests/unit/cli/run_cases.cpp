@@ -10,6 +10,7 @@
 #include <string>
 
 #include "file_bytes.h"
+#include "sse_series.h"
 #include "temp_dir.h"
 
 namespace {
@@ -168,6 +169,17 @@ TEST(MorvekAsmRun, TheSampleGreets) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "Hello from Morvek!\r\nThe table adds up to 150\r\n");
   EXPECT_EQ(run.err, "");
+}
+
+// Doubles through SSE2 in 32-bit code: what the program prints is what the
+// same operations give on the host (and what its nasm twin prints on the
+// machine, in the machine's tests).
+TEST(MorvekAsmRun, ComputesWithSse2Doubles) {
+  TempDir dir;
+  const RunResult run = AsmRun(dir, SeriesProgram(false));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, SeriesExpectedOutput());
+  EXPECT_EQ(run.out.substr(0, 3), "314");  // the series gives pi
 }
 
 TEST(MorvekAsmRun, BadStepCountsAreBadUsage) {

@@ -12,6 +12,7 @@
 #include "machine/crash_guard.h"
 #include "machine/machine.h"
 #include "reference.h"
+#include "sse_series.h"
 
 // Under AddressSanitizer, freed memory waits in a quarantine of up to 256 MiB
 // before it is reused; the emulators a run closes would fill it and hide
@@ -312,6 +313,26 @@ TEST(Machine, RunsA32BitProgramInFlatMemory) {
   EXPECT_EQ(got.stop, "exit code 0");
   EXPECT_EQ(got.out, "flat");
   EXPECT_EQ(got.regs.EAX, 55u);
+}
+
+// SSE instructions run in both modes: the system state they need (CR4.OSFXSR)
+// is set for every program.
+TEST(Machine, RunsSseInRealAndProtectedMode) {
+  const Outcome real = RunCom("xorps xmm0,xmm0\nmov eax,7\ncvtsi2sd xmm1,eax\naddsd xmm0,xmm1\n"
+                              "cvttsd2si eax,xmm0\nmov ah,0x4c\nint 0x21\n");
+  EXPECT_EQ(real.stop, "exit code 7");
+  // Code that writes over itself moves the CPU into a fresh emulator between
+  // pieces of a run; SSE still runs there.
+  const ByteList rewriting = Assemble(
+      "org 0x100\nmov byte [patch+1],5\npatch: mov al,0\nxorps xmm0,xmm0\ncvtsi2ss xmm0,eax\n"
+      "cvttss2si eax,xmm0\nmov ah,0x4c\nint 0x21\n",
+      16);
+  EXPECT_EQ(RunInPieces(rewriting, 1, 100).stop, "exit code 5");
+  MachineHolder holder;
+  Load(*holder, Assemble(SeriesProgram(true), 32), 0x400000, 32);
+  const Outcome flat = RunToEnd(*holder);
+  EXPECT_EQ(flat.stop, "exit code 0");
+  EXPECT_EQ(flat.out, SeriesExpectedOutput());
 }
 
 TEST(Machine, APausedRunGoesOnAsIfItHadNotStopped) {
