@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "operands/debug_step.h"
+#include "shell/debug_step.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/compile_driver.h"

@@ -1,7 +1,6 @@
-// morvek-asm: the workbench's compile driver on the command line, without a
-// window. `morvek-asm [-o FILE] [--listing] SOURCE` writes SOURCE's .com file
-// where the workbench would, or to FILE.
-#include <sys/mman.h>
+// morvek-asm: the assembler on the command line, without a window.
+// `morvek-asm [-o FILE] [--listing] SOURCE` writes SOURCE's .com file where
+// the workbench would, or to FILE; every failing line is reported.
 #include <sys/stat.h>
 
 #include <climits>
@@ -10,20 +9,21 @@
 #include <vector>
 
 #include "command_line.h"
+#include "encoder/assembler.h"
 #include "listing.h"
-#include "operands/workbench_state.h"
 #include "platform/files.h"
-#include "platform/memory.h"
 #include "run_program.h"
 #include "shell/compile_driver.h"
 #include "source_as_written.h"
-#include "text/text.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+// Failing lines reported before the rest are summed up as too many.
+constexpr uint32_t kReportedFaults = 100;
 
 // Writing the output replaces the file: an output that is the source itself
 // (`-o prog.asm prog.asm`, or a source named prog.com) would lose it.
@@ -38,10 +38,9 @@ bool IsSameFile(const char* source, const char* output) {
          sourceInfo.st_dev == outputInfo.st_dev && sourceInfo.st_ino == outputInfo.st_ino;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const CommandLine command = ReadCommandLine(argc, argv);
+// --help, --version and bad usage end the run before any file is touched;
+// -1 when the command goes on.
+int AnswerAtOnce(const CommandLine& command) {
   if (command.help) {
     PrintHelp();
     return kExitOk;
@@ -54,32 +53,66 @@ int main(int argc, char** argv) {
     PrintUsageFault(command);
     return kExitUsage;
   }
+  return -1;
+}
+
+// Every fault in source order, each as the reason and then the line as
+// written, at most kReportedFaults of them.
+void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
+  uint32_t reported = 0;
+  for (const AssemblyFault& fault : result.Faults) {
+    const SourceText& file = set.Files[static_cast<size_t>(fault.File)];
+    if (reported++ == kReportedFaults) {
+      std::fprintf(stderr, "%s: error: too many errors\n", file.Name.c_str());
+      return;
+    }
+    char because[128] = {};
+    FormatFault(fault.Fault, because, sizeof because);
+    std::fprintf(stderr, "%s:%d: error: %s\n    ", file.Name.c_str(), fault.Line, because);
+    PrintSourceLine(stderr, file, static_cast<uint32_t>(fault.Line));
+    std::fputc('\n', stderr);
+  }
+}
+
+// The assembled program as the machine runs it.
+int RunAssembled(const CommandLine& command, const AssemblyResult& result) {
+  std::vector<LineOutput> lines;
+  lines.reserve(result.Lines.size());
+  for (const AssembledLine& line : result.Lines) lines.push_back(LineOutput{line.Count, line.Offset});
+  const CompiledProgram program{result.Image.data(),  static_cast<uint32_t>(result.Image.size()),
+                                lines.data(),         static_cast<uint32_t>(lines.size()),
+                                result.Origin,        result.Code};
+  return RunProgram(program, command.source, command.trace, command.stepLimit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine command = ReadCommandLine(argc, argv);
+  const int answered = AnswerAtOnce(command);
+  if (answered != -1) return answered;
   const char* source = command.source;
   if (std::strlen(source) >= kSourcePathSize) {
     std::fprintf(stderr, "%s: error: the path is longer than %u characters\n", source, kSourcePathSize - 1);
     return kExitFailed;
   }
-
-  // No window backend is chosen: the assembler needs files and memory only, so
-  // the window system is neither linked in nor loaded.
   const bool fromInput = std::strcmp(source, "-") == 0;
   if (fromInput && command.output == nullptr) {
     std::fprintf(stderr, "morvek-asm: error: a source read from standard input needs -o FILE\n");
     return kExitUsage;
   }
   // The source is read once, as written, before anything is created; the
-  // compilation works on a copy it may rewrite.
-  std::vector<char> written;
-  const int32_t readFault = ReadWholeSource(source, written);
+  // assembler never changes it.
+  std::vector<char> text;
+  const int32_t readFault = ReadWholeSource(source, text);
   if (readFault != 0) {
     std::fprintf(stderr, "%s: error: cannot read %s: %s\n", source, source, std::strerror(readFault));
     return kExitFailed;
   }
-  if (written.size() > kSourceReadMax) {
-    std::fprintf(stderr, "%s: error: source larger than %u bytes\n", source, kSourceReadMax);
+  if (text.size() >= UINT32_MAX) {
+    std::fprintf(stderr, "%s: error: source larger than 4 GiB\n", source);
     return kExitFailed;
   }
-
   char besideSource[kSourcePathSize + 8] = {};
   FormOutputName(source, besideSource, sizeof(besideSource));
   const char* output = command.output != nullptr ? command.output : besideSource;
@@ -88,56 +121,23 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
-  // A run touches a few megabytes of the fresh arena once. In large pages
-  // that is a handful of page faults instead of hundreds, so the arena starts
-  // on a large-page boundary inside a block with room for the shift, and the
-  // block asks for them. Only advice: the memory is the same either way.
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  const HGLOBAL block = GlobalAlloc(GPTR, kArenaSize + kLargePage);
-  uint8_t* blockMemory = static_cast<uint8_t*>(GlobalLock(block));
-  uint8_t* arenaMemory = nullptr;
-  if (blockMemory != nullptr) {
-    madvise(blockMemory, kArenaSize + kLargePage, MADV_HUGEPAGE);
-    const uintptr_t shift = (kLargePage - reinterpret_cast<uintptr_t>(blockMemory) % kLargePage) % kLargePage;
-    arenaMemory = blockMemory + shift;
-  }
-  const uint32_t arena = PointerToField(arenaMemory);
-  const uint32_t path = LowMemoryString(source);
-  if (arena == 0 || path == 0) {
-    std::fprintf(stderr, "%s: error: out of memory\n", source);
+  SourceSet set;
+  set.Files.push_back(MakeSourceText(source, text.data(), static_cast<uint32_t>(text.size())));
+  AssembleOptions options;
+  options.FaultLimit = kReportedFaults + 1;
+  AssemblyResult result;
+  Assemble(set, options, result);
+  if (!result.Faults.empty()) {
+    // No output: an older file keeps its bytes.
+    ReportFaults(result, set);
     return kExitFailed;
   }
-  WorkbenchState record{};
-  record.gMemHnd = block;
-  record.lpSourceCodeFileName = path;
-  UseArenaRegions(record, arena);
-
-  char* text = static_cast<char*>(FieldToPointer(record.lpMemForSource));
-  if (!written.empty()) std::memcpy(text, written.data(), written.size());
-  TakeSourceText(record, static_cast<uint32_t>(written.size()));
-  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(record.IndSource));
-  const uint32_t count = record.LineCountsForFile;
-
-  record.state2 = 1;
-  LineFault reason{};
-  CompileSourceTo(record, command.output, &reason);
-
-  if (record.state2 == 2) {
-    if (record.state3 == 0) {
-      std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, std::strerror(reason.Number));
-    } else {
-      // The reason, then the line as written on a line of its own.
-      char because[96] = {};
-      FormatFault(reason, because, sizeof because);
-      std::fprintf(stderr, "%s:%u: error: %s\n    ", source, record.state3, because);
-      PrintSourceLine(stderr, written, table, count, record.state3);
-      std::fputc('\n', stderr);
-    }
+  // Written whole or not at all: a failure keeps an older file as it was.
+  const int32_t writeFault = WriteWholeFile(output, result.Image.data(), result.Image.size());
+  if (writeFault != 0) {
+    std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, std::strerror(writeFault));
     return kExitFailed;
   }
-
-  if (command.listing) PrintListing(record, written);
-  const int status = command.run ? RunProgram(record, source, command.trace, command.stepLimit) : kExitOk;
-  GlobalFree(block);
-  return status;
+  if (command.listing) PrintListing(result, set);
+  return command.run ? RunAssembled(command, result) : kExitOk;
 }

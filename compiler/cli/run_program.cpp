@@ -59,14 +59,14 @@ void PrintTrace(const Machine& machine, uint32_t line) {
 
 }  // namespace
 
-int RunProgram(const WorkbenchState& record, const char* source, bool trace, uint64_t stepLimit) {
+int RunProgram(const CompiledProgram& program, const char* source, bool trace, uint64_t stepLimit) {
   Machine& machine = gMachine;
-  LoadCompiledProgram(machine, record, FindProgramStart(record), stepLimit);
+  LoadCompiledProgram(machine, program, stepLimit);
   int32_t result = kRunStopped;
   do {
     uint32_t line = 0;
     const uint64_t before = machine.Steps;
-    result = trace ? RunSourceLine(machine, record, ~uint64_t{0}, &line) : RunMachine(machine, ~uint64_t{0}, 0, 0);
+    result = trace ? RunSourceLine(machine, program, ~uint64_t{0}, &line) : RunMachine(machine, ~uint64_t{0}, 0, 0);
     if (!Drain(machine)) {
       std::fprintf(stderr, "%s: stopped: cannot write the program's output: %s\n", source, std::strerror(errno));
       FreeMachine(machine);
@@ -86,7 +86,7 @@ int RunProgram(const WorkbenchState& record, const char* source, bool trace, uin
   } else {
     char reason[128] = {};
     FormatMachineStop(machine.Stop, reason, sizeof reason);
-    const uint32_t line = LineOfOffset(record, StopOffset(machine));
+    const uint32_t line = LineOfOffset(program, StopOffset(machine));
     if (line != 0) {
       std::fprintf(stderr, "%s: stopped: %s at line %u\n", source, reason, line);
     } else {

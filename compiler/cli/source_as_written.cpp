@@ -42,10 +42,10 @@ int32_t ReadWholeSource(const char* name, std::vector<char>& text) {
   return failed;
 }
 
-void PrintSourceLine(FILE* out, const std::vector<char>& text, const uint32_t* table, uint32_t count, uint32_t n) {
-  if (n == 0 || n >= count) return;
-  const size_t start = table[n - 1];
-  size_t end = start;
-  while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != '\0') ++end;
-  if (end > start) std::fwrite(text.data() + start, 1, end - start, out);
+void PrintSourceLine(FILE* out, const SourceText& text, uint32_t n) {
+  if (n == 0 || n > text.LineStarts.size()) return;
+  const uint32_t start = text.LineStarts[n - 1];
+  uint32_t end = start;
+  while (end < text.Size && text.Text[end] != '\r' && text.Text[end] != '\n') ++end;
+  std::fwrite(text.Text + start, 1, end - start, out);
 }

@@ -23,7 +23,7 @@ bool RawShort(uint32_t opcode, const Operand& target, const EncodeInput& in, Ins
 // The far pointer EA/9A: offset (code size) then segment.
 bool FarPointer(uint32_t opcode, const Operand& far, const EncodeInput& in, Instruction& ins, LineFault& fault) {
   SetOpcode(ins, opcode, 1);
-  if (!SetImmediate(ins, far, in.CodeBytes, in, fault)) return false;
+  if (!SetImmediate(ins, far, CodeBytes(in.Code), in, fault)) return false;
   ins.SecondImmediateSize = 2;
   ins.SecondImmediate = far.FarSegment;
   return true;
@@ -37,12 +37,12 @@ bool Indirect(int32_t digit, const Operand& op, bool spellDirect32, const Encode
   SetRegField(ins, far ? digit + 1 : digit);
   if (op.Kind == kOperandRegister) {
     if (op.Class != kClassGeneral16 && op.Class != kClassGeneral32) return Refuse(fault);
-    SetOperandSize(ins, RegisterBytes(op), in.CodeBytes);
+    SetOperandSize(ins, RegisterBytes(op), CodeBytes(in.Code));
     SetRmRegister(ins, op.Number);
     return true;
   }
   const int32_t bytes = MarkerSize(op.Marker);
-  if (bytes == 2 || bytes == 4) SetOperandSize(ins, bytes, in.CodeBytes);
+  if (bytes == 2 || bytes == 4) SetOperandSize(ins, bytes, CodeBytes(in.Code));
   else if (bytes != 0) return Refuse(fault, kFaultSizeMismatch);
   ins.SizePrefixFirst = op.AddressSize == 0 && op.Label ? 0 : 1;
   return SetRmMemory(ins, op, in, fault, spellDirect32);
@@ -60,7 +60,7 @@ bool EncodeJcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
     return RelativeTarget(target, 1, true, ins);
   }
   SetOpcode(ins, 0x0F80u + row.Digit, 2);
-  return RelativeTarget(target, in.CodeBytes, false, ins);
+  return RelativeTarget(target, CodeBytes(in.Code), false, ins);
 }
 
 bool EncodeJmp(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -71,7 +71,7 @@ bool EncodeJmp(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Line
   if (!IsImmediate(target)) return Refuse(fault);
   if (target.RawShort) return RawShort(0xEB, target, in, ins, fault);
   SetOpcode(ins, target.Short ? 0xEB : 0xE9, 1);
-  return RelativeTarget(target, target.Short ? 1 : in.CodeBytes, target.Short, ins);
+  return RelativeTarget(target, target.Short ? 1 : CodeBytes(in.Code), target.Short, ins);
 }
 
 bool EncodeCall(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -81,7 +81,7 @@ bool EncodeCall(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Lin
   if (IsRm(target)) return Indirect(2, target, false, in, ins, fault);
   if (!IsImmediate(target) || target.RawShort || target.Short) return Refuse(fault);
   SetOpcode(ins, 0xE8, 1);
-  return RelativeTarget(target, in.CodeBytes, false, ins);
+  return RelativeTarget(target, CodeBytes(in.Code), false, ins);
 }
 
 bool EncodeLoop(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -89,7 +89,7 @@ bool EncodeLoop(const MnemonicRow& row, const EncodeInput& in, Instruction& ins,
   const Operand& target = Op(in, 0);
   if (!IsImmediate(target)) return Refuse(fault);
   // The counter is CX or ECX: 0x67 when it is not the code size's.
-  if (row.Size != 0 && row.Size != in.CodeBytes) ins.AddressPrefix = 0x67;
+  if (row.Size != 0 && row.Size != CodeBytes(in.Code)) ins.AddressPrefix = 0x67;
   if (target.RawShort) return RawShort(row.Opcode, target, in, ins, fault);
   SetOpcode(ins, row.Opcode, 1);
   return RelativeTarget(target, 1, true, ins);

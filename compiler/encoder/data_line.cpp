@@ -6,6 +6,7 @@
 #include "line_kinds.h"
 #include "operands/expression.h"
 #include "operands/operand_record.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ struct ItemReader {
   int32_t unit;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSeparator(char c) { return c == ',' || IsBlank(c); }
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
-         c == '.' || c == '?' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-const char* SkipBlanks(const char* p) {
-  while (IsBlank(*p)) ++p;
-  return p;
-}
 
 bool Fail(AsmLineContext& ctx, int32_t code) {
   SetFault(ctx.Fault, code);
@@ -38,8 +29,8 @@ bool Fail(AsmLineContext& ctx, int32_t code) {
 }
 
 bool Append(AsmLineContext& ctx, uint32_t value, int32_t width) {
-  if (ctx.ByteCount + width > kLineBytesRoom) return Fail(ctx, kFaultDataTooLong);
-  for (int32_t i = 0; i < width; ++i) ctx.Bytes[ctx.ByteCount++] = static_cast<uint8_t>(value >> (8 * i));
+  if (ImageRoom(ctx) < static_cast<uint64_t>(width)) return Fail(ctx, kFaultOutputTooLarge);
+  for (int32_t i = 0; i < width; ++i) ctx.Bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
   return true;
 }
 
@@ -88,7 +79,7 @@ bool QuotedStartsExpression(const char* p) {
   }
 }
 
-bool IsDupWord(const char* p) { return p[0] == 'D' && p[1] == 'U' && p[2] == 'P' && !IsWordChar(p[3]); }
+bool IsDupWord(const char* p) { return p[0] == 'D' && p[1] == 'U' && p[2] == 'P' && !IsOperandChar(p[3]); }
 
 bool ReadItems(ItemReader& r, char closer, int32_t depth, int32_t* count);
 
@@ -102,23 +93,33 @@ bool RepeatItems(ItemReader& r, const ExpressionValue& count, int32_t depth) {
   if (*open != '(') return Fail(ctx, kFaultInvalidOperands);
   if (depth + 1 > kMaxDupDepth) return Fail(ctx, kFaultNestedTooDeeply);
   r.p = open + 1;
-  const int32_t start = ctx.ByteCount;
+  const size_t start = ctx.Bytes.size();
   int32_t items = 0;
   if (!ReadItems(r, ')', depth + 1, &items)) return false;
   if (items == 0 || *r.p != ')') return Fail(ctx, kFaultInvalidOperands);
   ++r.p;
-  const int64_t block = ctx.ByteCount - start;
-  if (block > 0 && count.Value > (kLineBytesRoom - start) / block) return Fail(ctx, kFaultDataTooLong);
-  for (int64_t k = 1; k < count.Value; ++k) {
-    std::memcpy(ctx.Bytes + ctx.ByteCount, ctx.Bytes + start, static_cast<size_t>(block));
-    ctx.ByteCount += static_cast<int32_t>(block);
+  const size_t block = ctx.Bytes.size() - start;
+  if (count.Value == 0) {
+    ctx.Bytes.resize(start);
+    return true;
   }
-  if (count.Value == 0) ctx.ByteCount = start;
+  // The first copy is in place already; the room is checked before anything grows.
+  if (block > 0 && static_cast<uint64_t>(count.Value - 1) > ImageRoom(ctx) / block) {
+    return Fail(ctx, kFaultOutputTooLarge);
+  }
+  const size_t total = block * static_cast<size_t>(count.Value);
+  ctx.Bytes.resize(start + total);
+  // Each copy doubles what is there: a long DUP costs few copies.
+  for (size_t filled = block; filled < total;) {
+    const size_t n = filled < total - filled ? filled : total - filled;
+    std::memcpy(ctx.Bytes.data() + start + filled, ctx.Bytes.data() + start, n);
+    filled += n;
+  }
   return true;
 }
 
 bool ReadItem(ItemReader& r, int32_t depth) {
-  if (r.p[0] == '?' && !IsWordChar(r.p[1])) {
+  if (r.p[0] == '?' && !IsOperandChar(r.p[1])) {
     ++r.p;
     return Append(*r.ctx, 0, r.unit);
   }
@@ -149,13 +150,13 @@ bool ReadItems(ItemReader& r, char closer, int32_t depth, int32_t* count) {
 
 }  // namespace
 
-bool EncodeData(const WorkbenchState& state, AsmLineContext& ctx, const char* items, int32_t unit) {
-  const OperandScope scope{&state, ctx.Labels, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.Pass, false, ctx.Line};
+bool EncodeData(AsmLineContext& ctx, const char* items, int32_t unit) {
+  const OperandScope scope = ScopeOf(ctx, false);
   ItemReader r{items, &scope, &ctx, unit};
   int32_t count = 0;
-  const int32_t start = ctx.ByteCount;
+  const size_t start = ctx.Bytes.size();
   if (ReadItems(r, '\0', 0, &count) && (count > 0 || Fail(ctx, kFaultInvalidOperands))) return true;
   // A failing line leaves no bytes.
-  ctx.ByteCount = start;
+  ctx.Bytes.resize(start);
   return false;
 }

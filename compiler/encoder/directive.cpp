@@ -1,18 +1,12 @@
-// Bracketed directives, label lines and constant lines.
+// Bracketed directives and constant lines.
 #include <cstring>
-#include <initializer_list>
 
 #include "line_kinds.h"
 #include "operands/expression.h"
-#include "operands/labels.h"
-#include "operands/operand_record.h"
+#include "operands/source_lines.h"
+#include "text/chars.h"
 
 namespace {
-
-const char* SkipBlanks(const char* p) {
-  while (*p == ' ' || *p == '\t') ++p;
-  return p;
-}
 
 bool StartsWith(const char* p, const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; }
 
@@ -39,8 +33,8 @@ int32_t BitsNumber(const char* p) {
 
 // [ORG expression]: the origin decides every later address, so pass 1 must
 // know it.
-bool SetOrigin(const WorkbenchState& state, AsmLineContext& ctx, const char* p) {
-  const OperandScope scope{&state, ctx.Labels, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.Pass, false, ctx.Line};
+bool SetOrigin(AsmLineContext& ctx, const char* p) {
+  const OperandScope scope = ScopeOf(ctx, false);
   ExpressionValue v{};
   if (!EvaluateExpression(p, DirectiveTextLength(p), scope, &v, ctx.Fault)) return false;
   if (v.Later) return Fail(ctx, kFaultPassOneValue);
@@ -51,45 +45,34 @@ bool SetOrigin(const WorkbenchState& state, AsmLineContext& ctx, const char* p) 
 
 }  // namespace
 
-bool EncodeDirective(const WorkbenchState& state, AsmLineContext& ctx, const char* line) {
+OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget) {
+  return OperandScope{ctx.Symbols, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.AnonSeen,
+                      ctx.Pass,    jumpTarget,                ctx.Line,      &ctx.ReadsNames};
+}
+
+bool EncodeDirective(AsmLineContext& ctx, const char* line) {
   const char* p = SkipBlanks(line + 1);
-  if (StartsWith(p, "ORG ") || StartsWith(p, "ASLI")) return SetOrigin(state, ctx, p + 4);
+  if (StartsWith(p, "ORG ") || StartsWith(p, "ASLI")) return SetOrigin(ctx, p + 4);
   if (StartsWith(p, "BITS")) {
     // Numbers are hexadecimal: [BITS 10] or [BITS #16] is 16-bit code.
     const int32_t bits = BitsNumber(p + 4);
-    ctx.Mode = bits == 0x10 ? 1 : bits == 0x20 ? 2 : -1;
+    ctx.Code = bits == 0x10 ? CodeSize::k16 : bits == 0x20 ? CodeSize::k32 : CodeSize::kInvalid;
     return true;
   }
-  switch (CaseDirective(line)) {
-    case kCaseExact: ctx.KeepCase = 1; return true;
-    case kCaseUpper: ctx.KeepCase = 0; return true;
-    case kCaseUnknown: return Fail(ctx, kFaultInvalidOperands);
-    default: break;
-  }
+  // The line scan keeps the case of quoted text after [CASE EXACT]; here a
+  // CASE with another word fails.
+  if (CaseDirective(line) == kCaseUnknown) return Fail(ctx, kFaultInvalidOperands);
   // MODE and any other keyword have no effect.
   return true;
 }
 
-bool EncodeConstant(const WorkbenchState& state, AsmLineContext& ctx, const char* expression) {
-  const OperandScope scope{&state, ctx.Labels, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.Pass, false, ctx.Line};
+bool EncodeConstant(AsmLineContext& ctx, int32_t symbol, const char* expression) {
+  const OperandScope scope = ScopeOf(ctx, false);
   ExpressionValue v{};
-  // The value is read again wherever the name is used; here the line shows
-  // its own faults, even when nothing uses it.
-  return EvaluateConstantLine(expression, static_cast<int32_t>(std::strlen(expression)), ctx.Line, scope, &v,
-                              ctx.Fault) &&
-         FitsOperand(v, scope, ctx.Fault);
-}
-
-const char* AfterLabel(const char* line) {
-  int32_t n = 0;
-  while (line[n] != '\0' && line[n] != ' ' && line[n] != ':') ++n;
-  if (line[n] == ':') return SkipBlanks(line + n + 1);
-  if (line[n] == '\0') return line;
-  const char* second = SkipBlanks(line + n);
-  if (second[0] != 'P' && second[0] != 'D' && second[0] != 'L' && second[0] != 'E') return line;
-  for (const char* keyword : {"PROC", "DATA", "LABEL", "EQU"}) {
-    const size_t k = std::strlen(keyword);
-    if (std::strncmp(second, keyword, k) == 0 && (second[k] == '\0' || second[k] == ' ')) return nullptr;
-  }
-  return line;
+  // The value is kept for the names that use it; here the line shows its own
+  // faults, even when nothing uses it.
+  const bool read = symbol >= 0 ? EvaluateConstant(symbol, scope, &v, ctx.Fault)
+                                : EvaluateExpression(expression, static_cast<int32_t>(std::strlen(expression)),
+                                                     scope, &v, ctx.Fault);
+  return read && FitsOperand(v, scope, ctx.Fault);
 }

@@ -39,6 +39,9 @@ bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins) {
     const uint32_t end = ctx.Origin + ctx.Location + static_cast<uint32_t>(sink.Count + ins.ImmediateSize +
                                                                            ins.SecondImmediateSize);
     immediate = ins.Target - end;
+    // Pass 1 may not know the target yet; the reach is checked in pass 2,
+    // which therefore encodes the line again.
+    if (ins.RelativeChecked && ctx.Pass < 2) ctx.ReadsNames = true;
     if (ins.RelativeChecked && ctx.Pass >= 2 && !FitsIn(static_cast<int32_t>(immediate), -1)) {
       SetFault(ctx.Fault, kFaultShortRange, nullptr, 0, static_cast<int32_t>(immediate));
       return false;
@@ -46,11 +49,10 @@ bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins) {
   }
   Put(sink, immediate, ins.ImmediateSize);
   Put(sink, ins.SecondImmediate, ins.SecondImmediateSize);
-  if (ctx.ByteCount < 0 || ctx.ByteCount > kLineBytesRoom - sink.Count) {
-    SetFault(ctx.Fault, kFaultDataTooLong);
+  if (ImageRoom(ctx) < static_cast<uint64_t>(sink.Count)) {
+    SetFault(ctx.Fault, kFaultOutputTooLarge);
     return false;
   }
-  for (int32_t i = 0; i < sink.Count; ++i) ctx.Bytes[ctx.ByteCount + i] = sink.Bytes[i];
-  ctx.ByteCount += sink.Count;
+  ctx.Bytes.insert(ctx.Bytes.end(), sink.Bytes, sink.Bytes + sink.Count);
   return true;
 }

@@ -64,8 +64,9 @@ struct MnemonicRow {
   uint8_t OpcodeLength;
 };
 
-// The row of a whole word of `length` characters, or nullptr.
-const MnemonicRow* FindMnemonic(const char* word, int32_t length);
+// The index of the row of a whole word of `length` characters, or -1.
+int32_t FindMnemonic(const char* word, int32_t length);
+const MnemonicRow& MnemonicRowAt(int32_t index);
 // The row a mnemonic takes when operands follow it: another one for the words
 // that name two instructions (MOVSD, CMPSD), else the row itself.
 const MnemonicRow* FindOperandForm(const MnemonicRow& row);

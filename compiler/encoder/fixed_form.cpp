@@ -5,7 +5,7 @@
 bool EncodeFixed(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
   if (!OperandCount(in, 0, fault)) return false;
   SetOpcode(ins, row.Opcode, row.OpcodeLength);
-  SetOperandSize(ins, row.Size, in.CodeBytes);
+  SetOperandSize(ins, row.Size, CodeBytes(in.Code));
   return true;
 }
 
@@ -25,7 +25,7 @@ bool EncodeAsciiAdjust(const MnemonicRow& row, const EncodeInput& in, Instructio
 bool EncodeString(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
   if (!OperandCount(in, 0, fault)) return false;
   SetOpcode(ins, row.Opcode + (row.Size == 1 ? 0u : 1u), 1);
-  SetOperandSize(ins, row.Size, in.CodeBytes);
+  SetOperandSize(ins, row.Size, CodeBytes(in.Code));
   return true;
 }
 
@@ -48,7 +48,7 @@ bool EncodePort(const MnemonicRow& row, const EncodeInput& in, Instruction& ins,
   if (!accFirst && !out) return Refuse(fault);
   const int32_t bytes = RegisterBytes(acc);
   const uint32_t wide = bytes == 1 ? 0 : 1;
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   if (count == 1) {
     SetOpcode(ins, row.Opcode + 8 + wide, 1);
     return true;

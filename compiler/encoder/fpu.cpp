@@ -18,7 +18,7 @@ void RegisterForm(Instruction& ins, uint32_t twoBytes, int32_t i) { SetOpcode(in
 bool MemoryForm(uint32_t first, int32_t digit, const Operand& mem, const EncodeInput& in, Instruction& ins,
                 LineFault& fault) {
   SetOpcode(ins, first, 1);
-  if (mem.Marker == kMarkerFpuWide && in.CodeBytes == 4) ins.OperandPrefix = 0x66;
+  if (mem.Marker == kMarkerFpuWide && CodeBytes(in.Code) == 4) ins.OperandPrefix = 0x66;
   SetRegField(ins, digit);
   ins.SizePrefixFirst = mem.AddressSize == 0 && mem.Label ? 0 : 1;
   return SetRmMemory(ins, mem, in, fault, true);

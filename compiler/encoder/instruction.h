@@ -4,7 +4,7 @@
 // write bytes themselves.
 #include <cstdint>
 
-#include "operands/asm_line_context.h"
+#include "encoder/asm_line_context.h"
 #include "operands/operand_record.h"
 
 struct Instruction {
@@ -33,15 +33,15 @@ struct Instruction {
 // What a family encoder works from.
 struct EncodeInput {
   const OperandRecord* Record;
-  int32_t CodeBytes;   // 2 in 16-bit code, 4 in 32-bit code
-  uint32_t Address;    // the line's address
+  CodeSize Code;     // 16- or 32-bit code
+  uint32_t Address;  // the line's address
   int32_t Pass;
 };
 
 // Writes the instruction to the line's bytes: lock or repeat prefix, then
 // 0x67, 0x66 (or 0x66, 0x67) and the segment override, opcode, ModRM, SIB,
 // displacement, immediates. False with a reason when a relative target is out
-// of reach or the line has no room.
+// of reach or the image has no room.
 bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins);
 
 // --- building blocks for the family encoders -------------------------------

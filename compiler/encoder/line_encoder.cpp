@@ -1,14 +1,15 @@
-// The line encoder: tells directives, '@@', label lines and data from
-// instructions, reads the mnemonic as a whole word and the operands once,
-// and hands the record to the mnemonic's family.
+// The line encoder: tells directives, '@@', label lines, constants and data
+// from instructions, reads the mnemonic as a whole word and the operands
+// once, and hands the record to the mnemonic's family.
 #include "encoder/line_encoder.h"
 
 #include <cstring>
-#include <initializer_list>
+#include <string>
 
 #include "families.h"
 #include "line_kinds.h"
-#include "operands/labels.h"
+#include "operands/source_lines.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ constexpr FamilyEncoder kEncoders[] = {
     EncodeControlMove, EncodeFpu,    EncodeMmx,    EncodeMovdq,     EncodeSse,
 };
 static_assert(sizeof kEncoders / sizeof kEncoders[0] == kFamilyData, "one encoder per instruction family");
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-const char* SkipBlanks(const char* p) {
-  while (IsBlank(*p)) ++p;
-  return p;
-}
 
 int32_t WordLength(const char* p) {
   int32_t n = 0;
@@ -61,95 +55,114 @@ bool Fail(AsmLineContext& ctx, int32_t code, const char* word = nullptr, int32_t
   return false;
 }
 
-// An instruction (with its prefix word, if any) from the mnemonic on.
-bool EncodeInstruction(const WorkbenchState& state, AsmLineContext& ctx, const char* text) {
+// A statement: its prefix word (if any), mnemonic and operands, found once.
+void ReadStatement(const char* line, KeptLine& kept) {
+  const char* text = line + kept.Body;
   int32_t length = WordLength(text);
-  const uint8_t prefix = PrefixByte(text, length);
-  if (prefix != 0) {
-    const char* rest = SkipBlanks(text + length);
-    if (*rest == '\0') {
-      // A prefix alone on its line is that one byte.
-      Instruction ins{};
-      ins.RepeatOrLock = prefix;
-      return EmitInstruction(ctx, ins);
-    }
-    text = rest;
+  kept.Prefix = PrefixByte(text, length);
+  if (kept.Prefix != 0) {
+    text = SkipBlanks(text + length);
     length = WordLength(text);
   }
-  const MnemonicRow* row = FindMnemonic(text, length);
-  if (row == nullptr) return Fail(ctx, kFaultUnknownInstruction, text, length);
-  const char* operands = SkipBlanks(text + length);
-  if (*operands != '\0') row = FindOperandForm(*row);
-  if (row->Family == kFamilyUnsupported) return Fail(ctx, kFaultNotSupported, text, length);
-  if (row->Family == kFamilyData) {
-    if (prefix != 0) return Fail(ctx, kFaultInvalidCombination);
-    return EncodeData(state, ctx, operands, row->Size);
+  kept.Word = static_cast<uint16_t>(text - line);
+  kept.Mnemonic = static_cast<int16_t>(length == 0 ? -1 : FindMnemonic(text, length));
+  kept.Operands = static_cast<uint16_t>(SkipBlanks(text + length) - line);
+}
+
+// An instruction or data line from its kept parts.
+bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
+  const char* word = line + kept.Word;
+  if (kept.Prefix != 0 && *word == '\0') {
+    // A prefix alone on its line is that one byte.
+    Instruction ins{};
+    ins.RepeatOrLock = kept.Prefix;
+    return EmitInstruction(ctx, ins);
   }
-  if (prefix >= 0xF2 && row->Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
-  if (ctx.Mode != 1 && ctx.Mode != 2) return Fail(ctx, kFaultCodeSize);
+  if (kept.Mnemonic < 0) return Fail(ctx, kFaultUnknownInstruction, word, WordLength(word));
+  const char* operands = line + kept.Operands;
+  const MnemonicRow& named = MnemonicRowAt(kept.Mnemonic);
+  const MnemonicRow& row = *operands != '\0' ? *FindOperandForm(named) : named;
+  if (row.Family == kFamilyUnsupported) return Fail(ctx, kFaultNotSupported, word, WordLength(word));
+  if (row.Family == kFamilyData) {
+    if (kept.Prefix != 0) return Fail(ctx, kFaultInvalidCombination);
+    return EncodeData(ctx, operands, row.Size);
+  }
+  if (kept.Prefix >= 0xF2 && row.Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
+  if (ctx.Code != CodeSize::k16 && ctx.Code != CodeSize::k32) return Fail(ctx, kFaultCodeSize);
 
   // Operands after an instruction that takes none are refused before they are read.
-  if ((row->Family == kFamilyFixed || row->Family == kFamilyString) && *operands != '\0') {
+  if ((row.Family == kFamilyFixed || row.Family == kFamilyString) && *operands != '\0') {
     return Fail(ctx, kFaultInvalidOperands);
   }
-  const uint32_t address = ctx.Origin + ctx.Location;
-  const OperandScope scope{&state,   ctx.Labels, address, ctx.AnonLabel,
-                           ctx.Pass, IsJumpFamily(row->Family), ctx.Line};
+  const OperandScope scope = ScopeOf(ctx, IsJumpFamily(row.Family));
   OperandRecord record{};
   if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
-  const EncodeInput in{&record, ctx.Mode == 2 ? 4 : 2, address, ctx.Pass};
+  const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass};
   Instruction ins{};
-  if (!kEncoders[row->Family](*row, in, ins, ctx.Fault)) return false;
-  ins.RepeatOrLock = prefix;
+  if (!kEncoders[row.Family](row, in, ins, ctx.Fault)) return false;
+  ins.RepeatOrLock = kept.Prefix;
   return EmitInstruction(ctx, ins);
+}
+
+// The name a declaring line starts with: up to its first blank or colon.
+int32_t DeclaredNameLength(const char* line) {
+  int32_t length = 0;
+  while (line[length] != '\0' && line[length] != ' ' && line[length] != ':') ++length;
+  return length;
+}
+
+bool EncodeKind(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
+  // A name declared on an earlier line already.
+  if (kept.Redeclared) return Fail(ctx, kFaultDefinedTwice, line, DeclaredNameLength(line));
+  if (kept.Anonymous) {
+    ctx.AnonLabel = ctx.Origin + ctx.Location;
+    ctx.AnonSeen = true;
+  }
+  switch (kept.Kind) {
+    case kLineDirective: return EncodeDirective(ctx, line);
+    case kLineConstant: return EncodeConstant(ctx, kept.Symbol, line + kept.Body);
+    case kLineStatement: return EncodeStatement(ctx, line, kept);
+    case kLineFaulty: return Fail(ctx, kept.Fault);
+    default: return true;
+  }
 }
 
 }  // namespace
 
-void EncodeLine(const WorkbenchState& state, AsmLineContext& ctx, const char* source) {
+KeptLine ReadKeptLine(const char* line, const LineShape& shape) {
+  KeptLine kept{};
+  kept.Symbol = -1;
+  kept.Kind = shape.Kind;
+  kept.Fault = static_cast<uint8_t>(shape.Fault);
+  kept.Anonymous = shape.Anonymous;
+  kept.Body = static_cast<uint16_t>(shape.Body);
+  kept.Mnemonic = -1;
+  if (shape.Kind == kLineStatement) ReadStatement(line, kept);
+  return kept;
+}
+
+void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
   ctx.Fault = LineFault{};
-  bool ok = true;
+  ctx.Failed = false;
+  ctx.ReadsNames = false;
+  ctx.Bytes.clear();
+  if (!EncodeKind(ctx, line, kept)) {
+    ctx.Failed = true;
+    ctx.Bytes.clear();
+  }
+}
+
+void EncodeLine(AsmLineContext& ctx, const char* source) {
   // The line ends at its NUL, CR or LF; trailing blanks are not part of it.
-  char line[kLineBufferSize];
-  size_t length = strnlen(source, kLineBufferSize);
-  for (const char end : {'\r', '\n'}) {
-    const void* found = std::memchr(source, end, length);
-    if (found != nullptr) length = static_cast<size_t>(static_cast<const char*>(found) - source);
+  size_t length = std::strcspn(source, "\r\n");
+  while (length > 0 && IsBlank(source[length - 1])) --length;
+  if (length > kLongestLine) {
+    ctx.Bytes.clear();
+    ctx.Fault = LineFault{};
+    SetFault(ctx.Fault, kFaultLineTooLong);
+    ctx.Failed = true;
+    return;
   }
-  if (length < static_cast<size_t>(kLineBufferSize)) {
-    while (length > 0 && IsBlank(source[length - 1])) --length;
-    std::memcpy(line, source, length);
-    line[length] = '\0';
-  }
-  if (length >= static_cast<size_t>(kLineBufferSize)) {
-    ok = Fail(ctx, kFaultLineTooLong);
-  } else if (line[0] == '[') {
-    ok = EncodeDirective(state, ctx, line);
-  } else if (line[0] == '@') {
-    // "@@" is the anonymous label; an instruction may follow it on its line.
-    if (line[1] != '@' || (line[2] != '\0' && line[2] != ':' && line[2] != ' ')) {
-      ok = Fail(ctx, kFaultNotAnInstruction);
-    } else {
-      ctx.AnonLabel = ctx.Origin + ctx.Location;
-      const char* rest = line + 2 + (line[2] == ':' ? 1 : 0);
-      while (IsBlank(*rest)) ++rest;
-      ok = *rest == '\0' || EncodeInstruction(state, ctx, rest);
-    }
-  } else if (line[0] < 'A' || line[0] > 'Z') {
-    ok = line[0] == '\0' || Fail(ctx, kFaultNotAnInstruction);
-  } else {
-    const char* text = AfterLabel(line);
-    if (text != line && ctx.Line != 0 && ctx.Line == RedeclaredLine(ctx.Labels)) {
-      // The scan found the name declared on an earlier line already.
-      int32_t length = 0;
-      while (line[length] != '\0' && line[length] != ' ' && line[length] != ':') ++length;
-      ok = Fail(ctx, kFaultDefinedTwice, line, length);
-    } else if (text == nullptr) {
-      const char* expression = ConstantExpression(line);
-      ok = expression == nullptr || EncodeConstant(state, ctx, expression);
-    } else {
-      ok = *text == '\0' || EncodeInstruction(state, ctx, text);
-    }
-  }
-  if (!ok) ctx.Error = -1;
+  const std::string line(source, length);
+  EncodeKeptLine(ctx, line.c_str(), ReadKeptLine(line.c_str(), ClassifyLine(line.c_str())));
 }

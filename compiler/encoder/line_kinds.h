@@ -1,26 +1,53 @@
 #pragma once
-// The kinds of line besides instructions: directives, label lines, data.
+// The kinds of line and their encoders: directives, constants, data, and the
+// kept record of a line that every pass works from.
 #include <cstdint>
 
-#include "operands/asm_line_context.h"
-#include "operands/workbench_state.h"
+#include "encoder/asm_line_context.h"
+#include "operands/operand_record.h"
+#include "operands/source_lines.h"
+
+// A source line as the assembly keeps it from its one reading: its kind,
+// where its parts lie in its prepared text, and the mnemonic found there.
+struct KeptLine {
+  uint32_t Text;       // offset of the prepared line in the kept text
+  int32_t Symbol;      // the name it declares, -1 none
+  uint16_t Body;       // the statement, or the constant's expression, from the line's start
+  uint16_t Word;       // the mnemonic word of a statement (after LOCK or REP)
+  uint16_t Operands;   // the operand text of a statement
+  int16_t Mnemonic;    // the mnemonic's row, -1 when the word is none
+  uint8_t Kind;        // LineKind (operands/source_lines.h)
+  uint8_t Fault;       // kLineFaulty: why
+  uint8_t Prefix;      // LOCK, REP... written before the mnemonic: its byte, 0 none
+  uint8_t Anonymous;   // '@@' line
+  uint8_t Redeclared;  // declares a name an earlier line declared
+  uint8_t Again;       // the next pass must encode it again
+};
+
+// The record of a prepared line of that shape: its statement's prefix,
+// mnemonic and operands found (nothing is declared: Symbol is -1).
+KeptLine ReadKeptLine(const char* line, const LineShape& shape);
+
+// Encodes a kept line whose prepared text is `line`: its bytes into ctx.Bytes,
+// or ctx.Failed and the reason in ctx.Fault; updates Code, Origin and
+// AnonLabel for directive and '@@' lines.
+void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept);
 
 // A line that begins with '[': ORG (or ASLI), BITS, MODE, CASE. False with a
 // reason for an ORG that is no expression or uses a later name, and for a
 // CASE other than EXACT or UPPER.
-bool EncodeDirective(const WorkbenchState& state, AsmLineContext& ctx, const char* line);
+bool EncodeDirective(AsmLineContext& ctx, const char* line);
 
-// A constant line 'NAME EQU expression' (`expression` is the text after EQU):
-// emits nothing; false with the reason when the expression fails.
-bool EncodeConstant(const WorkbenchState& state, AsmLineContext& ctx, const char* expression);
-
-// The text a label line leaves for the encoder: after 'NAME:' the rest of the
-// line (blanks skipped); nullptr for 'NAME PROC', 'NAME DATA', 'NAME LABEL'
-// and 'NAME EQU ...'; the line itself when it declares no name.
-const char* AfterLabel(const char* line);
+// A constant line 'NAME EQU expression': emits nothing; false with the reason
+// when the expression fails. `symbol` is the name's symbol, or -1 for a line
+// alone (then `expression` is read as it stands).
+bool EncodeConstant(AsmLineContext& ctx, int32_t symbol, const char* expression);
 
 // DB, DW, DD (unit 1, 2 or 4): numbers, labels and quoted strings separated
 // by commas. False with a reason for an item that does not fit its unit, a
-// string longer than 200 characters or without its closing quote, or a line
-// whose bytes do not fit the context.
-bool EncodeData(const WorkbenchState& state, AsmLineContext& ctx, const char* items, int32_t unit);
+// string longer than 200 characters or without its closing quote, or bytes
+// beyond the image's limit.
+bool EncodeData(AsmLineContext& ctx, const char* items, int32_t unit);
+
+// What a line's expressions see: its address, names and pass.
+OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget);

@@ -649,12 +649,11 @@ bool SameName(const char* name, const char* word, int32_t length) {
 
 }  // namespace
 
-const MnemonicRow* FindMnemonic(const char* word, int32_t length) {
+int32_t FindMnemonic(const char* word, int32_t length) {
   for (uint32_t slot = HashWord(word, length) & (kSlots - 1); kHash.Rows[slot] != -1; slot = (slot + 1) & (kSlots - 1)) {
-    const MnemonicRow& row = kMnemonics[kHash.Rows[slot]];
-    if (SameName(row.Name, word, length)) return &row;
+    if (SameName(kMnemonics[kHash.Rows[slot]].Name, word, length)) return kHash.Rows[slot];
   }
-  return nullptr;
+  return -1;
 }
 
 // MOVSD and CMPSD name a string instruction alone and an SSE2 one with
@@ -670,6 +669,8 @@ const MnemonicRow* FindOperandForm(const MnemonicRow& row) {
   }
   return &row;
 }
+
+const MnemonicRow& MnemonicRowAt(int32_t index) { return kMnemonics[index]; }
 
 const char* MnemonicName(int32_t index) {
   return index >= 0 && index < static_cast<int32_t>(std::size(kMnemonics)) ? kMnemonics[index].Name : nullptr;

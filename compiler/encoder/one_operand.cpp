@@ -9,7 +9,7 @@ namespace {
 // Places a one-operand r/m with the family's conventions; `bytes` is the
 // operand size decided by the caller.
 bool PlaceSingle(const Operand& rm, int32_t bytes, const EncodeInput& in, Instruction& ins, LineFault& fault) {
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   if (rm.Kind == kOperandRegister) {
     SetRmRegister(ins, rm.Number);
     return true;
@@ -21,7 +21,7 @@ bool PlaceSingle(const Operand& rm, int32_t bytes, const EncodeInput& in, Instru
 
 // The size of a single r/m operand: the register's or the marker's; memory
 // without a marker has the code size.
-int32_t SingleSize(const Operand& rm, const EncodeInput& in) { return OperandBytes(rm, in.CodeBytes); }
+int32_t SingleSize(const Operand& rm, const EncodeInput& in) { return OperandBytes(rm, CodeBytes(in.Code)); }
 
 bool ImulWithOperands(const EncodeInput& in, Instruction& ins, LineFault& fault) {
   const Operand& dst = Op(in, 0);
@@ -35,7 +35,7 @@ bool ImulWithOperands(const EncodeInput& in, Instruction& ins, LineFault& fault)
   const int32_t bytes = RegisterBytes(dst);
   if (CommonSize(dst, src, fault) == -1) return false;
   SetOpcode(ins, imm ? 0x69 : 0x0FAF, imm ? 1 : 2);
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, dst.Number);
   if (!SetRm(ins, src, in, fault)) return false;
   return imm == nullptr || SetImmediate(ins, *imm, bytes, in, fault);
@@ -64,7 +64,7 @@ bool EncodeIncDec(const MnemonicRow& row, const EncodeInput& in, Instruction& in
   if (IsGeneral(rm) && bytes != 1) {
     // The one-byte register forms 40+r and 48+r.
     SetOpcode(ins, 0x40u + row.Digit * 8u + rm.Number, 1);
-    SetOperandSize(ins, bytes, in.CodeBytes);
+    SetOperandSize(ins, bytes, CodeBytes(in.Code));
     return true;
   }
   SetOpcode(ins, bytes == 1 ? 0xFE : 0xFF, 1);
@@ -94,7 +94,7 @@ bool PushPop(bool push, const EncodeInput& in, Instruction& ins, LineFault& faul
     if (bytes == 0) return Refuse(fault, kFaultSizeNotSpecified);
     if (bytes != 1 && bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
     SetOpcode(ins, bytes == 1 ? 0x6A : 0x68, 1);
-    SetOperandSize(ins, bytes, in.CodeBytes);
+    SetOperandSize(ins, bytes, CodeBytes(in.Code));
     return SetImmediate(ins, op, bytes, in, fault);
   }
   if (!IsRm(op)) return Refuse(fault);
@@ -102,7 +102,7 @@ bool PushPop(bool push, const EncodeInput& in, Instruction& ins, LineFault& faul
   if (bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
   if (IsGeneral(op)) {
     SetOpcode(ins, (push ? 0x50u : 0x58u) + op.Number, 1);
-    SetOperandSize(ins, bytes, in.CodeBytes);
+    SetOperandSize(ins, bytes, CodeBytes(in.Code));
     return true;
   }
   SetOpcode(ins, push ? 0xFF : 0x8F, 1);

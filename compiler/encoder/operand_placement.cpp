@@ -64,8 +64,8 @@ bool SetRmMemory(Instruction& ins, const Operand& mem, const EncodeInput& in, Li
   ins.SegmentPrefix = SegmentPrefixByte(mem.Segment);
   const uint8_t reg = static_cast<uint8_t>(ins.ModRM & 0x38);
   int32_t addressBytes = mem.AddressSize;
-  if (addressBytes == 0) addressBytes = direct32 && mem.Label ? 4 : in.CodeBytes;
-  if (addressBytes != in.CodeBytes) ins.AddressPrefix = 0x67;
+  if (addressBytes == 0) addressBytes = direct32 && mem.Label ? 4 : CodeBytes(in.Code);
+  if (addressBytes != CodeBytes(in.Code)) ins.AddressPrefix = 0x67;
   int32_t mod = 0, rm = 0;
   ins.Displacement = mem.Value;
   if (mem.AddressSize == 0) {

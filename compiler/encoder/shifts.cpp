@@ -18,7 +18,7 @@ bool EncodeShift(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
   if (bytes != 1 && bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
   const uint32_t wide = bytes == 1 ? 0 : 1;
   SetOpcode(ins, (IsCl(count) ? 0xD2u : 0xC0u) | wide, 1);
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, row.Digit);
   if (!SetRm(ins, rm, in, fault)) return false;
   return IsCl(count) || SetImmediate(ins, count, 1, in, fault);
@@ -34,7 +34,7 @@ bool EncodeShiftDouble(const MnemonicRow& row, const EncodeInput& in, Instructio
   }
   if (CommonSize(rm, reg, fault) == -1) return false;
   SetOpcode(ins, row.Opcode + (IsCl(count) ? 1u : 0u), 2);
-  SetOperandSize(ins, RegisterBytes(reg), in.CodeBytes);
+  SetOperandSize(ins, RegisterBytes(reg), CodeBytes(in.Code));
   SetRegField(ins, reg.Number);
   if (!SetRm(ins, rm, in, fault)) return false;
   return IsCl(count) || SetImmediate(ins, count, 1, in, fault);

@@ -21,14 +21,14 @@ bool EncodeBitTest(const MnemonicRow& row, const EncodeInput& in, Instruction& i
     if (bytes == 0) return Refuse(fault, kFaultSizeNotSpecified);
     if (bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
     SetOpcode(ins, 0x0FBA, 2);
-    SetOperandSize(ins, bytes, in.CodeBytes);
+    SetOperandSize(ins, bytes, CodeBytes(in.Code));
     SetRegField(ins, row.Digit);
     return SetRm(ins, rm, in, fault) && SetImmediate(ins, bit, 1, in, fault);
   }
   if (!IsWideGeneral(bit) || CommonSize(rm, bit, fault) == -1) return Refuse(fault);
   // BT A3, BTS AB, BTR B3, BTC BB: the bit register is in the reg field.
   SetOpcode(ins, 0x0FA3u + (row.Digit - 4u) * 8u, 2);
-  SetOperandSize(ins, RegisterBytes(bit), in.CodeBytes);
+  SetOperandSize(ins, RegisterBytes(bit), CodeBytes(in.Code));
   SetRegField(ins, bit.Number);
   return SetRm(ins, rm, in, fault);
 }
@@ -48,7 +48,7 @@ bool EncodeRegRm(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
     return false;
   }
   SetOpcode(ins, row.Opcode, row.OpcodeLength);
-  SetOperandSize(ins, RegisterBytes(reg), in.CodeBytes);
+  SetOperandSize(ins, RegisterBytes(reg), CodeBytes(in.Code));
   SetRegField(ins, reg.Number);
   return SetRm(ins, rm, in, fault);
 }
@@ -62,7 +62,7 @@ bool EncodeRmReg(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
   if (CommonSize(rm, reg, fault) == -1) return false;
   if ((row.Flags & kRowWordOnly) && bytes != 2) return Refuse(fault, kFaultSizeMismatch);
   SetOpcode(ins, row.Opcode + (bytes == 1 || (row.Flags & kRowWordOnly) ? 0u : 1u), row.OpcodeLength);
-  if (!(row.Flags & kRowWordOnly)) SetOperandSize(ins, bytes, in.CodeBytes);
+  if (!(row.Flags & kRowWordOnly)) SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, reg.Number);
   return SetRm(ins, rm, in, fault);
 }
@@ -78,7 +78,7 @@ bool EncodeMovx(const MnemonicRow& row, const EncodeInput& in, Instruction& ins,
   if (source == 0) return Refuse(fault, kFaultSizeNotSpecified);
   if (source >= destination || (source != 1 && source != 2)) return Refuse(fault, kFaultSizeMismatch);
   SetOpcode(ins, row.Opcode + (source == 2 ? 1u : 0u), 2);
-  SetOperandSize(ins, destination, in.CodeBytes);
+  SetOperandSize(ins, destination, CodeBytes(in.Code));
   SetRegField(ins, reg.Number);
   return SetRm(ins, src, in, fault);
 }
@@ -108,7 +108,7 @@ bool EncodeRmGroup(const MnemonicRow& row, const EncodeInput& in, Instruction& i
   }
   SetOpcode(ins, row.Opcode, row.OpcodeLength);
   // SLDT, STR and SMSW store into a 32-bit register too; the size follows it.
-  if (IsGeneral(rm) && !(row.Flags & kRowWordOnly)) SetOperandSize(ins, bytes, in.CodeBytes);
+  if (IsGeneral(rm) && !(row.Flags & kRowWordOnly)) SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, row.Digit);
   if (IsMemory(rm) && (row.Flags & kRowDirect32)) {
     ins.SizePrefixFirst = 1;
@@ -121,7 +121,7 @@ bool EncodeBswap(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Li
   if (!OperandCount(in, 1, fault)) return false;
   if (!IsRegister(Op(in, 0), kClassGeneral32)) return Refuse(fault);
   SetOpcode(ins, 0x0FC8u + Op(in, 0).Number, 2);
-  SetOperandSize(ins, 4, in.CodeBytes);
+  SetOperandSize(ins, 4, CodeBytes(in.Code));
   return true;
 }
 
@@ -132,7 +132,7 @@ bool EncodeLoadFar(const MnemonicRow& row, const EncodeInput& in, Instruction& i
   const Operand& mem = Op(in, 1);
   if (!IsWideGeneral(reg) || !IsMemory(mem)) return Refuse(fault);
   SetOpcode(ins, row.Opcode, row.OpcodeLength);
-  SetOperandSize(ins, RegisterBytes(reg), in.CodeBytes);
+  SetOperandSize(ins, RegisterBytes(reg), CodeBytes(in.Code));
   SetRegField(ins, reg.Number);
   return SetRmMemory(ins, mem, in, fault);
 }

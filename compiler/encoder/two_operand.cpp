@@ -16,7 +16,7 @@ bool RegisterWithRm(uint32_t opcode, const Operand& reg, const Operand& rm, bool
   const int32_t bytes = RegisterBytes(reg);
   if (CommonSize(reg, rm, fault) == -1) return false;
   SetOpcode(ins, opcode | (toRegister ? 2u : 0u) | WideBit(bytes), 1);
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, reg.Number);
   return SetRm(ins, rm, in, fault);
 }
@@ -29,7 +29,7 @@ bool RmWithImmediate(uint32_t byteOpcode, int32_t digit, const Operand& rm, cons
     return Refuse(fault, bytes == 0 ? kFaultSizeNotSpecified : kFaultSizeMismatch);
   }
   SetOpcode(ins, byteOpcode | WideBit(bytes), 1);
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, digit);
   if (!SetRm(ins, rm, in, fault)) return false;
   return SetImmediate(ins, imm, bytes, in, fault);
@@ -40,7 +40,7 @@ bool AccumulatorImmediate(uint32_t byteOpcode, const Operand& acc, const Operand
                           Instruction& ins, LineFault& fault) {
   const int32_t bytes = RegisterBytes(acc);
   SetOpcode(ins, byteOpcode | WideBit(bytes), 1);
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   return SetImmediate(ins, imm, bytes, in, fault);
 }
 
@@ -95,7 +95,7 @@ bool MoveSpecial(const Operand& a, const Operand& b, const EncodeInput& in, Inst
     if (bytes == 1 || (IsMemory(other) && bytes != 0 && bytes != 2)) return Refuse(fault, kFaultSizeMismatch);
     SetOpcode(ins, toSegment ? 0x8E : 0x8C, 1);
     // Only a register that receives a selector has a size worth a prefix.
-    if (IsGeneral(other) && !toSegment) SetOperandSize(ins, bytes, in.CodeBytes);
+    if (IsGeneral(other) && !toSegment) SetOperandSize(ins, bytes, CodeBytes(in.Code));
     SetRegField(ins, seg.Number);
     return SetRm(ins, other, in, fault);
   }
@@ -120,7 +120,7 @@ bool MoveAccumulatorDirect(const Operand& acc, const Operand& mem, bool toMemory
   const int32_t bytes = RegisterBytes(acc);
   if (CommonSize(acc, mem, fault) == -1) return false;
   SetOpcode(ins, (toMemory ? 0xA2u : 0xA0u) | WideBit(bytes), 1);
-  SetOperandSize(ins, bytes, in.CodeBytes);
+  SetOperandSize(ins, bytes, CodeBytes(in.Code));
   Instruction placed{};
   if (!SetRmMemory(placed, mem, in, fault)) return false;
   ins.SegmentPrefix = placed.SegmentPrefix;
@@ -138,7 +138,7 @@ bool EncodeMov(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Line
   if (IsGeneral(a) && IsImmediate(b)) {
     const int32_t bytes = RegisterBytes(a);
     SetOpcode(ins, (bytes == 1 ? 0xB0u : 0xB8u) + a.Number, 1);
-    SetOperandSize(ins, bytes, in.CodeBytes);
+    SetOperandSize(ins, bytes, CodeBytes(in.Code));
     return SetImmediate(ins, b, bytes, in, fault);
   }
   if (IsMemory(a) && IsImmediate(b)) return RmWithImmediate(0xC6, 0, a, b, in, ins, fault);
@@ -157,7 +157,7 @@ bool EncodeLea(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Line
   const Operand& b = Op(in, 1);
   if (!IsGeneral(a) || a.Class == kClassGeneral8 || !IsMemory(b)) return Refuse(fault);
   SetOpcode(ins, 0x8D, 1);
-  SetOperandSize(ins, RegisterBytes(a), in.CodeBytes);
+  SetOperandSize(ins, RegisterBytes(a), CodeBytes(in.Code));
   SetRegField(ins, a.Number);
   return SetRmMemory(ins, b, in, fault);
 }

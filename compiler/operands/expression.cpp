@@ -1,13 +1,15 @@
 // The expression evaluator: a precedence climber over a span of text. Names
-// are looked up as they are met; a constant's value is its EQU line's
-// expression, read again where it is used, so a constant may stand before or
-// after its line.
+// are looked up in the symbol table as they are met; a constant's value is
+// its EQU line's expression, read where it is first used in a pass and kept,
+// so a constant may stand before or after its line.
 #include "operands/expression.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "operands/labels.h"
+#include "operands/symbols.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -37,14 +39,8 @@ struct Cursor {
   const char* p;
   const char* end;
   int32_t dollarLine;
+  uint32_t dollarAddress;
 };
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
-         c == '.' || c == '?' || static_cast<unsigned char>(c) >= 0x80;
-}
 
 void SkipBlanks(Cursor& c) {
   while (c.p < c.end && IsBlank(*c.p)) ++c.p;
@@ -59,13 +55,20 @@ bool Known(const Evaluation& ev, const ExpressionValue& v) {
   return (!v.Later || ev.scope->Pass >= 2) && ev.undefined == nullptr;
 }
 
-// The address of source line n as this line sees it: its own line's address
-// is the scope's; pass 1 has not laid out later lines yet.
-int64_t LineAddress(const Evaluation& ev, int32_t n) {
+// The address laid out for source line n as this line sees it: its own
+// line's address is the scope's; pass 1 has not laid out later lines yet.
+int64_t LineAddress(const Evaluation& ev, int32_t n, uint32_t laidOut) {
   const OperandScope& s = *ev.scope;
   if (n == s.Line) return s.Address;
   if (n > s.Line && s.Pass < 2) return 0;
-  return s.State ? RecordedLineAddress(*s.State, n) : 0;
+  return laidOut;
+}
+
+// Reading a name or '$' declared on line n.
+void Depends(const Evaluation& ev, ExpressionValue* out, int32_t n) {
+  out->Later = out->Later || n > ev.scope->Line;
+  out->Latest = std::max(out->Latest, n);
+  NoteReadsNames(*ev.scope);
 }
 
 int32_t DigitValue(char c) {
@@ -102,7 +105,7 @@ int32_t ReadHexWord(const char* p, int32_t length, int64_t* value) {
 
 int32_t WordLength(const char* p, const char* end) {
   int32_t n = 0;
-  while (p + n < end && IsWordChar(p[n])) ++n;
+  while (p + n < end && IsNameChar(p[n])) ++n;
   return n;
 }
 
@@ -142,24 +145,59 @@ bool ReadQuoted(Evaluation& ev, Cursor& c, int64_t* value) {
 
 bool ParseBinary(Evaluation& ev, Cursor& c, int32_t minLevel, ExpressionValue* out);
 
-// The value of constant line `line`, read where this expression uses it.
-bool ReadConstant(Evaluation& ev, const NameDeclaration& d, const char* name, int32_t length,
-                  ExpressionValue* out) {
+// A pass keeps what reading a constant gave: the same value serves every
+// later use in pass 2, and in pass 1 every use once no later name is in it.
+bool MemoServes(const ConstantMemo& m, const OperandScope& s) {
+  return m.Pass == s.Pass && (s.Pass >= 2 || m.AtLine == s.Line || !m.Value.Later);
+}
+
+// The value of constant `k`, read where this expression uses it: kept from
+// its first reading in this pass, or read from its expression now.
+bool ReadConstant(Evaluation& ev, int32_t k, const char* name, int32_t length, ExpressionValue* out) {
+  SymbolTable& table = *ev.scope->Symbols;
+  const Symbol d = table.Symbols[static_cast<size_t>(k)];
+  NoteReadsNames(*ev.scope);
   for (int32_t i = 0; i < ev.chainLength; ++i) {
     if (ev.chain[i] == d.Line) return Fail(ev, kFaultDefinedByItself, name, length);
   }
+  const ConstantMemo& kept = d.Memo;
+  if (MemoServes(kept, *ev.scope)) {
+    *out = kept.Value;
+    if (ev.scope->Pass >= 2) out->Later = kept.UndefinedLength != 0 || out->Latest > ev.scope->Line;
+    if (kept.UndefinedLength != 0 && ev.undefined == nullptr) {
+      ev.undefined = table.Text + kept.Undefined;
+      ev.undefinedLength = kept.UndefinedLength;
+    }
+    return true;
+  }
   if (ev.chainLength == kMaxChain || ev.depth >= kMaxDepth) return Fail(ev, kFaultNestedTooDeeply);
-  char buffer[kDeclarationLineRoom];
-  const char* text = FetchConstantExpression(*ev.scope->State, d.Line, d.KeepCase, buffer);
-  if (text == nullptr) return Fail(ev, kFaultNumberExpected);
+  // The constant's own undefined name is kept with it, whatever the
+  // expression that uses it met before.
+  const char* outerUndefined = ev.undefined;
+  const int32_t outerLength = ev.undefinedLength;
+  ev.undefined = nullptr;
   ev.chain[ev.chainLength++] = d.Line;
   ++ev.depth;
-  Cursor inner{text, text + std::strlen(text), d.Line};
+  const char* text = table.Text + d.Expression;
+  Cursor inner{text, text + d.ExpressionLength, d.Line, d.Address};
   bool ok = ParseBinary(ev, inner, 1, out);
   SkipBlanks(inner);
   if (ok && inner.p != inner.end) ok = Fail(ev, kFaultNumberExpected);
   --ev.depth;
   --ev.chainLength;
+  if (ok) {
+    Depends(ev, out, d.Line);
+    ConstantMemo& memo = table.Symbols[static_cast<size_t>(k)].Memo;
+    memo = ConstantMemo{ev.scope->Pass, ev.scope->Line, *out, 0, 0};
+    if (ev.undefined != nullptr) {
+      memo.Undefined = static_cast<uint32_t>(ev.undefined - table.Text);
+      memo.UndefinedLength = ev.undefinedLength;
+    }
+  }
+  if (outerUndefined != nullptr || ev.undefined == nullptr) {
+    ev.undefined = outerUndefined;
+    ev.undefinedLength = outerLength;
+  }
   return ok;
 }
 
@@ -170,23 +208,21 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
   const OperandScope& s = *ev.scope;
   const char* name = c.p;
   c.p += length;
-  NameDeclaration d{};
-  if (s.State != nullptr && FindDeclaration(*s.State, s.Labels, name, length, &d)) {
-    const bool later = d.Line > s.Line;
-    if (d.Constant) {
-      if (later && s.Pass < 2) {
+  const int32_t k = s.Symbols != nullptr ? FindSymbol(*s.Symbols, name, length) : -1;
+  if (k >= 0) {
+    const Symbol& d = s.Symbols->Symbols[static_cast<size_t>(k)];
+    if (d.Kind == kSymbolConstant) {
+      if (d.Line > s.Line && s.Pass < 2) {
         // Pass 1 does not read a constant from a later line: what it uses may
         // not be laid out yet.
-        out->Later = true;
+        Depends(ev, out, d.Line);
         return true;
       }
-      if (!ReadConstant(ev, d, name, length, out)) return false;
-      out->Later = out->Later || later;
-      return true;
+      return ReadConstant(ev, k, name, length, out);
     }
-    out->Value = LineAddress(ev, d.Line);
+    out->Value = LineAddress(ev, d.Line, d.Address);
     out->Addresses = 1;
-    out->Later = later;
+    Depends(ev, out, d.Line);
     return true;
   }
   const int32_t digits = ReadHexWord(name, length, &out->Value);
@@ -197,6 +233,7 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
   // A name no line declares; pass 1 lays the line out as if it were.
   if (s.Pass >= 2 && ev.undefined == nullptr) ev.undefined = name, ev.undefinedLength = length;
   out->Later = true;
+  NoteReadsNames(s);
   return true;
 }
 
@@ -218,11 +255,11 @@ bool ParsePrimary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
     return true;
   }
   if (first == '$') {
-    if (c.p + 1 < c.end && (IsWordChar(c.p[1]) || c.p[1] == '$')) return Fail(ev, kFaultNumberExpected);
+    if (c.p + 1 < c.end && IsOperandChar(c.p[1])) return Fail(ev, kFaultNumberExpected);
     ++c.p;
-    out->Value = LineAddress(ev, c.dollarLine);
+    out->Value = LineAddress(ev, c.dollarLine, c.dollarAddress);
     out->Addresses = 1;
-    out->Later = c.dollarLine > ev.scope->Line;
+    Depends(ev, out, c.dollarLine);
     return true;
   }
   if (first == '\'' || first == '"') return ReadQuoted(ev, c, &out->Value);
@@ -249,7 +286,7 @@ bool SkipOffsetWord(Cursor& c) {
   for (const char* word : kWords) {
     const int32_t n = static_cast<int32_t>(std::strlen(word));
     if (c.end - c.p <= n || std::memcmp(c.p, word, static_cast<size_t>(n)) != 0 || !IsBlank(c.p[n])) continue;
-    Cursor after{c.p + n, c.end, c.dollarLine};
+    Cursor after{c.p + n, c.end, c.dollarLine, c.dollarAddress};
     SkipBlanks(after);
     if (after.p == after.end) return false;
     c.p = after.p;
@@ -332,6 +369,7 @@ bool Combine(Evaluation& ev, uint8_t op, const ExpressionValue& right, Expressio
   }
   l.Complex = l.Complex || right.Complex;
   l.Later = l.Later || right.Later;
+  l.Latest = std::max(l.Latest, right.Latest);
   if (!Known(ev, l)) {
     l.Value = 0;
     return true;
@@ -386,7 +424,7 @@ Evaluation Start(const OperandScope& scope, LineFault& fault, const char* text, 
 // Reads from ev.text as far as the expression goes; with `whole`, text left
 // after it fails the reading.
 bool Read(Evaluation& ev, bool whole, ExpressionValue* result, const char** stop) {
-  Cursor c{ev.text, ev.end, ev.scope->Line};
+  Cursor c{ev.text, ev.end, ev.scope->Line, ev.scope->Address};
   *result = ExpressionValue{};
   if (!ParseBinary(ev, c, 1, result)) return false;
   // Text after the expression is more than one operand. An undefined name in
@@ -416,16 +454,18 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
   return Read(ev, true, result, &stop);
 }
 
-bool EvaluateConstantLine(const char* expression, int32_t length, int32_t line, const OperandScope& scope,
-                          ExpressionValue* result, LineFault& fault) {
-  Evaluation ev = Start(scope, fault, expression, length);
-  ev.chain[ev.chainLength++] = line;
-  const char* stop = nullptr;
-  return Read(ev, true, result, &stop);
+bool EvaluateConstant(int32_t symbol, const OperandScope& scope, ExpressionValue* result, LineFault& fault) {
+  const Symbol& d = scope.Symbols->Symbols[static_cast<size_t>(symbol)];
+  const char* name = SymbolName(*scope.Symbols, d);
+  Evaluation ev = Start(scope, fault, name, static_cast<int32_t>(d.NameLength));
+  *result = ExpressionValue{};
+  if (!ReadConstant(ev, symbol, name, static_cast<int32_t>(d.NameLength), result)) return false;
+  if (ev.undefined != nullptr) return Fail(ev, kFaultUndefinedLabel, ev.undefined, ev.undefinedLength);
+  return true;
 }
 
 bool ReadNumberLiteral(const char* text, int32_t length, int64_t* value) {
-  Cursor c{text, text + length, 0};
+  Cursor c{text, text + length, 0, 0};
   if (length <= 0) return false;
   if (*text == '#') return ReadHashNumber(c, value) == 1 && c.p == c.end;
   return ReadHexWord(text, length, value) == 1;

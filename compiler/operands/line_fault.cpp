@@ -12,6 +12,29 @@ void SetFault(LineFault& fault, int32_t code, const char* word, int32_t wordLeng
   fault.Word[n] = '\0';
 }
 
+namespace {
+
+// A count as people write it: 1,000,000.
+void Grouped(uint32_t value, char* dst, size_t room) {
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%u", value);
+  size_t j = 0;
+  for (int i = 0; i < n && j + 1 < room; ++i) {
+    if (i > 0 && (n - i) % 3 == 0 && j + 2 < room) dst[j++] = ',';
+    dst[j++] = digits[i];
+  }
+  dst[j] = '\0';
+}
+
+}  // namespace
+
+void SetRoomFault(LineFault& fault, int32_t code, uint32_t found, uint32_t room) {
+  fault = LineFault{};
+  fault.Code = code;
+  fault.Number = static_cast<int32_t>(found);
+  Grouped(room, fault.Word, sizeof fault.Word);
+}
+
 int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
   if (room <= 0) return 0;
   const char* w = fault.Word;
@@ -44,15 +67,23 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultDefinedTwice: written = std::snprintf(dst, size, "'%s' defined twice", w); break;
     case kFaultShortRange: written = std::snprintf(dst, size, "short jump out of range (%d bytes)", fault.Number); break;
     case kFaultStringTooLong: written = std::snprintf(dst, size, "string longer than 200 characters"); break;
-    case kFaultDataTooLong: written = std::snprintf(dst, size, "data line longer than 4,096 bytes"); break;
     case kFaultCodeSize: written = std::snprintf(dst, size, "code size not set"); break;
     case kFaultNotAnInstruction: written = std::snprintf(dst, size, "not an instruction"); break;
     case kFaultUnknownInstruction: written = std::snprintf(dst, size, "unknown instruction '%s'", w); break;
     case kFaultNotSupported: written = std::snprintf(dst, size, "%s is not supported", w); break;
-    case kFaultLineTooLong: written = std::snprintf(dst, size, "line longer than 1,023 characters"); break;
-    case kFaultTooManyLabels: written = std::snprintf(dst, size, "too many labels"); break;
-    case kFaultOutputTooLarge: written = std::snprintf(dst, size, "output larger than 2,000,000 bytes"); break;
-    case kFaultSourceTooLong: written = std::snprintf(dst, size, "source longer than 237,500 lines"); break;
+    case kFaultNulInLine: written = std::snprintf(dst, size, "NUL character in the line"); break;
+    case kFaultLineTooLong: written = std::snprintf(dst, size, "line longer than 65,535 characters"); break;
+    case kFaultOutputTooLarge: written = std::snprintf(dst, size, "output larger than 256 MiB"); break;
+    case kFaultWorkbenchSource:
+    case kFaultWorkbenchLines:
+    case kFaultWorkbenchOutput: {
+      char found[16];
+      Grouped(static_cast<uint32_t>(fault.Number), found, sizeof found);
+      written = std::snprintf(dst, size, "%s too large for the workbench: %s %s, room for %s",
+                              fault.Code == kFaultWorkbenchOutput ? "output" : "source", found,
+                              fault.Code == kFaultWorkbenchLines ? "lines" : "bytes", w);
+      break;
+    }
     default: written = std::snprintf(dst, size, "invalid line"); break;
   }
   if (written < 0) written = 0;

@@ -2,10 +2,12 @@
 // separated by commas outside brackets, quotes and parentheses; each becomes
 // a register, a memory reference, an immediate, a far address or a port.
 #include <cstring>
+#include <string>
 
 #include "operands/expression.h"
-#include "operands/labels.h"
 #include "operands/operand_record.h"
+#include "operands/symbols.h"
+#include "text/chars.h"
 
 namespace {
 
@@ -13,12 +15,6 @@ struct Span {
   const char* text;
   int32_t length;
 };
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@' || c == '.' || c == '?' ||
-         c == '$' || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-}
 
 Span Trim(Span s) {
   while (s.length > 0 && IsBlank(s.text[0])) ++s.text, --s.length;
@@ -163,9 +159,6 @@ int32_t AddRegisterTerm(Span term, bool negative, const OperandScope& scope, Ope
   return 1;
 }
 
-// Room for the displacement part of a bracket: the whole line at most.
-constexpr int32_t kDisplacementRoom = 1024;
-
 bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   // s is "[...]" exactly. The terms are split at the '+' and '-' that join
   // them (outside parentheses and quotes, after an operand); register terms
@@ -174,9 +167,8 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
   op.Kind = kOperandMemory;
   op.Base = op.Index = -1;
   Span inner = Trim({s.text + 1, s.length - 2});
-  if (inner.length == 0 || inner.length >= kDisplacementRoom) return SetFault(fault, kFaultInvalidAddress), false;
-  char displacement[kDisplacementRoom];
-  int32_t used = 0;
+  if (inner.length == 0) return SetFault(fault, kFaultInvalidAddress), false;
+  std::string displacement;
   int32_t depth = 0;
   char quote = 0;
   bool afterOperand = false;
@@ -199,7 +191,7 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
       }
       if (IsBlank(c)) continue;
       if (depth != 0 || !afterOperand || (c != '+' && c != '-')) {
-        afterOperand = IsWordChar(c);
+        afterOperand = IsOperandChar(c);
         continue;
       }
     }
@@ -210,15 +202,14 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
     const int32_t added = AddRegisterTerm(term, signed_ && inner.text[start] == '-', scope, op, fault);
     if (added == -1) return false;
     if (added == 0) {
-      std::memcpy(displacement + used, inner.text + start, static_cast<size_t>(i - start));
-      used += i - start;
+      displacement.append(inner.text + start, static_cast<size_t>(i - start));
     }
     start = i;
     afterOperand = false;
   }
-  if (used > 0) {
+  if (!displacement.empty()) {
     ExpressionValue v{};
-    if (!EvaluateExpression(displacement, used, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
+    if (!EvaluateExpression(displacement.data(), static_cast<int32_t>(displacement.size()), scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
     op.Value = static_cast<int32_t>(v.Value);
     op.HasDisplacement = 1;
     op.Label = NeedsFullWidth(v) ? 1 : 0;
@@ -302,18 +293,20 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
     return true;
   }
   if (FindOutsideQuotes(s, '@') != nullptr) {
-    // Any word with '@' names the most recent '@@' line; there is no forward form.
+    // Any word with '@' names the most recent '@@' line; there is no forward
+    // form, so with none above the name is undefined.
     op.AnonLabel = 1;
     op.Label = 1;
+    NoteReadsNames(scope);
+    if (!scope.AnonSeen && scope.Pass >= 2) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
     op.Value = static_cast<int32_t>(scope.AnonLabel);
     return true;
   }
   if (s.text[0] == 'P' && s.length > 1 && op.Marker == kMarkerNone) {
     // P60: an immediate port, unless a label or constant carries the name.
-    NameDeclaration declared{};
     int64_t port = 0;
     if (ReadNumberLiteral(s.text + 1, s.length - 1, &port) &&
-        !(scope.State != nullptr && FindDeclaration(*scope.State, scope.Labels, s.text, s.length, &declared))) {
+        !(scope.Symbols != nullptr && FindSymbol(*scope.Symbols, s.text, s.length) >= 0)) {
       op.Kind = kOperandPort;
       op.Value = static_cast<int32_t>(port);
       return true;

@@ -1,6 +1,6 @@
 // The arena's regions and the source text in them: shared by the workbench's
-// load and every compiler without a window, which must not pull the window
-// code in with them.
+// load and the compile driver's tests, which must not pull the window code in
+// with them.
 #include <algorithm>
 
 #include "platform/memory.h"
@@ -8,10 +8,9 @@
 #include "text/text.h"
 
 uint32_t CountAndIndexLines(const char* text, uint32_t* table, uint32_t size, uint32_t room) {
-  // Every LF starts a line, whether a CR stands before it or not: a text
-  // written with LF alone has as many lines as one written with CR LF.
-  const int32_t starts = BuildLineTable(text, table, static_cast<int32_t>(size), static_cast<int32_t>(room));
-  return static_cast<uint32_t>(starts + 1);
+  // The assembler's line ends: CR LF, LF alone and CR alone each end a line.
+  const uint32_t starts = IndexLineStarts(text, size, table, room);
+  return (starts < room ? starts : room) + 1;
 }
 
 void UseArenaRegions(WorkbenchState& record, uint32_t arena) {

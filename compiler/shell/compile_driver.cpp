@@ -1,13 +1,12 @@
-// The compile driver. Two identical passes, so that a label defined further
-// down has in the second pass the address the first pass recorded for it.
+// The compile driver: the loaded source through the assembler, and what comes
+// back into the workbench's record and arena, as far as the arena's regions
+// can show it.
 #include "shell/compile_driver.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
-#include "encoder/line_encoder.h"
-#include "operands/asm_line_context.h"
-#include "operands/labels.h"
+#include "encoder/assembler.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "text/text.h"
@@ -19,133 +18,103 @@ T* Region(uint32_t field) {
   return static_cast<T*>(FieldToPointer(field));
 }
 
-void Fail(WorkbenchState& rec, uint32_t line, LineFault* reason = nullptr, int32_t code = kFaultNone) {
-  rec.state2 = 2;
+// A failure the workbench finds: no room for `found` where it has `room`
+// (code 0: the file could not be written).
+void Fail(WorkbenchState& rec, CompileReport& report, uint32_t line, int32_t code = kFaultNone, uint32_t found = 0,
+          uint32_t room = 0) {
+  rec.state2 = kCompileFailed;
   rec.state3 = line;
-  if (reason && code != kFaultNone) {
-    *reason = LineFault{};
-    SetFault(*reason, code);
+  report.Fault = LineFault{};
+  if (code != kFaultNone) SetRoomFault(report.Fault, code, found, room);
+}
+
+// The first line whose bytes go past the image region, 0 when all fit.
+uint32_t FirstLineBeyondRoom(const AssemblyResult& result) {
+  for (const AssembledLine& line : result.Lines) {
+    if (static_cast<uint64_t>(line.Offset) + line.Count > kOutputSize) return static_cast<uint32_t>(line.Line);
   }
+  return 0;
+}
+
+// The records the listing and the debug run read: each line's byte count and
+// its offset in the image (its run-time address after a failure, which is
+// what the passes laid out).
+void FillLineOutputs(const WorkbenchState& rec, const AssemblyResult& result, bool offsets) {
+  LineOutput* outputs = Region<LineOutput>(rec.lpASCIIResult);
+  for (size_t n = 0; n < result.Lines.size(); ++n) {
+    const AssembledLine& line = result.Lines[n];
+    outputs[n] = LineOutput{line.Count, offsets ? line.Offset : line.Address};
+  }
+  // The record of the line past the last, which the line count includes.
+  outputs[result.Lines.size()] = LineOutput{0, offsets ? static_cast<uint32_t>(result.Image.size()) : 0};
+}
+
+// The label lines in the arena's label table, as far as it has room, ended
+// by a 0.
+void FillLabelTable(const WorkbenchState& rec, const AssemblyResult& result) {
+  uint32_t* table = Region<uint32_t>(rec.AddrFunct);
+  uint32_t count = 0;
+  for (const SymbolEntry& symbol : result.Symbols) {
+    if (count + 1 >= kLabelTableEntries) break;
+    table[count++] = static_cast<uint32_t>(symbol.Line);
+  }
+  table[count] = 0;
 }
 
 }  // namespace
 
-void CompileSource(WorkbenchState& record, LineFault* reason) { CompileSourceTo(record, nullptr, reason); }
-
-void CompileSourceTo(WorkbenchState& record, const char* outputName, LineFault* reason) {
-  // The label index belongs to this run alone.
-  LabelIndex* labels = NewLabelIndex();
-  CompileWithLabels(record, outputName, labels, reason);
-  FreeLabelIndex(labels);
-}
-
-void CompileWithLabels(WorkbenchState& record, const char* outputName, LabelIndex* labels, LineFault* reason) {
-  if (reason) *reason = LineFault{};
+void CompileSource(WorkbenchState& record, CompileReport& report) {
   WorkbenchState rec = record;
-  const int32_t count = static_cast<int32_t>(rec.LineCountsForFile);
-  // Every line has a LineOutput record; a longer source stops where the
-  // records end.
+  if (report.Refused) {
+    // The load refused the source: nothing of it is in memory to compile.
+    rec.state2 = kCompileFailed;
+    rec.state3 = 0;
+    record = rec;
+    return;
+  }
+  report = CompileReport{};
+  // Every line needs a LineOutput record: a longer source does not fit.
   if (rec.LineCountsForFile > kLineOutputRecords) {
-    Fail(rec, kLineOutputRecords + 1, reason, kFaultSourceTooLong);
+    Fail(rec, report, kLineOutputRecords + 1, kFaultWorkbenchLines, rec.LineCountsForFile, kLineOutputRecords);
     record = rec;
     return;
   }
-  int32_t unfitLine = 0;
-  if (ScanLabelLines(rec, Region<uint32_t>(rec.AddrFunct), &unfitLine, labels) == -1) {
-    Fail(rec, static_cast<uint32_t>(unfitLine), reason, kFaultTooManyLabels);
-    record = rec;
-    return;
-  }
-
-  char* source = Region<char>(rec.lpMemForSource);
-  const uint32_t* lineTable = Region<uint32_t>(rec.IndSource);
-  uint8_t* image = Region<uint8_t>(rec.lpMemHexResult);
-  LineOutput* outputs = Region<LineOutput>(rec.lpASCIIResult);
-
-  // One context for the whole compilation; Origin and AnonLabel carry over
-  // from the first pass into the second.
-  AsmLineContext ctx{};
-  char line[kLineBufferSize] = {};
-
-  for (int32_t pass = 1; pass <= 2; ++pass) {
-    ctx.Location = 0;
-    ctx.ByteCount = 0;
-    ctx.Mode = 1;
-    ctx.LabelCount = 0;
-    ctx.Error = 0;
-    ctx.LabelTableAddr = rec.AddrFunct;
-    ctx.Pass = pass;
-    ctx.Labels = labels;
-    ctx.KeepCase = 0;
-    for (int32_t n = 1; n <= count; ++n) {
-      // The fetch reaches as far as the buffer; the NUL that loading puts
-      // behind the text ends a last line written without CR LF. Fetching,
-      // upper-casing and normalising are one walk over the line; the buffer
-      // is zero, as the walk needs, because every line clears what it used.
-      int32_t len = -1;
-      // After [CASE EXACT] quoted text keeps its case.
-      const auto fetch = ctx.KeepCase == 0 ? GetNormalizedLine : GetNormalizedLineKeepingQuotes;
-      const int32_t kept = fetch(n, source, lineTable, line, kLineBufferSize, count, &len);
-      if (len == -1 && n < count) {
-        // No line end within 1,024 bytes: the line does not fit the buffer.
-        Fail(rec, static_cast<uint32_t>(n), reason, kFaultLineTooLong);
-        record = rec;
-        return;
-      }
-      ctx.Line = n;
-      if (kept > 0) EncodeLine(rec, ctx, line);
-      const int32_t produced = ctx.ByteCount;
-      if (produced < 0 || produced > kLineBytesRoom ||
-          static_cast<uint64_t>(ctx.Location) + static_cast<uint64_t>(produced) > kOutputSize) {
-        // The image has no room for the line's bytes.
-        Fail(rec, static_cast<uint32_t>(n), reason, kFaultOutputTooLarge);
-        record = rec;
-        return;
-      }
-      std::memcpy(image + ctx.Location, ctx.Bytes, static_cast<size_t>(produced));
-      outputs[n - 1].count = static_cast<uint32_t>(produced);
-      outputs[n - 1].address = ctx.Location + ctx.Origin;
-      ctx.Location += static_cast<uint32_t>(produced);
-      ctx.ByteCount = 0;
-      if (ctx.Error == -1) {
-        Fail(rec, static_cast<uint32_t>(n));
-        if (reason) *reason = ctx.Fault;
-        record = rec;
-        return;
-      }
-      if (len > 0) std::memset(line, 0, static_cast<size_t>(len));
-    }
-  }
-
-  // After the passes the records hold offsets in the image, not run-time
-  // addresses. The offsets are counted rather than taken as address minus the
-  // last origin: a source with two ORG lines recorded its lines under
-  // different origins.
-  uint32_t offset = 0;
-  for (int32_t n = 1; n <= count; ++n) {
-    outputs[n - 1].address = offset;
-    offset += outputs[n - 1].count;
-  }
-
-  std::memset(line, 0, sizeof(line));
   const char* path = Region<const char>(rec.lpSourceCodeFileName);
-  if (outputName == nullptr) {
-    if (path == nullptr || FormOutputName(path, line, kLineBufferSize) == -1) {
-      Fail(rec, 0);
-      record = rec;
-      return;
-    }
-    outputName = line;
-  }
-  // Written whole or not at all: a failure keeps an older file as it was.
-  const int32_t writeFault = WriteWholeFile(outputName, image, ctx.Location);
-  if (writeFault != 0) {
-    Fail(rec, 0);
-    if (reason) reason->Number = writeFault;
+  SourceSet set;
+  set.Files.push_back(MakeSourceText(path ? path : "", Region<const char>(rec.lpMemForSource), rec.Ukuran));
+  AssemblyResult result;
+  Assemble(set, AssembleOptions{}, result);
+  report.FaultCount = static_cast<uint32_t>(result.Faults.size());
+  report.Origin = result.Origin;
+  report.Code = result.Code;
+  FillLineOutputs(rec, result, result.Faults.empty());
+  FillLabelTable(rec, result);
+  if (!result.Faults.empty()) {
+    Fail(rec, report, static_cast<uint32_t>(result.Faults[0].Line));
+    report.Fault = result.Faults[0].Fault;
     record = rec;
     return;
   }
-  rec.state2 = 3;
+  const uint32_t beyond = FirstLineBeyondRoom(result);
+  if (beyond != 0) {
+    Fail(rec, report, beyond, kFaultWorkbenchOutput, static_cast<uint32_t>(result.Image.size()), kOutputSize);
+    record = rec;
+    return;
+  }
+  std::memcpy(Region<uint8_t>(rec.lpMemHexResult), result.Image.data(), result.Image.size());
+
+  // Written whole or not at all: a failure keeps an older file as it was.
+  char name[kSourcePathSize + 8] = {};
+  const int32_t writeFault = path == nullptr || FormOutputName(path, name, sizeof name) == -1
+                                 ? ENAMETOOLONG
+                                 : WriteWholeFile(name, result.Image.data(), result.Image.size());
+  if (writeFault != 0) {
+    Fail(rec, report, 0);
+    report.Fault.Number = writeFault;
+    record = rec;
+    return;
+  }
+  rec.state2 = kCompileDone;
   record = rec;
 }
 

@@ -44,16 +44,17 @@ void ShowStop(const Machine& machine, RunConsole& console) {
 
 }  // namespace
 
-void StartDebugRun(const WorkbenchState& record, SimRegisters& registers) {
+void StartDebugRun(const WorkbenchState& record, const CompileReport& report, SimRegisters& registers) {
   EndDebugRun(registers);
-  const ProgramStart start = FindProgramStart(record);
-  LoadCompiledProgram(gDebugRun.Program, record, start, 0);
+  gDebugRun.Origin = report.Origin;
+  gDebugRun.Code = report.Code;
+  LoadCompiledProgram(gDebugRun.Program, WorkbenchProgram(record, report.Origin, report.Code), 0);
   gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
   // The view has no keyboard for the program: a read ends the run.
   EndMachineInput(gDebugRun.Program);
   gDebugRun.Ready = 1;
   ShowRegisters(gDebugRun.Program, registers);
-  registers.CodeSize = start.Bits == 32 ? 2 : 1;
+  registers.Code = report.Code;
   ShowStop(gDebugRun.Program, gDebugRun.Console);
 }
 
@@ -61,23 +62,24 @@ void EndDebugRun(SimRegisters& registers) {
   FreeMachine(gDebugRun.Program);
   gDebugRun.Ready = 0;
   std::memset(&gDebugRun.Console, 0, sizeof gDebugRun.Console);
-  const int32_t codeSize = registers.CodeSize;
+  const CodeSize code = registers.Code;
   registers = SimRegisters{};
-  registers.CodeSize = codeSize;
+  registers.Code = code;
 }
 
 void StepDebugRun(WorkbenchState& record, SimRegisters& registers) {
   WorkbenchState rec = record;
   Machine& machine = gDebugRun.Program;
   if (machine.Stop.Kind != kStopNone) return;
+  const CompiledProgram program = WorkbenchProgram(rec, gDebugRun.Origin, gDebugRun.Code);
   uint32_t line = 0;
-  const int32_t result = RunSourceLine(machine, rec, kStepBudget, &line);
+  const int32_t result = RunSourceLine(machine, program, kStepBudget, &line);
   DrainOutput(machine, gDebugRun.Console);
   ShowRegisters(machine, registers);
   // The view follows the program: to the line of the next instruction, or
   // where the run stopped.
   const int32_t offset = result == kRunStopped ? StopOffset(machine) : NextInstructionOffset(machine);
-  const uint32_t shown = LineOfOffset(rec, offset);
+  const uint32_t shown = LineOfOffset(program, offset);
   if (shown != 0) rec.PosSCL = shown;
   ShowStop(machine, gDebugRun.Console);
   record = rec;

@@ -130,7 +130,7 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers, const Ru
   TextOutA(dc, 345, 20, "CS(Dec) - Offset(Hex)", 21);
   TextOutA(dc, 550, 20, "OpCode(P)", 9);
   DrawScrollButtons(rec, 315, 101, rec.PosSCL);
-  rec.state2 = 0;
+  rec.state2 = kCompileIdle;
   // Resting on Run (pressed or not) shows the registers and asks for a step.
   if (DrawButton(dc, 160, 465, 150, 35, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 103) ==
       103) {

@@ -1,12 +1,54 @@
 // Loads the opcode table and the source into their arena regions and builds
-// their line tables; the workbench's load, which also ends a debug run.
-#include <algorithm>
+// their line tables; the workbench's load, which also ends a debug run. A
+// source larger than the regions can show is refused with its reason, never
+// cut.
+#include <sys/stat.h>
 
+#include <climits>
+
+#include "platform/files.h"
 #include "platform/memory.h"
 #include "shell/compile_driver.h"
 #include "shell/debug_run.h"
 #include "shell/workbench.h"
 #include "text/text.h"
+
+namespace {
+
+// The size of the file as it is on disk.
+uint32_t SizeOnDisk(const char* name) {
+  char host[PATH_MAX];
+  struct stat st {};
+  if (ResolveHostPath(name, host, sizeof host) < 0 || stat(host, &st) != 0) return 0;
+  return st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
+}
+
+// Loads the source, or refuses it: nothing of it stays, and the error panel
+// says why.
+void LoadSource(WorkbenchState& rec, const char* path) {
+  uint32_t size = 0;
+  // One byte more than the workbench takes tells a source that is too large.
+  ReadFileBytes(FieldToPointer(rec.lpMemForSource), path, &size, kSourceReadMax + 1);
+  const uint32_t lines = size > kSourceReadMax
+                             ? 0
+                             : IndexLineStarts(static_cast<const char*>(FieldToPointer(rec.lpMemForSource)), size,
+                                               nullptr, 0);
+  if (size > kSourceReadMax || lines > kSourceLineStarts) {
+    TakeSourceText(rec, 0);
+    if (size > kSourceReadMax) {
+      SetRoomFault(gCompileReport.Fault, kFaultWorkbenchSource, SizeOnDisk(path), kSourceReadMax);
+    } else {
+      SetRoomFault(gCompileReport.Fault, kFaultWorkbenchLines, lines, kSourceLineStarts);
+    }
+    gCompileReport.Refused = 1;
+    rec.state2 = kCompileFailed;
+    rec.state3 = 0;
+    return;
+  }
+  TakeSourceText(rec, size);
+}
+
+}  // namespace
 
 void LoadFiles(WorkbenchState& record) {
   WorkbenchState rec = record;
@@ -24,14 +66,11 @@ void LoadFiles(WorkbenchState& record) {
   rec.LineCountsForCompiler = CountAndIndexLines(table, static_cast<uint32_t*>(FieldToPointer(rec.lpIndComp)),
                                             got, kTableLineStarts);
 
-  const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
-  if (FileExists(path)) {
-    uint32_t size = 0;
-    ReadFileBytes(FieldToPointer(rec.lpMemForSource), path, &size, kSourceReadMax);
-    TakeSourceText(rec, size);
-  }
   // The compiled program no longer belongs to the source in memory.
   EndDebugRun(gSimRegisters);
-  rec.state2 = 0;
+  rec.state2 = kCompileIdle;
+  gCompileReport = CompileReport{};
+  const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
+  if (FileExists(path)) LoadSource(rec, path);
   record = rec;
 }

@@ -50,7 +50,7 @@ void DrawMenu(WorkbenchState& record) {
   // The bar left of the work area opens the field dump.
   if (DrawButton(dc, 120, 10, 25, 500, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 1) &&
       rec.MouButt == 1) {
-    rec.state = 1;
+    rec.state = kScreenFields;
   }
   // Buttons 2 to 12 follow the captions; the first empty caption (item 12)
   // still gets its button, then the column ends.

@@ -11,7 +11,7 @@ static int32_t CutLine(const char* line, char* dst, int32_t room) {
   return room;
 }
 
-int32_t FetchRow(int32_t n, char* text, const uint32_t* table, char* dst, int32_t room,
+int32_t FetchRow(int32_t n, const char* text, const uint32_t* table, char* dst, int32_t room,
                  int32_t max, int32_t count) {
   if (n >= count) return -1;
   const int32_t start = LineStart(n, table, count);
@@ -20,22 +20,6 @@ int32_t FetchRow(int32_t n, char* text, const uint32_t* table, char* dst, int32_
   // shown cut, so a step never scans a long line to its end.
   const int32_t k = FindLineEnd(text + start, max < room ? max : room);
   if (k != -1) return GetLine(n, text, table, dst, k, count);
-  if (max <= room) return -1;
-  return CutLine(text + start, dst, room);
-}
-
-int32_t FetchRowByScan(int32_t n, char* text, char* dst, int32_t room, int32_t max,
-                       int32_t count) {
-  if (n >= count) return -1;
-  const int32_t start = LineStartByScan(n, text, max);
-  if (start == -1) return -1;
-  const int32_t k = FindLineEnd(text + start, max < room ? max : room);
-  if (k != -1) {
-    // The line's start is known: fetch it as line 1 of the text from there,
-    // instead of walking the text from its start once more.
-    static const uint32_t kFirstLine[1] = {0};
-    return GetLine(1, text + start, kFirstLine, dst, k, 2);
-  }
   if (max <= room) return -1;
   return CutLine(text + start, dst, room);
 }

@@ -1,6 +1,7 @@
 // State 3: the opcode table and the source side by side, the Compile button,
 // and the error display of a failed compilation.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/draw.h"
 #include "platform/memory.h"
@@ -66,7 +67,7 @@ void DrawSourceView(WorkbenchState& record) {
                      static_cast<int32_t>(rec.LineCountsForFile));
     }
     DrawButton(dc, 400, y, 150, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
-    if (rec.state == 3 && rec.state2 == 2 && line == rec.state3) {
+    if (rec.state == kScreenViews && rec.state2 == kCompileFailed && line == rec.state3) {
       // The line that failed to compile.
       DrawButton(dc, 400, y, 150, 25, rec.MouX, rec.MouY, gDrawing.RedPen, gDrawing.BlackBrush, 0);
     }
@@ -80,11 +81,11 @@ void DrawSourceView(WorkbenchState& record) {
   }
   DrawScrollButtons(rec, 555, 101, rec.PosSCL);
   // Hidden while a compilation is requested or has succeeded.
-  if (rec.state2 != 3 && rec.state2 != 1) {
+  if (rec.state2 != kCompileDone && rec.state2 != kCompileRequested) {
     const int32_t pressed =
         DrawButton(dc, 590, 15, 130, 25, rec.MouX, rec.MouY, gDrawing.WhitePen, gDrawing.BlackBrush, 103);
     TextOutA(dc, 620, 16, "Compile", 7);
-    if (pressed == 103 && rec.MouButt == 1) rec.state2 = 1;
+    if (pressed == 103 && rec.MouButt == 1) rec.state2 = kCompileRequested;
   }
   record = rec;
 }
@@ -92,10 +93,10 @@ void DrawSourceView(WorkbenchState& record) {
 namespace {
 
 // The reason, in rows that fit the panel's width, broken at blanks.
-void DrawErrorReason(HDC dc, int32_t x, int32_t y) {
+void DrawErrorReason(HDC dc, int32_t x, int32_t y, const LineFault& fault) {
   constexpr int32_t kRowCharacters = 18;
   char reason[kErrorRowRoom] = {};
-  int32_t length = gCompileFault.Code != kFaultNone ? FormatFault(gCompileFault, reason, kErrorRowRoom) : 0;
+  int32_t length = fault.Code != kFaultNone ? FormatFault(fault, reason, kErrorRowRoom) : 0;
   const char* p = reason;
   while (length > 0) {
     int32_t take = std::min(length, kRowCharacters);
@@ -114,26 +115,31 @@ void DrawErrorReason(HDC dc, int32_t x, int32_t y) {
 
 }  // namespace
 
-void DrawErrorPanel(const WorkbenchState& record) {
+void DrawErrorPanel(const WorkbenchState& record, const CompileReport& report) {
   const WorkbenchState rec = record;
   const HDC dc = rec.mDC;
   const int32_t x = static_cast<int32_t>(rec.Lbr - 230 + rec.PosX);
-  TextOutA(dc, x, 80, "Error at Line:", 14);
-  char number[16] = {};
-  const int32_t digits = FormatDecimal(rec.state3, number);
-  TextOutA(dc, x, 100, number, digits);
-  DrawErrorReason(dc, x, 150);
-  char row[kErrorRowRoom] = {};
+  // "Error at Line 12", then "(1 of 3)": the first of the failing lines.
+  char row[kErrorRowRoom] = "Error at Line ";
+  int32_t length = 14 + FormatDecimal(rec.state3, row + 14);
+  TextOutA(dc, x, 80, row, length);
+  if (report.FaultCount != 0) {
+    length = std::snprintf(row, sizeof row, "(1 of %u)", report.FaultCount);
+    TextOutA(dc, x, 100, row, length);
+  }
+  DrawErrorReason(dc, x, 150, report.Fault);
   if (rec.state3 == 0) {
-    // Line 0 names no line: the output file could not be written; show its name.
+    // Line 0 names no line. Without a reason the output file could not be
+    // written: its name is shown.
     const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
-    const int32_t length = path ? FormOutputName(path, row, kErrorRowRoom) : -1;
+    length = report.Fault.Code == kFaultNone && path ? FormOutputName(path, row, kErrorRowRoom) : -1;
     if (length > 0) TextOutA(dc, x, 120, row, length);
     return;
   }
   char* text = static_cast<char*>(FieldToPointer(rec.lpMemForSource));
-  if (!text) return;
-  const int32_t k = FetchRowByScan(static_cast<int32_t>(rec.state3), text, row, kErrorRowRoom,
-                                   SourceLimit(rec), static_cast<int32_t>(rec.LineCountsForFile));
+  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(rec.IndSource));
+  if (!text || !table) return;
+  const int32_t k = FetchRow(static_cast<int32_t>(rec.state3), text, table, row, kErrorRowRoom, SourceLimit(rec),
+                             static_cast<int32_t>(rec.LineCountsForFile));
   if (k != -1) TextOutA(dc, x, 120, row, k);
 }

@@ -11,7 +11,7 @@
 
 WorkbenchState gWorkbench;
 SimRegisters gSimRegisters;
-LineFault gCompileFault;
+CompileReport gCompileReport;
 DrawingObjects gDrawing;
 
 static void CreateDrawingObjects() {

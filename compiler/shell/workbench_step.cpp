@@ -1,14 +1,14 @@
 // One step of the workbench's state machine, run for every timer tick and
 // every window message.
 //
-//   state  what each step does                       left by
-//   0      waiting figure; looks for the editor      editor + table file -> 3; menu
-//   1      field dump                                menu
-//   2      looks for the editor, else the message    editor + table file -> 3; menu
-//   3      table and source views, compile, error    menu
-//   4      listing, registers, Run (debug steps)     menu
-//   5      posts the quit message                    program end
-//   6-12   nothing (empty work area)                 menu
+//   state                what each step does                       left by
+//   0 kScreenWaiting     waiting figure; looks for the editor      editor + table file -> 3; menu
+//   1 kScreenFields      field dump                                menu
+//   2 kScreenFindEditor  looks for the editor, else the message    editor + table file -> 3; menu
+//   3 kScreenViews       table and source views, compile, error    menu
+//   4 kScreenDebug       listing, registers, Run (debug steps)     menu
+//   5 kScreenExit        posts the quit message                    program end
+//   6-12                 nothing (empty work area)                 menu
 //
 // A menu click sets `state` to the button's number whatever the state; a held
 // button acts on every step.
@@ -31,7 +31,7 @@ static int32_t TakeEditorFile(WorkbenchState& rec) {
   GetWindowTextA(editor, path, static_cast<int>(kSourcePathSize));
   if (FileExists(static_cast<const char*>(FieldToPointer(rec.lpSourceForCompilerFileName)))) {
     LoadFiles(rec);
-    rec.state = 3;
+    rec.state = kScreenViews;
   }
   return 1;
 }
@@ -48,37 +48,37 @@ void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPAR
   Rectangle(dc, 150, 10, 750, 510);
 
   switch (rec.state) {
-    case 0:
+    case kScreenWaiting:
       DrawFigure(dc, 300, 200);
       TakeEditorFile(rec);
       break;
-    case 1:
+    case kScreenFields:
       DrawFieldDump(rec);
       break;
-    case 2:
+    case kScreenFindEditor:
       if (!TakeEditorFile(rec)) {
-        rec.state2 = 0;
+        rec.state2 = kCompileIdle;
         TextOutA(dc, 160, 30, kEditorMissingText, kEditorMissingLength);
       }
       break;
-    case 3:
-      if (rec.state2 != 1) {
+    case kScreenViews:
+      if (rec.state2 != kCompileRequested) {
         DrawTableView(rec);
         DrawSourceView(rec);
       }
-      if (rec.state2 == 1) {
-        CompileSource(rec, &gCompileFault);
+      if (rec.state2 == kCompileRequested) {
+        CompileSource(rec, gCompileReport);
         // Each compile starts the debug run afresh, or ends it.
-        if (rec.state2 == 3) {
-          StartDebugRun(rec, gSimRegisters);
+        if (rec.state2 == kCompileDone) {
+          StartDebugRun(rec, gCompileReport, gSimRegisters);
         } else {
           EndDebugRun(gSimRegisters);
         }
-      } else if (rec.state2 == 2) {
-        DrawErrorPanel(rec);
+      } else if (rec.state2 == kCompileFailed) {
+        DrawErrorPanel(rec, gCompileReport);
       }
       break;
-    case 4:
+    case kScreenDebug:
       DrawListing(rec, gSimRegisters, gDebugRun.Console);
       if (rec.state2 == kSimuTag) {
         if (gDebugRun.Ready) {
@@ -90,7 +90,7 @@ void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPAR
         }
       }
       break;
-    case 5:
+    case kScreenExit:
       PostQuitMessage(0);
       break;
     default:

@@ -250,7 +250,7 @@ TEST(DialectExpressions, LinesThatCannotBeFormedFailWithTheirReason) {
       {{"MOV AL,BIG", "BIG EQU 100*2"}, 1, "value 200 does not fit in 8 bits"},
       {{"MOV EAX,-FFFFFFFF-1"}, 1, "value -100000000 does not fit in 32 bits"},
       {{"DD 7FFFFFFFFFFFFFFF*2"}, 1, "value does not fit in 64 bits"},
-      {{"DD 400 DUP (0)", "DD 401 DUP (0)"}, 2, "data line longer than 4,096 bytes"},
+      {{"DD 400 DUP (0)", "DD 40000000 DUP (0)"}, 2, "output larger than 256 MiB"},
       {{deep}, 1, "expression nested too deeply"},
       {{"DB 3 DUP (1"}, 1, "invalid operands"},
       {{"DB -1 DUP (0)"}, 1, "invalid operands"},
@@ -261,11 +261,15 @@ TEST(DialectExpressions, LinesThatCannotBeFormedFailWithTheirReason) {
       {{"MOV AL,'ABCDE'"}, 1, "number expected"},
       {{"MOV AX,$1"}, 1, "number expected"},
   };
+  // Every failing line is reported: the case's line is among them (A,
+  // defined through B, is defined by itself as well, so line 1 fails too).
   for (const Case& c : cases) {
     const CompiledProgram got = CompileProgram(c.lines);
     EXPECT_TRUE(got.failed) << c.lines[0];
-    EXPECT_EQ(got.failLine, c.line) << c.lines[0];
-    EXPECT_EQ(got.reason, c.reason) << c.lines[0];
+    bool found = false;
+    for (const auto& [line, reason] : got.faults) found = found || (line == c.line && reason == c.reason);
+    EXPECT_TRUE(found) << c.lines[0] << ": first fault at " << got.failLine << ": " << got.reason;
+    EXPECT_LE(got.failLine, c.line) << c.lines[0];
   }
 }
 

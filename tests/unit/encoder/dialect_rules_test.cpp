@@ -184,7 +184,7 @@ TEST(DialectRules, ProgramsFailAtTheRightLineWithTheirReason) {
        "short jump out of range (200 bytes)"},
       {{"LOOP BACK", "BACK:"}, 0, ""},
       {{"L: LOOP L2", "DB \"" + std::string(130, 'X') + "\"", "L2:"}, 1, "short jump out of range (130 bytes)"},
-      {{std::string(1100, 'A')}, 1, "line longer than 1,023 characters"},
+      {{std::string(70000, 'A')}, 1, "line longer than 65,535 characters"},
   };
   for (const Case& c : cases) {
     const CompiledProgram got = CompileProgram(c.lines);

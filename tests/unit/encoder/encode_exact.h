@@ -11,14 +11,9 @@
 inline Encoded EncodeExact(const std::string& line, int bits) {
   std::unique_ptr<char[]> text(new char[line.size() + 1]);
   std::memcpy(text.get(), line.c_str(), line.size() + 1);
-  WorkbenchState state{};
-  AsmLineContext ctx{};
-  ctx.Mode = bits == 32 ? 2 : 1;
-  ctx.Pass = 2;
-  EncodeLine(state, ctx, text.get());
-  char reason[128] = {};
-  if (ctx.Error == -1) FormatFault(ctx.Fault, reason, sizeof reason);
-  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1, reason};
+  AsmLineContext ctx = LineContext(bits);
+  EncodeLine(ctx, text.get());
+  return Result(ctx);
 }
 
 // What every line must give: bytes and no failure, or a failure with a reason

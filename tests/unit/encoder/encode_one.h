@@ -1,7 +1,6 @@
 #pragma once
-// One prepared line through the line encoder, as the compile driver hands it
-// over: upper case, no leading blanks or comment, in a zero-filled buffer of
-// the driver's size. Shared by the encoder tests.
+// One prepared line through the line encoder, as the passes hand it over:
+// upper case, no leading blanks or comment. Shared by the encoder tests.
 #include <cstring>
 #include <string>
 
@@ -14,16 +13,22 @@ struct Encoded {
   std::string reason;  // why it failed, as the user reads it
 };
 
-inline Encoded EncodeOne(const std::string& line, int bits, uint32_t origin = 0, int32_t pass = 2) {
-  WorkbenchState state{};
+inline AsmLineContext LineContext(int bits, uint32_t origin = 0, int32_t pass = 2) {
   AsmLineContext ctx{};
-  ctx.Mode = bits == 32 ? 2 : 1;
+  ctx.Code = bits == 32 ? CodeSize::k32 : CodeSize::k16;
   ctx.Origin = origin;
   ctx.Pass = pass;
-  char buffer[kLineBufferSize] = {};
-  std::strncpy(buffer, line.c_str(), sizeof buffer - 1);
-  EncodeLine(state, ctx, buffer);
+  return ctx;
+}
+
+inline Encoded Result(const AsmLineContext& ctx) {
   char reason[128] = {};
-  if (ctx.Error == -1) FormatFault(ctx.Fault, reason, sizeof reason);
-  return {ByteList(ctx.Bytes, ctx.Bytes + ctx.ByteCount), ctx.Error == -1, reason};
+  if (ctx.Failed) FormatFault(ctx.Fault, reason, sizeof reason);
+  return {ctx.Bytes, ctx.Failed, reason};
+}
+
+inline Encoded EncodeOne(const std::string& line, int bits, uint32_t origin = 0, int32_t pass = 2) {
+  AsmLineContext ctx = LineContext(bits, origin, pass);
+  EncodeLine(ctx, line.c_str());
+  return Result(ctx);
 }

@@ -178,12 +178,15 @@ TEST(Jump, ForwardLoopOnFirstAndLaterCompilations) {
   }
 }
 
-// "@@" before any "@@" line: in pass 2 the jump goes to the last "@@" of
-// pass 1, the most recent one the encoder has seen; nothing is read beyond.
+// "@@" before any "@@" line names no line: every pass starts afresh, so no
+// "@@" of an earlier pass is taken for it, and the line fails.
 TEST(Jump, AnonymousLabelBeforeAnyAnonymousLine) {
-  const CompiledProgram got = CompileProgram({"[ORG 100]", "JMP @B", "NOP", "@@", "NOP"});
-  EXPECT_FALSE(got.failed);
-  EXPECT_EQ(HexBytes(got.image), "E9 01 00 90 90");
+  const CompiledProgram got = CompileProgram({"[ORG 100]", "JMP @B", "NOP", "@@", "NOP", "JMP @B"});
+  EXPECT_TRUE(got.failed);
+  EXPECT_EQ(got.failLine, 2u);
+  EXPECT_EQ(got.reason, "undefined label '@B'");
+  EXPECT_EQ(got.faults.size(), 1u);
+  EXPECT_EQ(HexBytes(got.lines[5]), "E9 FC FF");
 }
 
 // Ragged jump operands read nothing past the line's NUL (the record has no

@@ -18,17 +18,12 @@ using twoone::kFails;
 
 struct LineRun {
   AsmLineContext ctx;
-  WorkbenchState state;
 };
 
-// Runs one line through EncodeLine in a driver-sized, zero-filled buffer.
+// Runs one line through EncodeLine.
 ByteList Encode(LineRun& run, const std::string& text) {
-  std::vector<char> line(kLineBufferSize + 1, '\0');
-  std::memcpy(line.data(), text.data(), std::min(text.size(), line.size() - 1));
-  run.ctx.ByteCount = 0;
-  run.ctx.Error = 0;
-  EncodeLine(run.state, run.ctx, line.data());
-  return ByteList(run.ctx.Bytes, run.ctx.Bytes + run.ctx.ByteCount);
+  EncodeLine(run.ctx, text.c_str());
+  return run.ctx.Bytes;
 }
 
 // Why the last line failed, as the user reads it.
@@ -38,9 +33,9 @@ std::string Reason(const LineRun& run) {
   return text;
 }
 
-LineRun Fresh(int32_t mode = 1) {
+LineRun Fresh(CodeSize code = CodeSize::k16) {
   LineRun run{};
-  run.ctx.Mode = mode;
+  run.ctx.Code = code;
   run.ctx.Pass = 2;
   return run;
 }
@@ -49,21 +44,22 @@ TEST(LineEncoder, Directives) {
   struct Case {
     const char* line;
     uint32_t origin;
-    int32_t mode;
+    CodeSize code;
   };
+  constexpr CodeSize k16 = CodeSize::k16, k32 = CodeSize::k32, kBad = CodeSize::kInvalid;
   const Case cases[] = {
-      {"[ORG 100]", 0x100, 1},   {"[ASLI #256]", 0x100, 1}, {"[ORG 100", 0x100, 1},
-      {"[ ORG 7C00 ]", 0x7C00, 1}, {"[BITS 20]", 0, 2},     {"[BITS #32]", 0, 2},
-      {"[BITS 10]", 0, 1},       {"[BITS #16]", 0, 1},      {"[BITS 16]", 0, -1},
-      {"[BITS]", 0, -1},         {"[MODE 16]", 0, 1},       {"[FOO 1]", 0, 1},
-      {"[", 0, 1},               {"[ORG]", 0, 1},           {"[OR", 0, 1},
+      {"[ORG 100]", 0x100, k16},   {"[ASLI #256]", 0x100, k16}, {"[ORG 100", 0x100, k16},
+      {"[ ORG 7C00 ]", 0x7C00, k16}, {"[BITS 20]", 0, k32},     {"[BITS #32]", 0, k32},
+      {"[BITS 10]", 0, k16},       {"[BITS #16]", 0, k16},      {"[BITS 16]", 0, kBad},
+      {"[BITS]", 0, kBad},         {"[MODE 16]", 0, k16},       {"[FOO 1]", 0, k16},
+      {"[", 0, k16},               {"[ORG]", 0, k16},           {"[OR", 0, k16},
   };
   for (const Case& c : cases) {
     LineRun run = Fresh();
     EXPECT_TRUE(Encode(run, c.line).empty()) << c.line;
     EXPECT_EQ(run.ctx.Origin, c.origin) << c.line;
-    EXPECT_EQ(run.ctx.Mode, c.mode) << c.line;
-    EXPECT_EQ(run.ctx.Error, 0) << c.line;
+    EXPECT_EQ(run.ctx.Code, c.code) << c.line;
+    EXPECT_FALSE(run.ctx.Failed) << c.line;
   }
 }
 
@@ -74,18 +70,18 @@ TEST(LineEncoder, AnonymousLabel) {
   run.ctx.AnonLabel = 7;
   EXPECT_TRUE(Encode(run, "@@").empty());
   EXPECT_EQ(run.ctx.AnonLabel, 0x120u);
-  EXPECT_EQ(run.ctx.Error, 0);
+  EXPECT_FALSE(run.ctx.Failed);
   EXPECT_EQ(run.ctx.Origin, 0x100u);
   EXPECT_EQ(run.ctx.Location, 0x20u);
   // An instruction after "@@:" is assembled like one after any label.
   run.ctx.Location = 0x30;
   EXPECT_EQ(HexBytes(Encode(run, "@@: NOP")), "90");
   EXPECT_EQ(run.ctx.AnonLabel, 0x130u);
-  EXPECT_EQ(run.ctx.Error, 0);
+  EXPECT_FALSE(run.ctx.Failed);
   // A line that is no "@@" does not vanish.
   for (const char* line : {"@X", "@"}) {
     EXPECT_TRUE(Encode(run, line).empty()) << line;
-    EXPECT_EQ(run.ctx.Error, -1) << line;
+    EXPECT_TRUE(run.ctx.Failed) << line;
     EXPECT_NE(run.ctx.Fault.Code, kFaultNone) << line;
   }
 }
@@ -143,7 +139,7 @@ TEST(LineEncoder, DataLinesMatchTheReference) {
     const ByteList got = Encode(run, cases[i].line);
     ASSERT_FALSE(want[i].empty()) << cases[i].nasm;
     EXPECT_EQ(HexBytes(got), HexBytes(want[i])) << cases[i].line;
-    EXPECT_EQ(run.ctx.Error, 0) << cases[i].line;
+    EXPECT_FALSE(run.ctx.Failed) << cases[i].line;
   }
 }
 
@@ -170,10 +166,10 @@ TEST(LineEncoder, DataStringLimit) {
   LineRun run = Fresh();
   const std::string two_hundred(200, 'A');
   EXPECT_EQ(Encode(run, "DB \"" + two_hundred + "\"").size(), 200u);
-  EXPECT_EQ(run.ctx.Error, 0);
+  EXPECT_FALSE(run.ctx.Failed);
   // The limit holds per string, so two strings of 200 are fine.
   EXPECT_EQ(Encode(run, "DB \"" + two_hundred + "\",\"" + two_hundred + "\"").size(), 400u);
-  EXPECT_EQ(run.ctx.Error, 0);
+  EXPECT_FALSE(run.ctx.Failed);
 }
 
 TEST(LineEncoder, DataListFillingAWholeLine) {
@@ -184,57 +180,53 @@ TEST(LineEncoder, DataListFillingAWholeLine) {
   const ByteList got = Encode(run, line);
   ASSERT_EQ(got.size(), 4u * 510u);
   for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i % 4 == 0 ? 7 : 0) << i;
-  EXPECT_EQ(run.ctx.Error, 0);
+  EXPECT_FALSE(run.ctx.Failed);
 }
 
 TEST(LineEncoder, OverlongLineFails) {
   LineRun run = Fresh();
-  std::vector<char> line(3000, 'A');
+  std::vector<char> line(65537, 'A');
   line.back() = '\0';
-  EncodeLine(run.state, run.ctx, line.data());
-  EXPECT_EQ(run.ctx.Error, -1);
-  EXPECT_EQ(run.ctx.ByteCount, 0);
-  EXPECT_EQ(Reason(run), "line longer than 1,023 characters");
+  EncodeLine(run.ctx, line.data());
+  EXPECT_TRUE(run.ctx.Failed);
+  EXPECT_TRUE(run.ctx.Bytes.empty());
+  EXPECT_EQ(Reason(run), "line longer than 65,535 characters");
 }
 
 TEST(LineEncoder, UnsetCodeSizeFailsInstructionsOnly) {
   LineRun run = Fresh();
   Encode(run, "[BITS 16]");
-  ASSERT_EQ(run.ctx.Mode, -1);
+  ASSERT_EQ(run.ctx.Code, CodeSize::kInvalid);
   for (const char* line : {"NOP", "MOV AX,1", "ADD AX,BX", "JMP X", "PUSHA", "REP MOVSB", "MOVQ MM0,MM1",
                            "INT 21", "CPUID", "SAL AX,1", "START: NOP"}) {
     EXPECT_TRUE(Encode(run, line).empty()) << line;
-    EXPECT_EQ(run.ctx.Error, -1) << line;
+    EXPECT_TRUE(run.ctx.Failed) << line;
     EXPECT_EQ(Reason(run), "code size not set") << line;
   }
   // Directives, "@@", data and label lines need no code size.
   EXPECT_EQ(HexBytes(Encode(run, "DB 1,2")), "01 02");
-  EXPECT_EQ(run.ctx.Error, 0);
+  EXPECT_FALSE(run.ctx.Failed);
   for (const char* line : {"@@", "START:", "MAIN PROC", "[ORG 100]"}) {
     EXPECT_TRUE(Encode(run, line).empty()) << line;
-    EXPECT_EQ(run.ctx.Error, 0) << line;
+    EXPECT_FALSE(run.ctx.Failed) << line;
   }
   Encode(run, "[BITS 20]");
-  EXPECT_EQ(run.ctx.Mode, 2);
+  EXPECT_EQ(run.ctx.Code, CodeSize::k32);
 }
 
 TEST(LineEncoder, KeepsEverythingButTheLinesBytes) {
-  LineRun run = Fresh(2);
+  LineRun run = Fresh(CodeSize::k32);
   run.ctx.Origin = 0x100;
   run.ctx.Location = 0x44;
   run.ctx.AnonLabel = 0x104;
-  run.ctx.LabelCount = 3;
-  run.ctx.LabelTableAddr = 0x1234;
   run.ctx.Pass = 2;
   Encode(run, "DW 1");
-  EXPECT_EQ(run.ctx.Mode, 2);
+  EXPECT_EQ(run.ctx.Code, CodeSize::k32);
   EXPECT_EQ(run.ctx.Origin, 0x100u);
   EXPECT_EQ(run.ctx.Location, 0x44u);
   EXPECT_EQ(run.ctx.AnonLabel, 0x104u);
-  EXPECT_EQ(run.ctx.LabelCount, 3);
-  EXPECT_EQ(run.ctx.LabelTableAddr, 0x1234u);
   EXPECT_EQ(run.ctx.Pass, 2);
-  EXPECT_EQ(run.ctx.ByteCount, 2);
+  EXPECT_EQ(run.ctx.Bytes.size(), 2u);
 }
 
 }  // namespace

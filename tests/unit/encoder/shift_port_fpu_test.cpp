@@ -123,20 +123,16 @@ TEST(Fpu, Bytes) {
 }
 
 TEST(Fpu, UnsetCodeSizeFailsInstructionsNotLabels) {
-  WorkbenchState state{};
   AsmLineContext ctx{};
-  ctx.Mode = -1;
-  char fnop[kLineBufferSize] = "FNOP";
-  EncodeLine(state, ctx, fnop);
-  EXPECT_EQ(ctx.Error, -1);
-  EXPECT_EQ(ctx.ByteCount, 0);
+  ctx.Code = CodeSize::kInvalid;
+  EncodeLine(ctx, "FNOP");
+  EXPECT_TRUE(ctx.Failed);
+  EXPECT_TRUE(ctx.Bytes.empty());
   char reason[64] = {};
   FormatFault(ctx.Fault, reason, sizeof reason);
   EXPECT_STREQ(reason, "code size not set");
-  ctx.Error = 0;
-  char label[kLineBufferSize] = "FETCH:";
-  EncodeLine(state, ctx, label);
-  EXPECT_EQ(ctx.Error, 0);
+  EncodeLine(ctx, "FETCH:");
+  EXPECT_FALSE(ctx.Failed);
 }
 
 using decoded::CheckAgainstReference;

@@ -1,5 +1,5 @@
-// The operand reader, the register words and the label lookup on lines cut
-// short at every length, on lone brackets and commas and on 1,023-character
+// The operand reader, the register words and the line classification on
+// lines cut short at every length, on lone brackets and commas and on 1,023-character
 // lines: nothing is read past a line's end (each line sits in a buffer of
 // exactly its size, so the address sanitizer reports any such read), and a
 // reading that fails says why.
@@ -10,14 +10,13 @@
 #include <string>
 
 #include "operand_fixture.h"
-#include "operands/labels.h"
 #include "operands/operand_record.h"
 #include "operands/registers.h"
+#include "operands/source_lines.h"
 
 namespace {
 
-void RunEverything(const std::string& text) {
-  const WorkbenchState& state = SharedArena().state;
+void RunEverything(SymbolTable& symbols, const std::string& text) {
   {
     // Every word of the text as a register name, from a buffer that ends
     // right behind it (no NUL).
@@ -32,13 +31,13 @@ void RunEverything(const std::string& text) {
   }
   {
     ExactLine line = MakeLine(text);
-    LookupLabel(state, line.text());
+    ClassifyLine(line.text());
     // Pass 1 lets unknown names through, pass 2 does not; jump targets read
     // '$' on their own.
     for (int32_t pass : {1, 2}) {
       for (bool jump : {false, true}) {
         OperandScope scope{};
-        scope.State = &state;
+        scope.Symbols = &symbols;
         scope.Address = 0x100;
         scope.Pass = pass;
         scope.JumpTarget = jump;
@@ -55,8 +54,7 @@ void RunEverything(const std::string& text) {
 }
 
 TEST(BadInput, EveryPrefixOfEveryOperandText) {
-  LoadSource(Source({"START:", "X DATA"}));
-  ScanLabelLines(SharedArena().state, LabelTable());
+  SymbolTable symbols = DeclaredLabels({"START", "X"});
   const char* operands[] = {
       "EAX,[EBX+ESI*4+10]", "ECX,[EAX*4+EBX-80]", "AX,ES:[BX-2]", "W.[SI+1234],5678", "MM0,FS:[ESP+12345678]",
       "[EBP],MM7", "MM0,MM1", "EAX,MM1", "CR0,EAX", "ST(0),ST(7)", "AX,[BX+123456789]", "AX,[BX+", "AX,[BX+]",
@@ -67,21 +65,20 @@ TEST(BadInput, EveryPrefixOfEveryOperandText) {
   for (const char* text : operands) {
     const std::string s = text;
     for (size_t n = 0; n <= s.size(); ++n) {
-      RunEverything(s.substr(0, n));
+      RunEverything(symbols, s.substr(0, n));
     }
   }
 }
 
 TEST(BadInput, LinesOfTheFullLength) {
-  LoadSource(Source({"START:"}));
-  ScanLabelLines(SharedArena().state, LabelTable());
+  SymbolTable symbols = DeclaredLabels({"START"});
   const std::string filler(1023, 'A');
   const std::string heads[] = {"EAX,[EBX+ESI*4+", "AX,[BX+", "START ", "W.[SI],", "MM0,[", "AX,[", "'"};
   for (const std::string& head : heads) {
     const std::string text = head + filler.substr(0, 1023 - head.size());
     ASSERT_EQ(text.size(), 1023u);
-    RunEverything(text);
-    RunEverything(text.substr(0, 1022) + "]");
+    RunEverything(symbols, text);
+    RunEverything(symbols, text.substr(0, 1022) + "]");
   }
 }
 

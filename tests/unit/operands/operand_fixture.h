@@ -1,13 +1,12 @@
 #pragma once
 // Helpers of the operand-layer tests: lines held as the encoders hold them,
-// and a headless arena with a loaded source for the label operations.
+// and a symbol table with a few declared names.
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
-#include "operands/workbench_state.h"
-#include "platform/memory.h"
-#include "text/text.h"
+#include "operands/symbols.h"
 
 // A line in a buffer of exactly its length plus the NUL, so that any read
 // past the NUL is a heap overflow the address sanitizer reports.
@@ -22,50 +21,15 @@ inline ExactLine MakeLine(const std::string& s) {
   return line;
 }
 
-// The workbench's arena and record, with only the fields the label operations
-// read filled in.
-struct LabelArena {
-  char* base = nullptr;
-  WorkbenchState state = {};
-};
-
-// One arena for the whole test program: 8,000,000 bytes of low memory.
-inline LabelArena& SharedArena() {
-  static LabelArena arena = [] {
-    LabelArena a;
-    HGLOBAL block = GlobalAlloc(GPTR, kArenaSize);
-    a.base = static_cast<char*>(GlobalLock(block));
-    a.state.lpMemForSource = PointerToField(a.base + kSourceTextOffset);
-    a.state.IndSource = PointerToField(a.base + kSourceLinesOffset);
-    a.state.lpASCIIResult = PointerToField(a.base + kLineOutputOffset);
-    a.state.AddrFunct = PointerToField(a.base + kLabelTableOffset);
-    return a;
-  }();
-  return arena;
-}
-
-// Loads `source` as the workbench loads a source: its text, its line table
-// and line count. The label table and the LineOutput records keep what they
-// hold, as they do across loads.
-inline WorkbenchState& LoadSource(const std::string& source) {
-  LabelArena& a = SharedArena();
-  char* text = a.base + kSourceTextOffset;
-  std::memset(text, 0, kSourceTextSize);
-  std::memcpy(text, source.data(), source.size());
-  int32_t size = static_cast<int32_t>(source.size());
-  auto* lines = reinterpret_cast<uint32_t*>(a.base + kSourceLinesOffset);
-  BuildLineTable(text, lines, size);
-  a.state.Ukuran = static_cast<uint32_t>(size);
-  a.state.LineCountsForFile = static_cast<uint32_t>(CountLines(text, size));
-  return a.state;
-}
-
-inline uint32_t* LabelTable() { return reinterpret_cast<uint32_t*>(SharedArena().base + kLabelTableOffset); }
-inline LineOutput* LineOutputs() { return reinterpret_cast<LineOutput*>(SharedArena().base + kLineOutputOffset); }
-
-// Joins lines with CR LF after each.
-inline std::string Source(std::initializer_list<std::string> lines) {
-  std::string s;
-  for (const std::string& line : lines) s += line + "\r\n";
-  return s;
+// Labels declared on lines 1, 2, ... in order, each at address 0x100 + its line.
+inline SymbolTable DeclaredLabels(std::initializer_list<const char*> names) {
+  SymbolTable table{};
+  int32_t line = 0;
+  for (const char* name : names) {
+    bool redeclared = false;
+    const int32_t k = DeclareSymbol(table, name, static_cast<int32_t>(std::strlen(name)), kSymbolLabel, ++line,
+                                    &redeclared);
+    table.Symbols[static_cast<size_t>(k)].Address = 0x100 + static_cast<uint32_t>(line);
+  }
+  return table;
 }

@@ -1,5 +1,5 @@
-// CompileSource on a headless record and a full arena, with real files in a
-// temp folder. Lines whose bytes the line encoder makes itself (data,
+// CompileSource, the workbench's adapter around the assembler, on a headless
+// record and a full arena, with real files in a temp folder. Lines whose bytes the line encoder makes itself (data,
 // directives) carry the checks, so they hold whatever the instruction
 // encoders do.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "operands/workbench_state.h"
+#include "shell/workbench_state.h"
 #include "platform/memory.h"
 #include "platform/window.h"
 #include "shell/compile_driver.h"
@@ -27,6 +27,7 @@ struct Compiler {
   HGLOBAL arenaBlock = 0;
   HGLOBAL pathBlock = 0;
   WorkbenchState rec{};
+  CompileReport report{};
 
   Compiler() {
     PlatformUseHeadless();
@@ -56,7 +57,7 @@ struct Compiler {
     ReadFileBytes(FieldToPointer(rec.lpMemForSource), name, &got, kSourceReadMax);
     TakeSourceText(rec, got);
     rec.state2 = 1;
-    CompileSource(rec);
+    CompileSource(rec, report);
   }
   LineOutput Output(uint32_t line) const {
     return static_cast<const LineOutput*>(FieldToPointer(rec.lpASCIIResult))[line - 1];
@@ -150,14 +151,20 @@ TEST(CompileDriver, LastLineWithoutLineEnd) {
 TEST(CompileDriver, OddLinesAssembleToTheirDefinedBytes) {
   TempDir dir;
   Compiler c;
-  // A NUL ends its line; "[" alone is a directive that does nothing; a CR
-  // without LF ends the line there, and what follows it up to the next LF is
-  // skipped. "[BITS" with no number makes the code size invalid; data lines
-  // still work.
-  const char odd[] = "DB 1\0DB 9\r\n[\r\n[BITS\r\nDB 2\rDB 9\r\nDB 3\r\n";
-  c.Compile(dir / "odd.asm", std::string(odd, sizeof(odd) - 1));
+  // "[" alone is a directive that does nothing; a CR alone ends a line as CR
+  // LF and LF do. "[BITS" with no number makes the code size invalid; data
+  // lines still work.
+  c.Compile(dir / "odd.asm", "DB 1\r\n[\r\n[BITS\r\nDB 2\rDB 9\nDB 3\r\n");
   ASSERT_EQ(c.rec.state2, 3u);
-  EXPECT_EQ(ReadAll(dir / "odd.com"), "\x01\x02\x03");
+  EXPECT_EQ(ReadAll(dir / "odd.com"), "\x01\x02\x09\x03");
+  EXPECT_EQ(c.rec.LineCountsForFile, 8u);
+  // A NUL inside a line fails it, with its reason: nothing after it vanishes.
+  const char nul[] = "DB 1\r\nDB 1\0,2,3\r\nDB 4\r\n";
+  c.Compile(dir / "nul.asm", std::string(nul, sizeof(nul) - 1));
+  EXPECT_EQ(c.rec.state2, 2u);
+  EXPECT_EQ(c.rec.state3, 2u);
+  EXPECT_EQ(c.report.Fault.Code, kFaultNulInLine);
+  EXPECT_FALSE(Exists(dir / "nul.com"));
 }
 
 TEST(CompileDriver, LinesOfOnlyAnAtSignOrAQuoteAreNoInstruction) {
@@ -232,13 +239,14 @@ TEST(CompileDriver, UnwritableOutputIsAFailure) {
 TEST(CompileDriver, LineLengthLimit) {
   TempDir dir;
   Compiler c;
-  const std::string fits = "DB 1" + std::string(1019, ' ');  // 1,023 characters
+  const std::string fits = "DB 1" + std::string(65531, ' ');  // 65,535 characters
   c.Compile(dir / "a.asm", "DB 0\r\n" + fits + "\r\nDB 2\r\n");
   ASSERT_EQ(c.rec.state2, 3u);
   EXPECT_EQ(ReadAll(dir / "a.com"), std::string("\0\x01\x02", 3));
   c.Compile(dir / "b.asm", "DB 0\r\n" + fits + " \r\nDB 2\r\n");
   EXPECT_EQ(c.rec.state2, 2u);
   EXPECT_EQ(c.rec.state3, 2u);
+  EXPECT_EQ(c.report.Fault.Code, kFaultLineTooLong);
   // A line of 1,000,000 bytes without any line end.
   c.Compile(dir / "c.asm", std::string(1000000, 'D'));
   EXPECT_EQ(c.rec.state2, 2u);
@@ -257,6 +265,9 @@ TEST(CompileDriver, LineCountLimit) {
   c.Compile(dir / "b.asm", text + "\r\nDB 9");
   EXPECT_EQ(c.rec.state2, 2u);
   EXPECT_EQ(c.rec.state3, 237501u);
+  char reason[128] = {};
+  FormatFault(c.report.Fault, reason, sizeof reason);
+  EXPECT_STREQ(reason, "source too large for the workbench: 237,501 lines, room for 237,500");
   // 500,000 empty lines.
   std::string many;
   for (int i = 0; i < 500000; ++i) many += "\r\n";
@@ -283,14 +294,20 @@ TEST(CompileDriver, OutputSizeLimit) {
   BuildLineTable(source, static_cast<uint32_t*>(FieldToPointer(c.rec.IndSource)),
                  static_cast<int32_t>(text.size()), static_cast<int32_t>(kSourceLineStarts));
   c.rec.state2 = 1;
-  CompileSource(c.rec);
-  // 980 lines make 1,999,200 bytes; line 981 would pass 2,000,000.
+  CompileSource(c.rec, c.report);
+  // 980 lines make 1,999,200 bytes; line 981 would pass 2,000,000. The
+  // assembler itself has room for them all; the workbench's arena has not.
   EXPECT_EQ(c.rec.state2, 2u);
   EXPECT_EQ(c.rec.state3, 981u);
   EXPECT_EQ(c.Output(980).count, 2040u);
+  char reason[128] = {};
+  FormatFault(c.report.Fault, reason, sizeof reason);
+  EXPECT_STREQ(reason, "output too large for the workbench: 2,009,400 bytes, room for 2,000,000");
 }
 
-TEST(CompileDriver, LabelTableOverflowFailsAtTheFirstLabelThatDoesNotFit) {
+// The assembler's labels grow as needed: more than the arena's label table
+// holds assemble, and the table keeps the lines it has room for.
+TEST(CompileDriver, MoreLabelsThanTheArenasLabelTableHold) {
   TempDir dir;
   Compiler c;
   std::string text = "DB 1\r\n";
@@ -302,8 +319,12 @@ TEST(CompileDriver, LabelTableOverflowFailsAtTheFirstLabelThatDoesNotFit) {
     text += ":\r\n";
   }
   c.Compile(dir / "a.asm", text);
-  EXPECT_EQ(c.rec.state2, 2u);
-  EXPECT_EQ(c.rec.state3, kLabelTableEntries + 2);
+  ASSERT_EQ(c.rec.state2, 3u);
+  EXPECT_EQ(ReadAll(dir / "a.com"), "\x01");
+  const uint32_t* table = static_cast<const uint32_t*>(FieldToPointer(c.rec.AddrFunct));
+  EXPECT_EQ(table[0], 2u);
+  EXPECT_EQ(table[kLabelTableEntries - 2], kLabelTableEntries);
+  EXPECT_EQ(table[kLabelTableEntries - 1], 0u);
 }
 
 }  // namespace

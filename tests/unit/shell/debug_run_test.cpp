@@ -175,7 +175,7 @@ TEST_F(DebugRunTest, ANewCompileStartsAfresh) {
   EXPECT_EQ(gSimRegisters.EAX, 0u);
   EXPECT_EQ(gSimRegisters.ESP, 0xFFFEu);
   EXPECT_EQ(gSimRegisters.EIP, 0x100u);
-  EXPECT_EQ(gSimRegisters.CodeSize, 1);
+  EXPECT_EQ(gSimRegisters.Code, CodeSize::k16);
 }
 
 TEST_F(DebugRunTest, WithoutACompileOfTheSourceInMemoryStepsWalkTheLines) {
@@ -204,7 +204,7 @@ TEST_F(DebugRunTest, A32BitProgramRunsFlat) {
       "        MOV EAX,#7\r\n"
       "        MOV EBX,EAX\r\n"
       "        RET\r\n");
-  EXPECT_EQ(gSimRegisters.CodeSize, 2);
+  EXPECT_EQ(gSimRegisters.Code, CodeSize::k32);
   EXPECT_EQ(gSimRegisters.EIP, 0x400000u);
   EnterDebugAndRest();
   StepsUntilStopped(10);

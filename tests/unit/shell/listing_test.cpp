@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "operands/debug_step.h"
+#include "shell/debug_step.h"
 #include "shell/views.h"
 #include "text/text.h"
 #include "workbench_fixture.h"
@@ -95,7 +95,7 @@ TEST_F(ListingTest, RunShowsRegistersAndStepsOneLinePerStep) {
   EXPECT_TRUE(ShowsText(395, 185, "4294967295"));
   for (int i = 0; i < 4; ++i) Step();
   EXPECT_EQ(gWorkbench.PosSCL, first + 5);
-  EXPECT_EQ(gSimRegisters.CodeSize, 1);  // a line reached the simulation
+  EXPECT_EQ(gSimRegisters.Code, CodeSize::k16);  // a line reached the simulation
   MoveTo(600, 480);
   Step();
   EXPECT_EQ(gWorkbench.state2, 0u);
@@ -134,38 +134,40 @@ struct StepCase {
   const char* what;
   std::string source;
   uint32_t posBefore;
-  int32_t codeBefore;
+  CodeSize codeBefore;
   uint32_t posAfter;  // PosSCL after StepSourceLine, before the caller's increment
-  int32_t codeAfter;
+  CodeSize codeAfter;
 };
 
 TEST_F(ListingTest, DebugStepHandlesBitsAndJumps) {
+  constexpr CodeSize kUnset = CodeSize::kUnset, k16 = CodeSize::k16, k32 = CodeSize::k32,
+                     kBad = CodeSize::kInvalid;
   const StepCase cases[] = {
-      {"BITS 20 is 32-bit", "[BITS 20]\r\n", 1, 0, 1, 2},
-      {"BITS #16 is 16-bit", "[BITS #16]\r\n", 1, 2, 1, 1},
-      {"BITS 16 is hexadecimal 22", "[ BITS 16]\r\n", 1, 0, 1, -1},
-      {"BITS 8", "[BITS 8]\r\n", 1, 2, 1, -1},
-      {"another directive", "[ORG 100]\r\n", 1, 2, 1, 2},
-      {"plain line keeps the size", "MOV AX,5\r\n", 1, -1, 1, -1},
-      {"first line sets 16-bit", "MOV AX,5\r\n", 1, 0, 1, 1},
-      {"jump to a label", "jmp loop1\r\nNOP\r\nLoop1:\r\nNOP\r\n", 1, 1, 3, 1},
-      {"jump to a PROC label", "NOP\r\nJMP MAIN\r\nMAIN PROC\r\n", 2, 1, 3, 1},
-      {"jump to nowhere", "JMP NOWHERE\r\nNOP\r\n", 1, 1, 1, 1},
-      {"JMPS is no jump", "JMPS LOOP1\r\nLOOP1:\r\n", 1, 1, 1, 1},
-      {"comment only", "; JMP X\r\nX:\r\n", 1, 0, 1, 0},
-      {"past the end", "JMP X\r\nX:\r\n", 9, 0, 9, 0},
-      {"line zero", "JMP X\r\nX:\r\n", 0, 0, 0, 0},
-      {"line without line end", "NOP\r\n[BITS 20]", 2, 0, 2, 2},
+      {"BITS 20 is 32-bit", "[BITS 20]\r\n", 1, kUnset, 1, k32},
+      {"BITS #16 is 16-bit", "[BITS #16]\r\n", 1, k32, 1, k16},
+      {"BITS 16 is hexadecimal 22", "[ BITS 16]\r\n", 1, kUnset, 1, kBad},
+      {"BITS 8", "[BITS 8]\r\n", 1, k32, 1, kBad},
+      {"another directive", "[ORG 100]\r\n", 1, k32, 1, k32},
+      {"plain line keeps the size", "MOV AX,5\r\n", 1, kBad, 1, kBad},
+      {"first line sets 16-bit", "MOV AX,5\r\n", 1, kUnset, 1, k16},
+      {"jump to a label", "jmp loop1\r\nNOP\r\nLoop1:\r\nNOP\r\n", 1, k16, 3, k16},
+      {"jump to a PROC label", "NOP\r\nJMP MAIN\r\nMAIN PROC\r\n", 2, k16, 3, k16},
+      {"jump to nowhere", "JMP NOWHERE\r\nNOP\r\n", 1, k16, 1, k16},
+      {"JMPS is no jump", "JMPS LOOP1\r\nLOOP1:\r\n", 1, k16, 1, k16},
+      {"comment only", "; JMP X\r\nX:\r\n", 1, kUnset, 1, kUnset},
+      {"past the end", "JMP X\r\nX:\r\n", 9, kUnset, 9, kUnset},
+      {"line zero", "JMP X\r\nX:\r\n", 0, kUnset, 0, kUnset},
+      {"line without line end", "NOP\r\n[BITS 20]", 2, kUnset, 2, k32},
   };
   for (const StepCase& c : cases) {
     LoadSource(c.source);
     gWorkbench.PosSCL = c.posBefore;
     gSimRegisters = SimRegisters{};
-    gSimRegisters.CodeSize = c.codeBefore;
+    gSimRegisters.Code = c.codeBefore;
     gSimRegisters.EAX = 99;
     StepSourceLine(gWorkbench, gSimRegisters);
     EXPECT_EQ(gWorkbench.PosSCL, c.posAfter) << c.what;
-    EXPECT_EQ(gSimRegisters.CodeSize, c.codeAfter) << c.what;
+    EXPECT_EQ(gSimRegisters.Code, c.codeAfter) << c.what;
     EXPECT_EQ(gSimRegisters.EAX, 99u) << c.what;
   }
 }

@@ -54,13 +54,12 @@ std::set<std::string> TableMnemonics() {
 
 // What the encoder says of a mnemonic written alone.
 std::string ReasonAlone(const std::string& mnemonic) {
-  WorkbenchState state{};
   AsmLineContext ctx{};
-  ctx.Mode = 1;
+  ctx.Code = CodeSize::k16;
   ctx.Pass = 2;
-  EncodeLine(state, ctx, mnemonic.c_str());
+  EncodeLine(ctx, mnemonic.c_str());
   char reason[128] = {};
-  if (ctx.Error == -1) FormatFault(ctx.Fault, reason, sizeof reason);
+  if (ctx.Failed) FormatFault(ctx.Fault, reason, sizeof reason);
   return reason;
 }
 

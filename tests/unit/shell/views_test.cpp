@@ -110,9 +110,10 @@ TEST_F(ViewsTest, ErrorPanelNamesTheLineAndShowsItsText) {
   LoadSource("NOP\r\nNOP\r\n\tBAD  LINE ; why\r\n");
   gWorkbench.state2 = 2;
   gWorkbench.state3 = 3;
+  gCompileReport.FaultCount = 3;
   Step();
-  EXPECT_TRUE(ShowsText(570, 80, "Error at Line:"));
-  EXPECT_TRUE(ShowsText(570, 100, "3"));
+  EXPECT_TRUE(ShowsText(570, 80, "Error at Line 3"));
+  EXPECT_TRUE(ShowsText(570, 100, "(1 of 3)"));
   EXPECT_TRUE(ShowsText(570, 120, std::string(" BAD  LINE ; why") + '\0'));
   gWorkbench.state2 = 3;
   Step();
@@ -124,7 +125,7 @@ TEST_F(ViewsTest, ErrorOnTheLastLineWithoutLineEndAndOverlongLines) {
   gWorkbench.state2 = 2;
   gWorkbench.state3 = 2;
   Step();
-  EXPECT_TRUE(ShowsText(570, 100, "2"));
+  EXPECT_TRUE(ShowsText(570, 80, "Error at Line 2"));
   EXPECT_GT(YellowIn(570, 120, 749, 140), 0);  // cut to 255 characters
 }
 
@@ -135,7 +136,8 @@ TEST_F(ViewsTest, WriteFailureShowsLineZeroAndTheOutputName) {
   gWorkbench.state2 = 2;
   gWorkbench.state3 = 0;
   Step();
-  EXPECT_TRUE(ShowsText(570, 100, "0"));
+  EXPECT_TRUE(ShowsText(570, 80, "Error at Line 0"));
+  EXPECT_EQ(YellowIn(570, 100, 749, 118), 0);  // no count: no line failed
   const std::string shown = path.substr(0, path.size() - 4) + ".com";
   EXPECT_TRUE(ShowsText(570, 120, shown.substr(0, 20)));
 }
@@ -190,9 +192,48 @@ TEST_F(ViewsTest, FailingSourceShowsTheErrorPanelAndTheRedLine) {
   Step();
   EXPECT_EQ(Pixel(400, RowTop(2)), kRed);
   EXPECT_EQ(Pixel(400, RowTop(1)), kGreen);
-  EXPECT_TRUE(ShowsText(570, 100, "3"));
+  EXPECT_TRUE(ShowsText(570, 80, "Error at Line 3"));
+  EXPECT_TRUE(ShowsText(570, 100, "(1 of 1)"));
   EXPECT_TRUE(ShowsText(570, 120, std::string("MOV FOO,1") + '\0'));
   EXPECT_EQ(Pixel(590, 15), kWhite);  // still offered
+}
+
+// Every failing line is found in one compile: the panel shows the first and
+// counts them all.
+TEST_F(ViewsTest, ThreeMistakesAreCountedAndTheFirstIsShown) {
+  LoadSource("NOP\r\nMOV AX,BL\r\nNOP\r\nJMP NOWHERE\r\nFOO\r\n");
+  Click(650, 20);
+  EXPECT_EQ(gWorkbench.state2, 2u);
+  EXPECT_EQ(gWorkbench.state3, 2u);
+  EXPECT_EQ(gCompileReport.FaultCount, 3u);
+  Step();
+  EXPECT_EQ(Pixel(400, RowTop(1)), kRed);
+  EXPECT_TRUE(ShowsText(570, 80, "Error at Line 2"));
+  EXPECT_TRUE(ShowsText(570, 100, "(1 of 3)"));
+  EXPECT_TRUE(ShowsText(570, 150, "mismatch in"));
+  EXPECT_TRUE(ShowsText(570, 170, "operand sizes"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "prog.com"));
+}
+
+// A source larger than the arena shows is refused whole, never cut, and says
+// why; Compile then fails the same way and writes nothing.
+TEST_F(ViewsTest, ASourceTooLargeForTheWorkbenchIsRefusedWithItsReason) {
+  WriteFile(folder_ / "prog.com", "OLD");
+  LoadSource(std::string(1200000, ';'));
+  EXPECT_EQ(gWorkbench.state2, 2u);
+  EXPECT_EQ(gWorkbench.state3, 0u);
+  EXPECT_EQ(gWorkbench.Ukuran, 0u);
+  Step();
+  EXPECT_TRUE(ShowsText(570, 80, "Error at Line 0"));
+  EXPECT_TRUE(ShowsText(570, 150, "source too large"));
+  EXPECT_EQ(YellowIn(400, 15, 550, 450), 0);  // nothing of it is shown
+  Click(650, 20);
+  EXPECT_EQ(gWorkbench.state2, 2u);
+  char reason[128] = {};
+  FormatFault(gCompileReport.Fault, reason, sizeof reason);
+  EXPECT_STREQ(reason, "source too large for the workbench: 1,200,000 bytes, room for 1,000,000");
+  std::ifstream old(folder_ / "prog.com", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), "OLD");
 }
 
 TEST_F(ViewsTest, TheSampleSourceAssemblesCleanly) {

@@ -17,7 +17,7 @@ TEST(WorkbenchRecord, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(offsetof(WorkbenchState, state3), 112u);
   EXPECT_EQ(sizeof(SimRegisters), 104u);
   EXPECT_EQ(offsetof(SimRegisters, ESI), 24u);
-  EXPECT_EQ(offsetof(SimRegisters, CodeSize), 100u);
+  EXPECT_EQ(offsetof(SimRegisters, Code), 100u);
 }
 
 TEST(PointInRectTest, EdgesAreExclusiveOnTheRightAndBottom) {
@@ -196,22 +196,25 @@ struct BadText {
   const char* what;
   std::string bytes;
   uint32_t lineCount;
+  bool refused;  // more than the workbench can show: nothing of it is loaded
 };
 
 TEST_F(WorkbenchTest, BadSourcesLoadWithinTheirRegions) {
   const BadText cases[] = {
-      {"one 1,000,000-byte line", std::string(1000000, 'A'), 2},
-      {"longer than the read", std::string(1200000, 'B'), 2},
-      {"CR-only line ends", std::string("NOP\rNOP\rNOP\r"), 2},
-      {"LF-only line ends", std::string("NOP\nNOP\nNOP\n"), 5},
-      {"binary", std::string("\x00\x01\xFF\r\n\x00\r\n\xFE", 9), 4},
+      {"one 1,000,000-byte line", std::string(1000000, 'A'), 2, false},
+      {"longer than the read", std::string(1200000, 'B'), 2, true},
+      {"CR-only line ends", std::string("NOP\rNOP\rNOP\r"), 5, false},
+      {"LF-only line ends", std::string("NOP\nNOP\nNOP\n"), 5, false},
+      {"binary", std::string("\x00\x01\xFF\r\n\x00\r\n\xFE", 9), 4, false},
       {"600,000 lines", [] { std::string s; for (int i = 0; i < 300000; ++i) s += "\r\n\r\n"; return s; }(),
-       500001},
+       2, true},
   };
   for (const BadText& c : cases) {
     LoadSource(c.bytes);
     EXPECT_EQ(gWorkbench.LineCountsForFile, c.lineCount) << c.what;
     EXPECT_LE(gWorkbench.Ukuran, 1000000u) << c.what;
+    EXPECT_EQ(gCompileReport.Refused, c.refused ? 1 : 0) << c.what;
+    EXPECT_EQ(gWorkbench.state2, c.refused ? 2u : 0u) << c.what;
     gWorkbench.PosSCL = 0xFFFFFFF0u;  // far past the end, and wrapping
     for (int i = 0; i < 20; ++i) Click(560, 20);
     Step();

@@ -63,19 +63,47 @@ TEST(Lines, FindLineEnd) {
   EXPECT_EQ(FindLineEnd("ABCD", 2), -1);
 }
 
-TEST(Lines, TabsBecomeBlanksInLineAndText) {
+TEST(Lines, TabsBecomeBlanksInTheLineAndTheTextStaysAsItIs) {
   Text t("A\tB\r\n");
   uint32_t table[4] = {};
   BuildLineTable(t.data(), table, 5);
   char line[16] = {};
   EXPECT_EQ(GetLine(1, t.data(), table, line, 5, CountLines(t.data(), 5)), 4);
   EXPECT_STREQ(line, "A B");
-  EXPECT_EQ(t.data()[1], ' ');
-  EXPECT_EQ(t.data()[3], '\0');  // the CR became the line's NUL
+  EXPECT_EQ(std::string(t.data(), 5), "A\tB\r\n");  // a fetch never writes into the text
   // Fetching again gives the same line.
   std::memset(line, 0, sizeof line);
   EXPECT_EQ(GetLine(1, t.data(), table, line, 5, 3), 4);
   EXPECT_STREQ(line, "A B");
+}
+
+// The line ends of the assembler and the workbench: CR LF, LF alone and CR
+// alone each end a line; an empty text is one empty line.
+TEST(Lines, IndexLineStartsEndsLinesAtCrLfLfAndCr) {
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> starts;
+  };
+  const Case cases[] = {
+      {"", {0}},
+      {"A", {0}},
+      {"A\r\nB", {0, 3}},
+      {"A\nB\n", {0, 2, 4}},
+      {"A\rB\rC", {0, 2, 4}},
+      {"A\r\rB", {0, 2, 3}},
+      {"A\n\rB", {0, 2, 3}},
+      {"\r\n\r\n", {0, 2, 4}},
+      {"A\r", {0, 2}},
+  };
+  for (const Case& c : cases) {
+    const uint32_t size = static_cast<uint32_t>(c.text.size());
+    EXPECT_EQ(IndexLineStarts(c.text.data(), size, nullptr, 0), c.starts.size()) << c.text;
+    std::vector<uint32_t> starts(c.starts.size() + 1, 99);
+    EXPECT_EQ(IndexLineStarts(c.text.data(), size, starts.data(), static_cast<uint32_t>(c.starts.size())),
+              c.starts.size());
+    starts.pop_back();
+    EXPECT_EQ(starts, c.starts) << c.text;
+  }
 }
 
 TEST(Lines, OneLineWithoutLineEndIsNotFetchedWithinItsSize) {

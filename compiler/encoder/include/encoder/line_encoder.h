@@ -1,20 +1,18 @@
 #pragma once
 // The line encoder: one prepared source line (upper case, tabs made blanks,
-// leading blanks and the comment removed, NUL-terminated) to machine-code
-// bytes in the per-line context. A line either assembles to exactly the
-// instruction it says or fails with a reason in ctx.Fault.
+// the comment and the blanks around the text removed, NUL-terminated) to
+// machine-code bytes in the per-line context. A line either assembles to
+// exactly the instruction it says or fails with a reason in ctx.Fault.
 #include <cstdint>
 
-#include "operands/asm_line_context.h"
-#include "operands/workbench_state.h"
+#include "encoder/asm_line_context.h"
 
-// The compile driver's line buffer: 1,023 characters and the NUL.
-constexpr int32_t kLineBufferSize = 1024;
-
-// Fills ctx.Bytes/ByteCount for the line; on failure sets ctx.Error = -1 and
-// ctx.Fault; updates Mode, Origin or AnonLabel for directive and "@@" lines.
-// The state and the line are read, never changed.
-void EncodeLine(const WorkbenchState& state, AsmLineContext& ctx, const char* line);
+// Encodes one line on its own, as the passes encode a line of a source:
+// ctx.Bytes receives its bytes; on failure ctx.Failed and ctx.Fault say why
+// and it leaves none; directive and '@@' lines update Code, Origin or
+// AnonLabel. Names are those of ctx.Symbols (none when it is nullptr); the
+// line declares none. The line is read, never changed.
+void EncodeLine(AsmLineContext& ctx, const char* line);
 
 // The mnemonics of the dialect in name order: the index-th, or nullptr past
 // the last (the opcode table and the help list them).

@@ -27,15 +27,17 @@ enum LineFaultCode : int32_t {
   kFaultDefinedTwice,          // 'NAME' defined twice
   kFaultShortRange,            // short jump out of range (N bytes)
   kFaultStringTooLong,         // string longer than 200 characters
-  kFaultDataTooLong,           // data line longer than 4,096 bytes
   kFaultCodeSize,              // code size not set
   kFaultNotAnInstruction,      // not an instruction
   kFaultUnknownInstruction,    // unknown instruction 'X'
   kFaultNotSupported,          // X is not supported
-  kFaultLineTooLong,           // line longer than 1,023 characters
-  kFaultTooManyLabels,         // too many labels
-  kFaultOutputTooLarge,        // output larger than 2,000,000 bytes
-  kFaultSourceTooLong,         // source longer than 237,500 lines
+  kFaultNulInLine,             // NUL character in the line
+  kFaultLineTooLong,           // line longer than 65,535 characters
+  kFaultOutputTooLarge,        // output larger than 256 MiB
+  // What the workbench cannot show: Number holds the size found, Word the room.
+  kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
+  kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500
+  kFaultWorkbenchOutput,       // output too large for the workbench: N bytes, room for 2,000,000
 };
 
 constexpr int32_t kFaultWordRoom = 40;
@@ -49,6 +51,9 @@ struct LineFault {
 // Records a reason unless the line already carries a more specific one.
 void SetFault(LineFault& fault, int32_t code, const char* word = nullptr, int32_t wordLength = 0,
               int32_t number = 0);
+
+// A workbench reason: `found` bytes or lines where it has room for `room`.
+void SetRoomFault(LineFault& fault, int32_t code, uint32_t found, uint32_t room);
 
 // The reason as the user reads it ("undefined label 'LOOP1'"); writes at most
 // room bytes with the NUL and returns the length.

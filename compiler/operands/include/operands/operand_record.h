@@ -7,8 +7,7 @@
 #include "operands/line_fault.h"
 #include "operands/registers.h"
 
-struct LabelIndex;
-struct WorkbenchState;
+struct SymbolTable;
 
 enum OperandKind : uint8_t {
   kOperandNone = 0,
@@ -60,14 +59,22 @@ struct OperandRecord {
 
 // What a number or a name means on this line.
 struct OperandScope {
-  const WorkbenchState* State;
-  const LabelIndex* Labels;  // nullptr: names are looked up by a walk
-  uint32_t Address;          // the address of the line
-  uint32_t AnonLabel;        // the last '@@' line's address
-  int32_t Pass;              // undefined names fail in pass 2 only
-  bool JumpTarget;           // '$n' is a raw short displacement
-  int32_t Line;              // the line being encoded: names declared later are unknown in pass 1
+  SymbolTable* Symbols;  // the assembly's names; nullptr for a line alone, which declares none
+  uint32_t Address;      // the address of the line
+  uint32_t AnonLabel;    // the last '@@' line's address
+  bool AnonSeen;         // a '@@' line stands above this one
+  int32_t Pass;          // undefined names fail in pass 2 only
+  bool JumpTarget;       // '$n' is a raw short displacement
+  int32_t Line;          // the line being encoded: names declared later are unknown in pass 1
+  // Set (when given) once the line reads a name, '$' or '@@': its bytes then
+  // depend on the layout, and every pass encodes it again.
+  bool* ReadsNames;
 };
+
+// Notes that the line being read depends on the layout.
+inline void NoteReadsNames(const OperandScope& scope) {
+  if (scope.ReadsNames != nullptr) *scope.ReadsNames = true;
+}
 
 // Reads the operands in `text` (the line after the mnemonic and its blanks, up
 // to the NUL): operands are separated by commas outside brackets, quotes and

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "machine/machine.h"
-#include "operands/debug_step.h"
-#include "operands/workbench_state.h"
+#include "shell/compile_driver.h"
+#include "shell/debug_step.h"
+#include "shell/workbench_state.h"
 
 // What one step may run: well within one timer tick, in instructions and in
 // time (some instructions cost far more than others).
@@ -32,13 +33,15 @@ struct DebugRun {
   int32_t Ready;  // 1: a compiled program is loaded and the steps run it
   Machine Program;
   RunConsole Console;
+  uint32_t Origin;  // where the program starts, and in which code size
+  CodeSize Code;
 };
 
 extern DebugRun gDebugRun;
 
 // After a successful compile: loads the program, fresh, and shows its first
 // registers.
-void StartDebugRun(const WorkbenchState& record, SimRegisters& registers);
+void StartDebugRun(const WorkbenchState& record, const CompileReport& report, SimRegisters& registers);
 // After a failed compile or a new source: frees the machine, clears the
 // console and the register slots (the code size stays).
 void EndDebugRun(SimRegisters& registers);

@@ -4,7 +4,7 @@
 // Input reaches them only through the record's MouX, MouY and MouButt.
 #include <cstdint>
 
-#include "operands/workbench_state.h"
+#include "shell/workbench_state.h"
 #include "platform/types.h"
 
 // 1 when left <= px < right and top <= py < bottom (unsigned), else 0.

@@ -4,13 +4,15 @@
 // the Run button and register panel (state 4), and the field dump (state 1).
 #include <cstdint>
 
-#include "operands/debug_step.h"
-#include "operands/workbench_state.h"
+#include "shell/compile_driver.h"
+#include "shell/debug_step.h"
+#include "shell/workbench_state.h"
 #include "shell/debug_run.h"
 
 void DrawTableView(WorkbenchState& record);
 void DrawSourceView(WorkbenchState& record);
-void DrawErrorPanel(const WorkbenchState& record);
+// "Error at Line N (1 of M)", the failing line as written and why it failed.
+void DrawErrorPanel(const WorkbenchState& record, const CompileReport& report);
 void DrawListing(WorkbenchState& record, const SimRegisters& registers, const RunConsole& console);
 void DrawFieldDump(const WorkbenchState& record);
 
@@ -18,11 +20,8 @@ void DrawFieldDump(const WorkbenchState& record);
 // `room` bytes (while `max` would search further) is cut to room - 1
 // characters and a NUL instead of overrunning the row; the result is then
 // `room`. The texts are NUL-terminated, so within `max` every line ends.
-int32_t FetchRow(int32_t n, char* text, const uint32_t* table, char* dst, int32_t room,
+int32_t FetchRow(int32_t n, const char* text, const uint32_t* table, char* dst, int32_t room,
                  int32_t max, int32_t count);
-// The same for the error display, which finds the line by counting line ends.
-int32_t FetchRowByScan(int32_t n, char* text, char* dst, int32_t room, int32_t max,
-                       int32_t count);
 
 // Rows of the views: 15, tops at 15 + 30 r.
 constexpr int32_t kViewRows = 15;

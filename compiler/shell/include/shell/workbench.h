@@ -5,9 +5,9 @@
 // they finish, so the global record changes only at the end of a step.
 #include <cstdint>
 
-#include "operands/debug_step.h"
-#include "operands/line_fault.h"
-#include "operands/workbench_state.h"
+#include "shell/compile_driver.h"
+#include "shell/debug_step.h"
+#include "shell/workbench_state.h"
 #include "platform/types.h"
 
 // Created once at start-up and shared by every drawing operation.
@@ -25,8 +25,8 @@ struct DrawingObjects {
 extern WorkbenchState gWorkbench;
 extern SimRegisters gSimRegisters;
 extern DrawingObjects gDrawing;
-// Why the last compile failed, shown beside the failing line's number.
-extern LineFault gCompileFault;
+// What the last compile found: the error panel shows it.
+extern CompileReport gCompileReport;
 
 constexpr const char* kWorkbenchClass = "MorvekClassEx";
 constexpr const char* kWorkbenchTitle = "Morvek V-1.0";

@@ -11,23 +11,18 @@ int32_t CountLines(const char* text, int32_t size);
 // many it recorded.
 int32_t BuildLineTable(const char* text, uint32_t* table, int32_t size,
                        int32_t maxEntries = INT32_MAX);
+// The line starts of the assembler and the workbench, where CR LF, LF alone
+// and CR alone each end a line: writes at most `room` of them to `starts` and
+// returns how many the text has (at least 1: an empty text is one empty line).
+uint32_t IndexLineStarts(const char* text, uint32_t size, uint32_t* starts, uint32_t room);
 int32_t LineStart(int32_t n, const uint32_t* table, int32_t count);
 int32_t FindLineEnd(const char* p, int32_t max);
-int32_t GetLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count);
+int32_t GetLine(int32_t n, const char* text, const uint32_t* table, char* dst, int32_t max, int32_t count);
 // Start offset of line n (0 taken as 1) found by counting LF bytes, walking at
 // most max bytes; -1 when it lies further.
 int32_t LineStartByScan(int32_t n, const char* text, int32_t max);
-int32_t GetLineByScan(int32_t n, char* text, char* dst, int32_t max, int32_t count);
+int32_t GetLineByScan(int32_t n, const char* text, char* dst, int32_t max, int32_t count);
 int32_t NormalizeLine(char* buf, int32_t len);
-// GetLine, the upper-casing of the fetched line and NormalizeLine in one walk
-// over the line: the same text, dst and result as the three in turn, for a dst
-// that is zero over its first max bytes. *fetched receives GetLine's result.
-int32_t GetNormalizedLine(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max, int32_t count,
-                          int32_t* fetched);
-// GetNormalizedLine, except that text between single or double quotes keeps
-// its case.
-int32_t GetNormalizedLineKeepingQuotes(int32_t n, char* text, const uint32_t* table, char* dst, int32_t max,
-                                       int32_t count, int32_t* fetched);
 
 // Scanning and byte helpers.
 char* SkipChar(char* p, char ch);

@@ -1,10 +1,12 @@
 #pragma once
-// The debug step: executes one source line against the simulated registers.
-// Only two kinds of line have an effect: a BITS directive sets the code size,
-// and 'JMP name' moves the step position to the label's line.
+// The debug walk: executes one source line against the simulated registers
+// when no compiled program is in memory. Only two kinds of line have an
+// effect: a BITS directive sets the code size, and 'JMP name' moves the step
+// position to the line that declares the name.
 #include <cstdint>
 
-#include "operands/workbench_state.h"
+#include "encoder/code_size.h"
+#include "shell/workbench_state.h"
 
 // 26 slots of 32 bits, zero at start; one instance for the whole program,
 // shared by the debug step and the register panel. The line walk below keeps
@@ -22,12 +24,11 @@ struct SimRegisters {
   uint32_t EIP;
   uint32_t EFLAGS;
   uint32_t Reserved10[15];
-  int32_t CodeSize;  // 0 not yet set, 1 = 16-bit, 2 = 32-bit, -1 = another BITS value
+  CodeSize Code;  // kUnset until the first line, then as BITS lines say
 };
 static_assert(sizeof(SimRegisters) == 104, "26 slots of 32 bits");
 
-// Executes source line PosSCL (the caller then adds 1 to PosSCL). Rebuilds the
-// label table first, so stepping works without a compilation.
+// Executes source line PosSCL of the loaded source (the caller then adds 1 to
+// PosSCL). The names are read from the source as it is, so the walk works
+// without a compilation.
 void StepSourceLine(WorkbenchState& record, SimRegisters& registers);
-// Applies one upper-case, normalised line to the registers and the record.
-void SimulateLine(WorkbenchState& record, SimRegisters& registers, char* line);

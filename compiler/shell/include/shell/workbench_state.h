@@ -1,9 +1,8 @@
 #pragma once
-// The workbench's one record and the layout of its arena. The record is read
-// by every layer of the assembler (labels, encoders, the debug step), so it
-// lives at the bottom of the compiler's layers. Address fields hold 32-bit
-// values of low-memory blocks; FieldToPointer (platform/memory.h) turns them
-// back into pointers.
+// The workbench's one record and the layout of its arena. The assembler never
+// reads it: the compile driver fills it from what the assembler gives back.
+// Address fields hold 32-bit values of low-memory blocks; FieldToPointer
+// (platform/memory.h) turns them back into pointers.
 #include <cstdint>
 
 struct WorkbenchState {
@@ -46,8 +45,24 @@ struct LineOutput {
 };
 static_assert(sizeof(LineOutput) == 8);
 
-// The 'SIMU' tag of state2 while the debug run is on.
-constexpr uint32_t kSimuTag = 0x53494D55;
+// What `state` shows; the menu's buttons set it (6 to 12 show nothing).
+enum WorkbenchScreen : uint32_t {
+  kScreenWaiting = 0,     // the waiting figure until the editor is found
+  kScreenFields = 1,      // the field dump
+  kScreenFindEditor = 2,  // looks for the editor, else says it is missing
+  kScreenViews = 3,       // the opcode table, the source, Compile and the error panel
+  kScreenDebug = 4,       // the listing, Run and the register panel
+  kScreenExit = 5,
+};
+
+// What `state2` says of the compilation; state3 is then the failing line.
+enum CompileState : uint32_t {
+  kCompileIdle = 0,
+  kCompileRequested = 1,  // Compile was pressed: this step compiles
+  kCompileFailed = 2,     // state3: the first failing line, 0 when no line is to blame
+  kCompileDone = 3,
+  kSimuTag = 0x53494D55,  // 'SIMU': the debug run steps while the pointer rests on Run
+};
 
 // The arena and its seven regions (offsets from its start, sizes in bytes).
 constexpr uint32_t kArenaSize = 8000000;
@@ -64,7 +79,7 @@ constexpr uint32_t kOutputSize = 2000000;
 constexpr uint32_t kLineOutputOffset = 6025000;
 constexpr uint32_t kLineOutputSize = 1900000;       // 237,500 records
 constexpr uint32_t kLabelTableOffset = 7925000;
-constexpr uint32_t kLabelTableSize = 75000;         // 18,750 line numbers
+constexpr uint32_t kLabelTableSize = 75000;         // 18,750 line numbers, shown nowhere
 
 constexpr uint32_t kTableReadMax = 19999;           // room for the NUL behind it
 constexpr uint32_t kTableLineStarts = kTableLinesSize / 4;

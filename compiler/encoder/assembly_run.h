@@ -1,0 +1,23 @@
+#pragma once
+// What one assembly keeps from reading its source once: every line prepared
+// into one text, a record per line, and the symbol table.
+#include <cstdint>
+#include <vector>
+
+#include "encoder/assembler.h"
+#include "line_kinds.h"
+#include "operands/symbols.h"
+
+struct AssemblyRun {
+  std::vector<char> Text;        // the prepared lines, each NUL-terminated, in order
+  std::vector<KeptLine> Lines;   // every line of every file, in order
+  std::vector<uint32_t> FirstLine;  // per file: the index of its first line in Lines
+  SymbolTable Symbols;
+};
+
+// Prepares and classifies every line of the set once, and declares the names
+// of its label and constant lines.
+void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run);
+
+// The file a line (index in run.Lines) belongs to.
+int32_t FileOfLine(const AssemblyRun& run, uint32_t index);

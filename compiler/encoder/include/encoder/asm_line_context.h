@@ -1,0 +1,40 @@
+#pragma once
+// The per-line working record of the assembler. The passes own the one
+// instance of an assembly; the line encoder reads a line into it and leaves
+// the line's bytes, or why it failed, for the pass to take.
+#include <cstdint>
+#include <vector>
+
+#include "encoder/code_size.h"
+#include "operands/line_fault.h"
+
+struct SymbolTable;
+
+// The image grows as far as this, a bound that keeps a line such as
+// 'DD 7FFFFFFF DUP (0)' from exhausting the memory.
+constexpr uint32_t kImageLimit = 256u << 20;
+
+struct AsmLineContext {
+  std::vector<uint8_t> Bytes;  // the line's bytes, as many as it makes
+  CodeSize Code;
+  uint32_t Origin;
+  uint32_t Location;  // where the line's bytes go in the image
+  uint32_t AnonLabel;  // the address of the last '@@' line
+  bool AnonSeen;       // a '@@' line has been passed in this pass
+  // Which pass is running (1 or 2). Checks that depend on a label's address
+  // apply in pass 2 only: in pass 1 a forward label has no address yet.
+  int32_t Pass;
+  // The line being encoded, 1-based over the whole assembly (0 for a line
+  // encoded alone): names declared on later lines are unknown in pass 1.
+  int32_t Line;
+  bool Failed;      // the line failed: Fault says why, and it leaves no bytes
+  bool ReadsNames;  // the line read a name, '$' or '@@': every pass encodes it again
+  LineFault Fault;
+  SymbolTable* Symbols;  // the assembly's names; nullptr for a line alone
+};
+
+// Room the image has left behind the line's bytes so far.
+inline uint64_t ImageRoom(const AsmLineContext& ctx) {
+  const uint64_t used = uint64_t{ctx.Location} + ctx.Bytes.size();
+  return used >= kImageLimit ? 0 : kImageLimit - used;
+}

@@ -1,0 +1,85 @@
+// The one reading of the source: every line prepared once, classified, its
+// name declared, its mnemonic found. The passes work from what it keeps.
+#include <algorithm>
+
+#include "assembly_run.h"
+#include "operands/source_lines.h"
+#include "text/text.h"
+
+SourceText MakeSourceText(std::string name, const char* text, uint32_t size) {
+  SourceText source{std::move(name), text, size, {}};
+  source.LineStarts.resize(IndexLineStarts(text, size, nullptr, 0));
+  IndexLineStarts(text, size, source.LineStarts.data(), static_cast<uint32_t>(source.LineStarts.size()));
+  return source;
+}
+
+namespace {
+
+// The line's characters without its line end.
+uint32_t LineLength(const SourceText& file, size_t n) {
+  const uint32_t start = file.LineStarts[n];
+  uint32_t end = n + 1 < file.LineStarts.size() ? file.LineStarts[n + 1] : file.Size;
+  if (end > start && file.Text[end - 1] == '\n') --end;
+  if (end > start && file.Text[end - 1] == '\r') --end;
+  return end - start;
+}
+
+// Keeps one line: prepared, classified, its name declared.
+void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase) {
+  const uint32_t at = static_cast<uint32_t>(run.Text.size());
+  const int32_t fault = PrepareLine(text, length, keepCase, run.Text);
+  const char* line = run.Text.data() + at;
+  LineShape shape{kLineFaulty, 0, fault, 0, 0};
+  if (fault == kFaultNone) shape = ClassifyLine(line);
+  KeptLine kept = ReadKeptLine(line, shape);
+  kept.Text = at;
+  if (shape.NameLength > 0) {
+    const uint8_t kind = kept.Kind == kLineConstant ? kSymbolConstant : kSymbolLabel;
+    bool redeclared = false;
+    const int32_t lineNumber = static_cast<int32_t>(run.Lines.size() + 1);
+    const int32_t symbol = DeclareSymbol(run.Symbols, line, shape.NameLength, kind, lineNumber, &redeclared);
+    // The first declaration stays; a later one fails on its own line.
+    kept.Symbol = redeclared ? -1 : symbol;
+    kept.Redeclared = redeclared ? 1 : 0;
+    if (!redeclared && kind == kSymbolConstant) {
+      Symbol& symbol = run.Symbols.Symbols[static_cast<size_t>(kept.Symbol)];
+      symbol.Expression = at + kept.Body;
+      symbol.ExpressionLength = static_cast<uint32_t>(run.Text.size() - 1 - symbol.Expression);
+    }
+  }
+  run.Lines.push_back(kept);
+}
+
+}  // namespace
+
+void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run) {
+  size_t lines = 0;
+  size_t bytes = 0;
+  for (const SourceText& file : set.Files) {
+    lines += file.LineStarts.size();
+    bytes += file.Size;
+  }
+  // A prepared line is never longer than the line: one reservation holds
+  // them all, with their NULs.
+  run.Text.reserve(bytes + lines);
+  run.Lines.reserve(lines);
+  for (const SourceText& file : set.Files) {
+    run.FirstLine.push_back(static_cast<uint32_t>(run.Lines.size()));
+    bool keepCase = options.KeepCase;
+    for (size_t n = 0; n < file.LineStarts.size(); ++n) {
+      const uint32_t at = static_cast<uint32_t>(run.Text.size());
+      KeepLine(run, file.Text + file.LineStarts[n], LineLength(file, n), keepCase);
+      // [CASE EXACT] keeps the case of quoted text from the next line on.
+      if (run.Lines.back().Kind == kLineDirective) {
+        const int32_t kind = CaseDirective(run.Text.data() + at);
+        if (kind == kCaseExact || kind == kCaseUpper) keepCase = kind == kCaseExact;
+      }
+    }
+  }
+  run.Symbols.Text = run.Text.data();
+}
+
+int32_t FileOfLine(const AssemblyRun& run, uint32_t index) {
+  const auto after = std::upper_bound(run.FirstLine.begin(), run.FirstLine.end(), index);
+  return static_cast<int32_t>(after - run.FirstLine.begin()) - 1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The names of one assembly: every label and constant line declares its name
+// in one hash table. A label's value is the address laid out for its line; a
+// constant keeps its expression and, once read in a pass, its value, so no
+// line is read again and a constant built on constants costs one reading each.
+#include <cstdint>
+#include <vector>
+
+#include "operands/expression_value.h"
+
+enum SymbolKind : uint8_t {
+  kSymbolLabel = 1,     // 'NAME:', 'NAME PROC', 'NAME DATA', 'NAME LABEL'
+  kSymbolConstant = 2,  // 'NAME EQU expression'
+};
+
+// A constant's value as a pass read it. In pass 1 a value that uses a later
+// name is known only to the line that read it; every other value serves the
+// whole pass.
+struct ConstantMemo {
+  int32_t Pass;  // 0: not read in any pass yet
+  int32_t AtLine;
+  ExpressionValue Value;
+  uint32_t Undefined;  // offset in the kept text of the first name no line declares (pass 2)
+  int32_t UndefinedLength;  // 0: none
+};
+
+struct Symbol {
+  uint32_t Name;  // offset in SymbolTable::Names
+  uint32_t NameLength;
+  uint8_t Kind;
+  int32_t Line;             // the declaring line, 1-based over the whole assembly
+  uint32_t Address;         // the address laid out for that line in the current pass
+  uint32_t Expression;      // a constant's expression: offset in the kept text
+  uint32_t ExpressionLength;
+  ConstantMemo Memo;
+};
+
+struct SymbolTable {
+  std::vector<Symbol> Symbols;  // in order of declaration
+  std::vector<char> Names;
+  std::vector<int32_t> Slots;   // open addressing: 1 + the symbol's index, 0 free
+  const char* Text;             // the kept text the expressions lie in
+};
+
+// Declares `length` characters at `name`. Returns the symbol's index; when an
+// earlier line declared the name already, that first declaration stays and
+// *redeclared is set.
+int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint8_t kind, int32_t line,
+                      bool* redeclared);
+
+// The index of the symbol named by `length` characters at `name`, or -1.
+int32_t FindSymbol(const SymbolTable& table, const char* name, int32_t length);
+
+inline const char* SymbolName(const SymbolTable& table, const Symbol& symbol) {
+  return table.Names.data() + symbol.Name;
+}

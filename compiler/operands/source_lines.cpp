@@ -1,0 +1,108 @@
+// Preparing and classifying source lines.
+#include "operands/source_lines.h"
+
+#include <cstring>
+
+#include "operands/line_fault.h"
+#include "text/chars.h"
+
+int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, std::vector<char>& out) {
+  const size_t at = out.size();
+  if (length > kLongestLine || std::memchr(text, '\0', length) != nullptr) {
+    out.push_back('\0');
+    return length > kLongestLine ? kFaultLineTooLong : kFaultNulInLine;
+  }
+  out.resize(at + length + 1);
+  char* dst = out.data() + at;
+  uint32_t i = 0;
+  while (i < length && IsBlank(text[i])) ++i;
+  uint32_t j = 0;
+  char quote = 0;
+  for (; i < length && text[i] != ';'; ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      dst[j++] = c == '\t' ? ' ' : c;
+      continue;
+    }
+    if (keepCase && (c == '\'' || c == '"')) quote = c;
+    dst[j++] = c == '\t' ? ' ' : UpperOf(c);
+  }
+  while (j > 0 && dst[j - 1] == ' ') --j;
+  dst[j] = '\0';
+  out.resize(at + j + 1);
+  return kFaultNone;
+}
+
+namespace {
+
+// The word `word` (upper case) standing whole at p: followed by a blank or
+// the line's end.
+bool IsWord(const char* p, const char* word) {
+  const size_t n = std::strlen(word);
+  return std::strncmp(p, word, n) == 0 && (p[n] == '\0' || p[n] == ' ');
+}
+
+LineShape Faulty(int32_t fault) { return LineShape{kLineFaulty, 0, fault, 0, 0}; }
+
+}  // namespace
+
+LineShape ClassifyLine(const char* line) {
+  const char first = line[0];
+  if (first == '\0') return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
+  if (first == '[') return LineShape{kLineDirective, 0, kFaultNone, 0, 0};
+  if (first == '@') {
+    // "@@" is the anonymous label; an instruction may follow it on its line.
+    if (line[1] != '@' || (line[2] != '\0' && line[2] != ':' && line[2] != ' ')) {
+      return Faulty(kFaultNotAnInstruction);
+    }
+    const char* body = SkipBlanks(line + 2 + (line[2] == ':' ? 1 : 0));
+    return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 1, kFaultNone, 0,
+                     static_cast<int32_t>(body - line)};
+  }
+  if (first < 'A' || first > 'Z') return Faulty(kFaultNotAnInstruction);
+  int32_t n = 0;
+  while (line[n] != '\0' && line[n] != ' ' && line[n] != ':') ++n;
+  if (line[n] == ':') {
+    const char* body = SkipBlanks(line + n + 1);
+    return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 0, kFaultNone, n,
+                     static_cast<int32_t>(body - line)};
+  }
+  if (line[n] == ' ') {
+    const char* second = SkipBlanks(line + n);
+    if (IsWord(second, "PROC") || IsWord(second, "DATA") || IsWord(second, "LABEL")) {
+      return LineShape{kLineEmpty, 0, kFaultNone, n, 0};
+    }
+    if (IsWord(second, "EQU")) {
+      const char* expression = SkipBlanks(second + 3);
+      return LineShape{kLineConstant, 0, kFaultNone, n, static_cast<int32_t>(expression - line)};
+    }
+  }
+  return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
+}
+
+namespace {
+
+// Skips `word` (upper case) at p when it stands there as a whole word in any
+// case; the position after it, or nullptr.
+const char* SkipWord(const char* p, const char* word) {
+  for (; *word != '\0'; ++p, ++word) {
+    if (UpperOf(*p) != *word) return nullptr;
+  }
+  return *p == ' ' || *p == '\t' || *p == '\0' || *p == ';' || *p == ']' || *p == '\r' ? p : nullptr;
+}
+
+}  // namespace
+
+int32_t CaseDirective(const char* line) {
+  const char* p = SkipBlanks(line);
+  if (*p != '[') return kNoCaseDirective;
+  p = SkipWord(SkipBlanks(p + 1), "CASE");
+  if (p == nullptr) return kNoCaseDirective;
+  p = SkipBlanks(p);
+  const char* exact = SkipWord(p, "EXACT");
+  const char* upper = SkipWord(p, "UPPER");
+  const char* end = exact ? SkipBlanks(exact) : upper ? SkipBlanks(upper) : nullptr;
+  if (end == nullptr || (*end != ']' && *end != '\0' && *end != ';' && *end != '\r')) return kCaseUnknown;
+  return exact ? kCaseExact : kCaseUpper;
+}

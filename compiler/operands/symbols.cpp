@@ -1,0 +1,63 @@
+// The symbol table: open addressing over names hashed with FNV-1a, grown to
+// keep it at most half full.
+#include "operands/symbols.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t HashName(const char* name, int32_t length) {
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(name[i])) * 16777619u;
+  return h;
+}
+
+bool SameName(const SymbolTable& table, const Symbol& symbol, const char* name, int32_t length) {
+  return symbol.NameLength == static_cast<uint32_t>(length) &&
+         std::memcmp(SymbolName(table, symbol), name, static_cast<size_t>(length)) == 0;
+}
+
+// The slot that holds the name, or the free slot where it would go.
+size_t SlotOf(const SymbolTable& table, const char* name, int32_t length) {
+  const size_t mask = table.Slots.size() - 1;
+  for (size_t slot = HashName(name, length) & mask;; slot = (slot + 1) & mask) {
+    const int32_t entry = table.Slots[slot];
+    if (entry == 0 || SameName(table, table.Symbols[static_cast<size_t>(entry - 1)], name, length)) return slot;
+  }
+}
+
+void Grow(SymbolTable& table) {
+  table.Slots.assign(table.Slots.empty() ? 1024 : table.Slots.size() * 2, 0);
+  for (size_t k = 0; k < table.Symbols.size(); ++k) {
+    const Symbol& symbol = table.Symbols[k];
+    const size_t slot = SlotOf(table, SymbolName(table, symbol), static_cast<int32_t>(symbol.NameLength));
+    table.Slots[slot] = static_cast<int32_t>(k + 1);
+  }
+}
+
+}  // namespace
+
+int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint8_t kind, int32_t line,
+                      bool* redeclared) {
+  *redeclared = false;
+  if (2 * (table.Symbols.size() + 1) > table.Slots.size()) Grow(table);
+  const size_t slot = SlotOf(table, name, length);
+  if (table.Slots[slot] != 0) {
+    *redeclared = true;
+    return table.Slots[slot] - 1;
+  }
+  Symbol symbol{};
+  symbol.Name = static_cast<uint32_t>(table.Names.size());
+  symbol.NameLength = static_cast<uint32_t>(length);
+  symbol.Kind = kind;
+  symbol.Line = line;
+  table.Names.insert(table.Names.end(), name, name + length);
+  table.Symbols.push_back(symbol);
+  table.Slots[slot] = static_cast<int32_t>(table.Symbols.size());
+  return static_cast<int32_t>(table.Symbols.size() - 1);
+}
+
+int32_t FindSymbol(const SymbolTable& table, const char* name, int32_t length) {
+  if (table.Slots.empty() || length <= 0) return -1;
+  return table.Slots[SlotOf(table, name, length)] - 1;
+}

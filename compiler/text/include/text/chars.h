@@ -1,0 +1,50 @@
+#pragma once
+// The lexical classes every reader of source text shares: blanks, the
+// characters of a name, digits. One table, so the line scan, the operand
+// reader, the expression evaluator and the data lines agree on what a word is.
+#include <cstdint>
+
+enum CharClass : uint8_t {
+  kCharBlank = 1,   // a blank or a tab
+  kCharName = 2,    // letters, digits, '_', '@', '.', '?' and every byte from 0x80
+  kCharDigit = 4,   // 0-9
+  kCharHex = 8,     // 0-9, A-F, a-f
+  kCharLower = 16,  // a-z
+};
+
+struct CharTable {
+  uint8_t Of[256];
+};
+
+constexpr CharTable MakeCharTable() {
+  CharTable t{};
+  t.Of[static_cast<uint8_t>(' ')] = kCharBlank;
+  t.Of[static_cast<uint8_t>('\t')] = kCharBlank;
+  for (int c = '0'; c <= '9'; ++c) t.Of[c] = kCharName | kCharDigit | kCharHex;
+  for (int c = 'A'; c <= 'Z'; ++c) t.Of[c] = kCharName | (c <= 'F' ? kCharHex : 0);
+  for (int c = 'a'; c <= 'z'; ++c) t.Of[c] = kCharName | kCharLower | (c <= 'f' ? kCharHex : 0);
+  for (char c : {'_', '@', '.', '?'}) t.Of[static_cast<uint8_t>(c)] = kCharName;
+  for (int c = 0x80; c < 256; ++c) t.Of[c] = kCharName;
+  return t;
+}
+
+inline constexpr CharTable kChars = MakeCharTable();
+
+inline bool HasClass(char c, uint8_t cls) { return (kChars.Of[static_cast<uint8_t>(c)] & cls) != 0; }
+inline bool IsBlank(char c) { return HasClass(c, kCharBlank); }
+inline bool IsNameChar(char c) { return HasClass(c, kCharName); }
+// Operand text reads '$' (the current address) as part of the word it stands in.
+inline bool IsOperandChar(char c) { return c == '$' || HasClass(c, kCharName); }
+inline bool IsDigit(char c) { return HasClass(c, kCharDigit); }
+inline bool IsHexDigit(char c) { return HasClass(c, kCharHex); }
+inline char UpperOf(char c) { return HasClass(c, kCharLower) ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first character at p that is not a blank (a NUL stops it).
+inline const char* SkipBlanks(const char* p) {
+  while (IsBlank(*p)) ++p;
+  return p;
+}
+inline char* SkipBlanks(char* p) {
+  while (IsBlank(*p)) ++p;
+  return p;
+}
