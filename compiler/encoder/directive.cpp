@@ -22,13 +22,12 @@ int32_t DirectiveTextLength(const char* p) {
   return length;
 }
 
-// [BITS n]: a plain number; anything else selects no code size.
-int32_t BitsNumber(const char* p) {
+// The number of a [BITS n] line, up to ']' or a blank.
+CodeSize BitsOfDirective(const char* p) {
   p = SkipBlanks(p);
   int32_t length = 0;
   while (p[length] != '\0' && p[length] != ']' && p[length] != ' ') ++length;
-  int64_t value = 0;
-  return ReadNumberLiteral(p, length, &value) ? static_cast<int32_t>(value) : 0;
+  return CodeSizeOfBits(p, length);
 }
 
 // [ORG expression]: the origin decides every later address, so pass 1 must
@@ -45,6 +44,15 @@ bool SetOrigin(AsmLineContext& ctx, const char* p) {
 
 }  // namespace
 
+// Written 16 and 32 can mean nothing else, since 16h and 32h are no code sizes.
+CodeSize CodeSizeOfBits(const char* number, int32_t length) {
+  if (length == 2 && std::strncmp(number, "16", 2) == 0) return CodeSize::k16;
+  if (length == 2 && std::strncmp(number, "32", 2) == 0) return CodeSize::k32;
+  int64_t value = 0;
+  if (!ReadNumberLiteral(number, length, &value)) return CodeSize::kInvalid;
+  return value == 0x10 ? CodeSize::k16 : value == 0x20 ? CodeSize::k32 : CodeSize::kInvalid;
+}
+
 OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget) {
   return OperandScope{ctx.Symbols, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.AnonSeen,
                       ctx.Pass,    jumpTarget,                ctx.Line,      &ctx.ReadsNames};
@@ -54,9 +62,9 @@ bool EncodeDirective(AsmLineContext& ctx, const char* line) {
   const char* p = SkipBlanks(line + 1);
   if (StartsWith(p, "ORG ") || StartsWith(p, "ASLI")) return SetOrigin(ctx, p + 4);
   if (StartsWith(p, "BITS")) {
-    // Numbers are hexadecimal: [BITS 10] or [BITS #16] is 16-bit code.
-    const int32_t bits = BitsNumber(p + 4);
-    ctx.Code = bits == 0x10 ? CodeSize::k16 : bits == 0x20 ? CodeSize::k32 : CodeSize::kInvalid;
+    const CodeSize code = BitsOfDirective(p + 4);
+    if (code == CodeSize::kInvalid) return Fail(ctx, kFaultBitsValue);
+    ctx.Code = code;
     return true;
   }
   // The line scan keeps the case of quoted text after [CASE EXACT]; here a

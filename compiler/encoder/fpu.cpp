@@ -1,9 +1,10 @@
 // The x87 family. A row's Digit names the form kind and its Opcode packs the
-// kind's bytes (see FpuRow in mnemonic_table.cpp). Memory operands follow the
-// one-operand conventions: no size letter or D. is the 32-bit form, FW. adds
-// 4 to the first opcode byte (64-bit real, 16-bit integer) and, as it always
-// has, 0x66 in 32-bit code; Q. and T. select the 64-bit integer and the
-// 80-bit forms.
+// kind's bytes (fpu_forms.h). Memory operands follow the one-operand
+// conventions: no size letter or D. is the 32-bit form, FW. adds 4 to the
+// first opcode byte (64-bit real, 16-bit integer) and, as it always has, 0x66
+// in 32-bit code; Q. on a real-number form and W. on an integer form name the
+// same wide form without that prefix; Q. and T. select the 64-bit integer and
+// the 80-bit forms.
 #include "families.h"
 #include "fpu_forms.h"
 
@@ -40,6 +41,17 @@ bool StackOperand(const EncodeInput& in, bool allowNone, bool allowReverse, int3
   return Refuse(fault);
 }
 
+// The wide form (4 added to the first opcode byte): FW., or the letter that
+// can only mean it: Q. for a 64-bit real, W. for a 16-bit integer.
+bool IsWide(const Operand& mem, bool real) {
+  return mem.Marker == kMarkerFpuWide || mem.Marker == (real ? kMarkerQword : kMarkerWord);
+}
+
+// The letters of the 32-bit and the wide form.
+bool ShortOrWide(const Operand& mem, bool real) {
+  return mem.Marker == kMarkerNone || mem.Marker == kMarkerDword || IsWide(mem, real);
+}
+
 bool SingleMemory(const EncodeInput& in, LineFault& fault) {
   if (in.Record->Count != 1) return Refuse(fault, kFaultInvalidOperands);
   return IsMemory(Op(in, 0)) ? true : Refuse(fault);
@@ -57,10 +69,8 @@ bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
       // (where the subtract and divide forms trade places).
       if (in.Record->Count == 1 && IsMemory(Op(in, 0))) {
         const Operand& mem = Op(in, 0);
-        if (mem.Marker != kMarkerNone && mem.Marker != kMarkerDword && mem.Marker != kMarkerFpuWide) {
-          return Refuse(fault, kFaultSizeMismatch);
-        }
-        return MemoryForm(mem.Marker == kMarkerFpuWide ? 0xDC : 0xD8, f.Digit, mem, in, ins, fault);
+        if (!ShortOrWide(mem, true)) return Refuse(fault, kFaultSizeMismatch);
+        return MemoryForm(IsWide(mem, true) ? 0xDC : 0xD8, f.Digit, mem, in, ins, fault);
       }
       const bool compare = f.Digit == 2 || f.Digit == 3;
       if (!StackOperand(in, compare, !compare, &i, &reverse, fault)) return false;
@@ -78,10 +88,8 @@ bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
     case kFpuIntegerArithmetic: {
       if (!SingleMemory(in, fault)) return false;
       const Operand& mem = Op(in, 0);
-      if (mem.Marker != kMarkerNone && mem.Marker != kMarkerDword && mem.Marker != kMarkerFpuWide) {
-        return Refuse(fault, kFaultSizeMismatch);
-      }
-      return MemoryForm(mem.Marker == kMarkerFpuWide ? 0xDE : 0xDA, f.Digit, mem, in, ins, fault);
+      if (!ShortOrWide(mem, false)) return Refuse(fault, kFaultSizeMismatch);
+      return MemoryForm(IsWide(mem, false) ? 0xDE : 0xDA, f.Digit, mem, in, ins, fault);
     }
     case kFpuLoadStore: {
       // FLD FST FSTP FILD FIST FISTP FBLD FBSTP: a register form (when the row
@@ -93,17 +101,17 @@ bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
       }
       if (!SingleMemory(in, fault)) return false;
       const Operand& mem = Op(in, 0);
+      // FLD FST FSTP load and store reals (first byte D9), the others integers.
+      const bool real = f.First == 0xD9;
       // FBLD and FBSTP have one size, so the letter may be left out.
       const bool onlyLong = f.First == 0 && mem.Marker == kMarkerNone;
-      if (mem.Marker == kMarkerQword || mem.Marker == kMarkerTbyte || onlyLong) {
+      const bool longForm = mem.Marker == kMarkerTbyte || (mem.Marker == kMarkerQword && !real);
+      if (longForm || onlyLong) {
         if (f.LongFirst == 0 || (!onlyLong && mem.Marker != f.LongMarker)) return Refuse(fault, kFaultSizeMismatch);
         return MemoryForm(f.LongFirst, f.LongDigit, mem, in, ins, fault);
       }
-      if (f.First == 0) return Refuse(fault, kFaultSizeMismatch);
-      if (mem.Marker != kMarkerNone && mem.Marker != kMarkerDword && mem.Marker != kMarkerFpuWide) {
-        return Refuse(fault, kFaultSizeMismatch);
-      }
-      return MemoryForm(f.First + (mem.Marker == kMarkerFpuWide ? 4u : 0u), f.Digit, mem, in, ins, fault);
+      if (f.First == 0 || !ShortOrWide(mem, real)) return Refuse(fault, kFaultSizeMismatch);
+      return MemoryForm(f.First + (IsWide(mem, real) ? 4u : 0u), f.Digit, mem, in, ins, fault);
     }
     case kFpuStackRegister:
       // FXCH, FUCOM, FUCOMP, FFREE: ST(i), 'ST,ST(i)', or none for ST(1).

@@ -103,6 +103,14 @@ int32_t ReadHexWord(const char* p, int32_t length, int64_t* value) {
   return 1;
 }
 
+// A number that starts with a decimal digit: hexadecimal as the dialect
+// writes it (1234), or as other assemblers do (0x1234, 1234h).
+int32_t ReadDigitWord(const char* p, int32_t length, int64_t* value) {
+  if (length > 2 && p[0] == '0' && (p[1] == 'X' || p[1] == 'x')) return ReadHexWord(p + 2, length - 2, value);
+  if (length > 1 && (p[length - 1] == 'H' || p[length - 1] == 'h')) return ReadHexWord(p, length - 1, value);
+  return ReadHexWord(p, length, value);
+}
+
 int32_t WordLength(const char* p, const char* end) {
   int32_t n = 0;
   while (p + n < end && IsNameChar(p[n])) ++n;
@@ -271,7 +279,7 @@ bool ParsePrimary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
   const int32_t length = WordLength(c.p, c.end);
   if (length == 0) return Fail(ev, kFaultNumberExpected);
   if (first >= '0' && first <= '9') {
-    const int32_t read = ReadHexWord(c.p, length, &out->Value);
+    const int32_t read = ReadDigitWord(c.p, length, &out->Value);
     if (read != 1) return Fail(ev, read == -1 ? kFaultOverflow : kFaultNumberExpected);
     c.p += length;
     return true;
@@ -468,6 +476,7 @@ bool ReadNumberLiteral(const char* text, int32_t length, int64_t* value) {
   Cursor c{text, text + length, 0, 0};
   if (length <= 0) return false;
   if (*text == '#') return ReadHashNumber(c, value) == 1 && c.p == c.end;
+  if (*text >= '0' && *text <= '9') return ReadDigitWord(text, length, value) == 1;
   return ReadHexWord(text, length, value) == 1;
 }
 

@@ -68,6 +68,13 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultShortRange: written = std::snprintf(dst, size, "short jump out of range (%d bytes)", fault.Number); break;
     case kFaultStringTooLong: written = std::snprintf(dst, size, "string longer than 200 characters"); break;
     case kFaultCodeSize: written = std::snprintf(dst, size, "code size not set"); break;
+    case kFaultBitsValue: written = std::snprintf(dst, size, "[BITS n] takes 16 or 32"); break;
+    case kFaultNoAnonymousBefore: written = std::snprintf(dst, size, "no anonymous label before this line"); break;
+    case kFaultNoAnonymousAfter: written = std::snprintf(dst, size, "no anonymous label after this line"); break;
+    case kFaultRegisterName: written = std::snprintf(dst, size, "'%s' is a register, not a label", w); break;
+    case kFaultMnemonicName: written = std::snprintf(dst, size, "'%s' is an instruction, not a label", w); break;
+    case kFaultNegativeCount: written = std::snprintf(dst, size, "negative repeat count"); break;
+    case kFaultAlignment: written = std::snprintf(dst, size, "alignment must be a power of two"); break;
     case kFaultNotAnInstruction: written = std::snprintf(dst, size, "not an instruction"); break;
     case kFaultUnknownInstruction: written = std::snprintf(dst, size, "unknown instruction '%s'", w); break;
     case kFaultNotSupported: written = std::snprintf(dst, size, "%s is not supported", w); break;

@@ -44,8 +44,9 @@ void SimulateLine(WorkbenchState& record, SimRegisters& registers, char* line) {
       char* number = blank == -1 ? p + 4 + FindChar(p + 4, '\0') - 1 : SkipChar(p + 4 + blank, ' ');
       const int32_t bracket = FindChar(line, ']');
       if (bracket != -1) line[bracket - 1] = ' ';
-      const int32_t value = ParseNumber(number);
-      sim.Code = value == 0x10 ? CodeSize::k16 : value == 0x20 ? CodeSize::k32 : CodeSize::kInvalid;
+      int32_t length = 0;
+      while (number[length] != '\0' && number[length] != ' ' && number[length] != ']') ++length;
+      sim.Code = CodeSizeOfBits(number, length);
     }
   } else if (line[0] == 'J' && line[1] == 'M' && line[2] != '\0' && line[3] != 'S') {
     // A jump moves the step to the label's line; the caller's increment then

@@ -165,11 +165,11 @@ TEST(MorvekAsm, FailingLine) {
   TempDir dir;
   const std::string src = dir / "bad.asm";
   WriteAll(dir / "bad.com", "OLD");
-  WriteAll(src, "db 1\r\n[bits 16]\r\n\tnop ; here\r\ndb 2\r\n");
+  WriteAll(src, "db 1\r\n[bits 16]\r\n\tmov ax,bl ; here\r\ndb 2\r\n");
   const AsmRun run = Asm(dir, "--listing " + Quote(src));
   EXPECT_EQ(run.exitCode, 1);
   // The reason, then the line as written, indented by four blanks.
-  EXPECT_EQ(run.err, src + ":3: error: code size not set\n    \tnop ; here\n");
+  EXPECT_EQ(run.err, src + ":3: error: mismatch in operand sizes\n    \tmov ax,bl ; here\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(ReadAll(dir / "bad.com"), "OLD");
 }

@@ -46,12 +46,13 @@ TEST(LineEncoder, Directives) {
     uint32_t origin;
     CodeSize code;
   };
-  constexpr CodeSize k16 = CodeSize::k16, k32 = CodeSize::k32, kBad = CodeSize::kInvalid;
+  constexpr CodeSize k16 = CodeSize::k16, k32 = CodeSize::k32;
   const Case cases[] = {
       {"[ORG 100]", 0x100, k16},   {"[ASLI #256]", 0x100, k16}, {"[ORG 100", 0x100, k16},
       {"[ ORG 7C00 ]", 0x7C00, k16}, {"[BITS 20]", 0, k32},     {"[BITS #32]", 0, k32},
-      {"[BITS 10]", 0, k16},       {"[BITS #16]", 0, k16},      {"[BITS 16]", 0, kBad},
-      {"[BITS]", 0, kBad},         {"[MODE 16]", 0, k16},       {"[FOO 1]", 0, k16},
+      {"[BITS 10]", 0, k16},       {"[BITS #16]", 0, k16},      {"[BITS 16]", 0, k16},
+      {"[BITS 32]", 0, k32},       {"[BITS 0x20]", 0, k32},     {"[BITS 20h]", 0, k32},
+      {"[MODE 16]", 0, k16},       {"[FOO 1]", 0, k16},
       {"[", 0, k16},               {"[ORG]", 0, k16},           {"[OR", 0, k16},
   };
   for (const Case& c : cases) {
@@ -60,6 +61,15 @@ TEST(LineEncoder, Directives) {
     EXPECT_EQ(run.ctx.Origin, c.origin) << c.line;
     EXPECT_EQ(run.ctx.Code, c.code) << c.line;
     EXPECT_FALSE(run.ctx.Failed) << c.line;
+  }
+  // Any other code size fails on its own line and leaves the size as it was.
+  for (const char* line : {"[BITS]", "[BITS 8]", "[BITS 16h]", "[BITS 64]", "[BITS X]"}) {
+    LineRun run = Fresh();
+    run.ctx.Code = CodeSize::k32;
+    EXPECT_TRUE(Encode(run, line).empty()) << line;
+    EXPECT_TRUE(run.ctx.Failed) << line;
+    EXPECT_EQ(Reason(run), "[BITS n] takes 16 or 32") << line;
+    EXPECT_EQ(run.ctx.Code, CodeSize::k32) << line;
   }
 }
 
@@ -195,8 +205,7 @@ TEST(LineEncoder, OverlongLineFails) {
 
 TEST(LineEncoder, UnsetCodeSizeFailsInstructionsOnly) {
   LineRun run = Fresh();
-  Encode(run, "[BITS 16]");
-  ASSERT_EQ(run.ctx.Code, CodeSize::kInvalid);
+  run.ctx.Code = CodeSize::kInvalid;
   for (const char* line : {"NOP", "MOV AX,1", "ADD AX,BX", "JMP X", "PUSHA", "REP MOVSB", "MOVQ MM0,MM1",
                            "INT 21", "CPUID", "SAL AX,1", "START: NOP"}) {
     EXPECT_TRUE(Encode(run, line).empty()) << line;

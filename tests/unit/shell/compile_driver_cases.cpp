@@ -103,7 +103,7 @@ TEST(CompileDriver, OriginDuringThePassesAndOffsetsAfterwards) {
   Compiler c;
   const std::string body = "[ORG 100]\r\nDB 1,2\r\nDB 3\r\n";
   // A failing compilation keeps the run-time addresses of its pass.
-  c.Compile(dir / "fail.asm", body + "[BITS 16]\r\nNOP\r\n");
+  c.Compile(dir / "fail.asm", body + "NOP\r\n[BITS 8]\r\n");
   ASSERT_EQ(c.rec.state2, 2u);
   EXPECT_EQ(c.rec.state3, 5u);
   EXPECT_EQ(c.Output(2).address, 0x100u);
@@ -152,9 +152,8 @@ TEST(CompileDriver, OddLinesAssembleToTheirDefinedBytes) {
   TempDir dir;
   Compiler c;
   // "[" alone is a directive that does nothing; a CR alone ends a line as CR
-  // LF and LF do. "[BITS" with no number makes the code size invalid; data
-  // lines still work.
-  c.Compile(dir / "odd.asm", "DB 1\r\n[\r\n[BITS\r\nDB 2\rDB 9\nDB 3\r\n");
+  // LF and LF do.
+  c.Compile(dir / "odd.asm", "DB 1\r\n[\r\n[MODE\r\nDB 2\rDB 9\nDB 3\r\n");
   ASSERT_EQ(c.rec.state2, 3u);
   EXPECT_EQ(ReadAll(dir / "odd.com"), "\x01\x02\x09\x03");
   EXPECT_EQ(c.rec.LineCountsForFile, 8u);
@@ -177,13 +176,13 @@ TEST(CompileDriver, LinesOfOnlyAnAtSignOrAQuoteAreNoInstruction) {
   }
 }
 
-TEST(CompileDriver, InvalidCodeSizeFailsTheFirstInstruction) {
+TEST(CompileDriver, InvalidCodeSizeFailsItsOwnLine) {
   TempDir dir;
   Compiler c;
-  c.Compile(dir / "p.asm", "[BITS 16]\r\nSTART:\r\nDB 1\r\n@@\r\nCPUID\r\nMOV AX,1\r\n");
+  c.Compile(dir / "p.asm", "START:\r\nDB 1\r\n[BITS 8]\r\nCPUID\r\nMOV AX,1\r\n");
   EXPECT_EQ(c.rec.state2, 2u);
-  EXPECT_EQ(c.rec.state3, 5u);
-  EXPECT_EQ(c.Output(3).count, 1u);
+  EXPECT_EQ(c.rec.state3, 3u);
+  EXPECT_EQ(c.Output(2).count, 1u);
 }
 
 TEST(CompileDriver, OutputNames) {

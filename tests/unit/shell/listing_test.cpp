@@ -145,7 +145,8 @@ TEST_F(ListingTest, DebugStepHandlesBitsAndJumps) {
   const StepCase cases[] = {
       {"BITS 20 is 32-bit", "[BITS 20]\r\n", 1, kUnset, 1, k32},
       {"BITS #16 is 16-bit", "[BITS #16]\r\n", 1, k32, 1, k16},
-      {"BITS 16 is hexadecimal 22", "[ BITS 16]\r\n", 1, kUnset, 1, kBad},
+      {"BITS 16 as written is 16-bit", "[ BITS 16]\r\n", 1, k32, 1, k16},
+      {"BITS 32 as written is 32-bit", "[BITS 32]\r\n", 1, kUnset, 1, k32},
       {"BITS 8", "[BITS 8]\r\n", 1, k32, 1, kBad},
       {"another directive", "[ORG 100]\r\n", 1, k32, 1, k32},
       {"plain line keeps the size", "MOV AX,5\r\n", 1, kBad, 1, kBad},

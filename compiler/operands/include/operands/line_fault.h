@@ -28,6 +28,13 @@ enum LineFaultCode : int32_t {
   kFaultShortRange,            // short jump out of range (N bytes)
   kFaultStringTooLong,         // string longer than 200 characters
   kFaultCodeSize,              // code size not set
+  kFaultBitsValue,             // [BITS n] takes 16 or 32
+  kFaultNoAnonymousBefore,     // no anonymous label before this line
+  kFaultNoAnonymousAfter,      // no anonymous label after this line
+  kFaultRegisterName,          // 'ES' is a register, not a label
+  kFaultMnemonicName,          // 'NOP' is an instruction, not a label
+  kFaultNegativeCount,         // negative repeat count
+  kFaultAlignment,             // alignment must be a power of two
   kFaultNotAnInstruction,      // not an instruction
   kFaultUnknownInstruction,    // unknown instruction 'X'
   kFaultNotSupported,          // X is not supported
