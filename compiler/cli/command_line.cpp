@@ -1,13 +1,15 @@
 #include "command_line.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "machine/machine.h"
 
 namespace {
 
-const char kUsage[] = "usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] SOURCE";
+const char kUsage[] =
+    "usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] SOURCE "
+    "[-- ARGS...]";
 
 const char kHelp[] =
     "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"
@@ -17,14 +19,13 @@ const char kHelp[] =
     "  --listing   print one line for every source line that produced bytes:\n"
     "              line number<TAB>offset (8 hex digits)<TAB>bytes as hex pairs\n"
     "              <TAB>the line as written\n"
-    "  --run       then run the program: a 16-bit program as DOS runs a .com file,\n"
-    "              a 32-bit one ([BITS 20] above its first byte) in flat protected\n"
-    "              mode; its output on standard output, its input from standard\n"
-    "              input (INT 21h AH=01 02 08 09 30 40 4C, INT 20h, INT 10h AH=0E,\n"
-    "              INT 16h AH=00)\n"
-    "  --trace     run, and print on standard error one line per executed source\n"
-    "              line: its number, then EIP and EAX to EDI after it, in hex\n"
-    "  --steps N   stop a run after N instructions (default 10000000)\n"
+    "  --run       then run the program as morvek-run does: a 16-bit program as DOS\n"
+    "              runs a .com file (ARGS after -- are its command line), a 32-bit\n"
+    "              one ([BITS 20] above its first byte) in flat protected mode; its\n"
+    "              output on standard output, its input from standard input\n"
+    "              (morvek-run --help lists the services); the options below run it\n";
+
+const char kHelpRest[] =
     "  --version   print the version\n"
     "  --help      print this help\n"
     "The dialect (8086 to Pentium Pro, x87, MMX, SSE, SSE2;\n"
@@ -45,7 +46,7 @@ const char kHelp[] =
     "  [CASE EXACT] keeps the case of quoted text; ';' starts a comment\n"
     "A failing line prints SOURCE:N: error: REASON, then the line.\n"
     "Exit status: 0 assembled, 1 a failing line or file, 2 bad usage; after\n"
-    "--run the program's exit code, or 3 when it stopped for another reason.\n";
+    "--run the program's exit code, or 125 when it stopped for another reason.\n";
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
@@ -66,6 +67,10 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     if (!isOption) {
       if (line.source != nullptr) return Fault(line, UsageFault::kTwoSources, argument);
       line.source = argument;
+    } else if (Is(argument, "--") && line.source != nullptr) {
+      line.programArguments = argv + i + 1;
+      line.programArgumentCount = argc - i - 1;
+      break;
     } else if (Is(argument, "--")) {
       optionsEnded = true;
     } else if (Is(argument, "--help")) {
@@ -78,28 +83,22 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       line.listing = true;
     } else if (Is(argument, "--run")) {
       line.run = true;
-    } else if (Is(argument, "--trace")) {
-      line.run = true;
-      line.trace = true;
-    } else if (Is(argument, "--steps")) {
-      const char* count = i + 1 < argc ? argv[i + 1] : "";
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long long steps = std::strtoull(count, &end, 10);
-      if (count[0] < '0' || count[0] > '9' || *end != '\0' || errno == ERANGE || steps == 0) {
-        return Fault(line, UsageFault::kBadSteps, count);
-      }
-      line.stepLimit = steps;
-      ++i;
     } else if (Is(argument, "-o")) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fault(line, UsageFault::kMissingFile, argument);
       if (line.output != nullptr) return Fault(line, UsageFault::kTwiceOutput, argument);
       line.output = argv[++i];
     } else {
-      return Fault(line, UsageFault::kUnknownOption, argument);
+      const char* value = nullptr;
+      line.runFault = ReadRunOption(argc, argv, &i, line.runOptions, &value);
+      if (line.runFault == RunOptionFault::kNotRunOption) return Fault(line, UsageFault::kUnknownOption, argument);
+      if (line.runFault != RunOptionFault::kNone) return Fault(line, UsageFault::kRunOption, value);
+      line.run = line.run || line.runOptions.trace;  // --trace runs the program
     }
   }
   if (line.source == nullptr) return Fault(line, UsageFault::kNoSource, nullptr);
+  if (!FitsCommandTail(line.programArguments, line.programArgumentCount)) {
+    return Fault(line, UsageFault::kLongTail, nullptr);
+  }
   return line;
 }
 
@@ -124,8 +123,11 @@ void PrintUsageFault(const CommandLine& line) {
     case UsageFault::kTwoSources:
       std::fprintf(stderr, "a second SOURCE %s", line.argument);
       break;
-    case UsageFault::kBadSteps:
-      std::fprintf(stderr, "--steps needs a count from 1 on, not '%s'", line.argument);
+    case UsageFault::kRunOption:
+      PrintRunOptionFault(line.runFault, line.argument);
+      break;
+    case UsageFault::kLongTail:
+      std::fprintf(stderr, "the program's arguments are longer than %u characters", kCommandTailRoom - 1);
       break;
   }
   std::fprintf(stderr, " (%s)\n", kUsage);
@@ -134,4 +136,6 @@ void PrintUsageFault(const CommandLine& line) {
 void PrintHelp() {
   std::printf("%s\n", kUsage);
   std::fputs(kHelp, stdout);
+  std::fputs(kRunOptionsHelp, stdout);
+  std::fputs(kHelpRest, stdout);
 }

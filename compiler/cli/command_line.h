@@ -3,6 +3,8 @@
 // whether to run it.
 #include <cstdint>
 
+#include "run_options.h"
+
 enum class UsageFault {
   kNone,
   kUnknownOption,  // `argument` is the option
@@ -10,7 +12,8 @@ enum class UsageFault {
   kTwiceOutput,    // -o given twice
   kNoSource,
   kTwoSources,     // `argument` is the second one
-  kBadSteps,       // --steps without a count from 1 on; `argument` is what followed
+  kRunOption,      // a run option without its value: `runFault`, `argument`
+  kLongTail,       // the program's arguments are longer than a command tail
 };
 
 struct CommandLine {
@@ -18,17 +21,20 @@ struct CommandLine {
   const char* output;  // -o FILE, or nullptr for the name beside the source
   bool listing;
   bool run;      // --run, or --trace: run the program after a successful build
-  bool trace;    // --trace: one line per executed source line on standard error
-  uint64_t stepLimit;  // --steps N; 0 for the machine's default
+  RunOptions runOptions;
+  char** programArguments;  // after `--` behind SOURCE: the program's arguments
+  int programArgumentCount;
   bool help;     // --help: print the help and nothing else
   bool version;  // --version: print the version and nothing else
   UsageFault fault;
+  RunOptionFault runFault;
   const char* argument;
 };
 
 // Reads the arguments from left to right; --help or --version ends the
 // reading, so later arguments do not matter. `--` ends the options, for a
-// source whose name starts with '-'.
+// source whose name starts with '-'; after SOURCE, what follows `--` is the
+// program's arguments.
 CommandLine ReadCommandLine(int argc, char** argv);
 
 // One line on standard error: what is wrong and how the command is used.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "command_line.h"
@@ -74,15 +75,17 @@ void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
   }
 }
 
-// The assembled program as the machine runs it.
-int RunAssembled(const CommandLine& command, const AssemblyResult& result) {
+// The assembled program as the machine runs it, with the arguments after
+// `--` as its command line.
+int RunAssembled(const CommandLine& command, const AssemblyResult& result, const SourceText& text) {
   std::vector<LineOutput> lines;
   lines.reserve(result.Lines.size());
   for (const AssembledLine& line : result.Lines) lines.push_back(LineOutput{line.Count, line.Offset});
   const CompiledProgram program{result.Image.data(),  static_cast<uint32_t>(result.Image.size()),
                                 lines.data(),         static_cast<uint32_t>(lines.size()),
                                 result.Origin,        result.Code};
-  return RunProgram(program, command.source, command.trace, command.stepLimit);
+  const std::string arguments = JoinArguments(command.programArguments, command.programArgumentCount);
+  return RunProgram(program, text, command.runOptions, arguments.c_str());
 }
 
 }  // namespace
@@ -139,5 +142,5 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   if (command.listing) PrintListing(result, set);
-  return command.run ? RunAssembled(command, result) : kExitOk;
+  return command.run ? RunAssembled(command, result, set.Files[0]) : kExitOk;
 }

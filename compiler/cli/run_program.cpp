@@ -1,98 +1,61 @@
 // morvek-asm --run and --trace: load, run, report.
 #include "run_program.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "machine/machine.h"
-#include "shell/program_run.h"
+#include "runner.h"
 
 namespace {
 
 // The machine's record holds its output buffers: too large for the stack.
 Machine gMachine;
-uint8_t gInput[4096];
 
-// Writes and flushes `out`; false with errno set when the stream cannot
-// take it.
-bool Pass(MachineOutput& out, FILE* stream) {
-  if (out.Count == 0) return true;
-  const bool written = std::fwrite(out.Bytes, 1, out.Count, stream) == out.Count && std::fflush(stream) == 0;
-  out.Count = 0;
-  return written;
+struct AssembledSource {
+  const CompiledProgram* Program;
+  const SourceText* Text;
+};
+
+int32_t RunLine(Machine& machine, void* context, uint32_t* line) {
+  return RunSourceLine(machine, *static_cast<AssembledSource*>(context)->Program, ~uint64_t{0}, line);
 }
 
-// The program's output to standard output and standard error; false when
-// either cannot take it (errno says why), which ends the run.
-bool Drain(Machine& machine) { return Pass(machine.Output, stdout) && Pass(machine.ErrorOutput, stderr); }
-
-// Whatever standard input has now (a line from a terminal), or its end.
-void Refill(Machine& machine) {
-  std::fflush(stdout);
-  ssize_t got = 0;
-  do {
-    got = read(STDIN_FILENO, gInput, sizeof gInput);
-  } while (got < 0 && errno == EINTR);
-  if (got > 0) {
-    GiveMachineInput(machine, gInput, static_cast<uint32_t>(got));
-  } else {
-    EndMachineInput(machine);
-  }
+uint32_t LineOf(void* context, int32_t offset) {
+  return LineOfOffset(*static_cast<AssembledSource*>(context)->Program, offset);
 }
 
-// "line 7  EIP=0108  EAX=00000005 ..."; "line -" outside the program's lines.
-void PrintTrace(const Machine& machine, uint32_t line) {
-  std::fflush(stdout);
-  const MachineRegisters regs = ReadMachineRegisters(machine);
-  if (line != 0) {
-    std::fprintf(stderr, "line %u", line);
-  } else {
-    std::fputs("line -", stderr);
-  }
-  std::fprintf(stderr, machine.Bits == 32 ? "  EIP=%08X" : "  EIP=%04X", regs.EIP);
-  std::fprintf(stderr, "  EAX=%08X EBX=%08X ECX=%08X EDX=%08X ESI=%08X EDI=%08X\n", regs.EAX, regs.EBX,
-               regs.ECX, regs.EDX, regs.ESI, regs.EDI);
+void DescribeLine(void* context, uint32_t line, uint32_t* offset, uint32_t* count, char* text, uint32_t room) {
+  const AssembledSource& source = *static_cast<AssembledSource*>(context);
+  const LineOutput& out = source.Program->Lines[line - 1];
+  *offset = out.address;
+  *count = out.count;
+  // The line as written, its blanks at either end left out.
+  const SourceText& written = *source.Text;
+  uint32_t start = line <= written.LineStarts.size() ? written.LineStarts[line - 1] : written.Size;
+  uint32_t end = start;
+  while (end < written.Size && written.Text[end] != '\r' && written.Text[end] != '\n') ++end;
+  while (start < end && (written.Text[start] == ' ' || written.Text[start] == '\t')) ++start;
+  while (end > start && (written.Text[end - 1] == ' ' || written.Text[end - 1] == '\t')) --end;
+  const uint32_t length = std::min(end - start, room - 1);
+  std::memcpy(text, written.Text + start, length);
+  text[length] = 0;
 }
 
 }  // namespace
 
-int RunProgram(const CompiledProgram& program, const char* source, bool trace, uint64_t stepLimit) {
+int RunProgram(const CompiledProgram& program, const SourceText& text, const RunOptions& options,
+               const char* arguments) {
   Machine& machine = gMachine;
-  LoadCompiledProgram(machine, program, stepLimit);
-  int32_t result = kRunStopped;
-  do {
-    uint32_t line = 0;
-    const uint64_t before = machine.Steps;
-    result = trace ? RunSourceLine(machine, program, ~uint64_t{0}, &line) : RunMachine(machine, ~uint64_t{0}, 0, 0);
-    if (!Drain(machine)) {
-      std::fprintf(stderr, "%s: stopped: cannot write the program's output: %s\n", source, std::strerror(errno));
-      FreeMachine(machine);
-      return kExitStopped;
-    }
-    if (result == kRunNeedsInput) Refill(machine);
-    // A line is traced once it is done; a line that did not begin (the step
-    // limit, a program that could not be loaded) is not.
-    const bool done = result == kRunLeftRange || result == kRunStopped;
-    if (trace && done && machine.Steps != before) PrintTrace(machine, line);
-  } while (result != kRunStopped);
-  std::fflush(stdout);
-
-  int status = kExitStopped;
-  if (machine.Stop.Kind == kStopExit) {
-    status = static_cast<int>(machine.Stop.Value & 0xFF);
-  } else {
-    char reason[128] = {};
-    FormatMachineStop(machine.Stop, reason, sizeof reason);
-    const uint32_t line = LineOfOffset(program, StopOffset(machine));
-    if (line != 0) {
-      std::fprintf(stderr, "%s: stopped: %s at line %u\n", source, reason, line);
-    } else {
-      std::fprintf(stderr, "%s: stopped: %s\n", source, reason);
-    }
-  }
+  MachineProgram loaded = MachineProgramOf(program);
+  loaded.StepLimit = StepLimitOf(options);
+  loaded.Boot = options.boot;
+  loaded.CommandTail = arguments;
+  loaded.Folder = options.folder ? options.folder : ".";
+  LoadMachine(machine, loaded);
+  AssembledSource source{&program, &text};
+  const RunSource lines{&source, RunLine, LineOf, DescribeLine};
+  const int status = RunWithTerminal(machine, text.Name.c_str(), options, &lines);
   FreeMachine(machine);
   return status;
 }

@@ -1,15 +1,13 @@
 #pragma once
 // morvek-asm --run: the assembled program on the machine, with the
-// terminal's streams as its own.
-#include <cstdint>
-
+// terminal's streams as its own and the source's lines in the trace and in
+// the report of a stop.
+#include "encoder/assembler.h"
+#include "run_options.h"
 #include "shell/program_run.h"
 
-constexpr int kExitStopped = 3;
-
-// Runs the assembled program: its output on standard output (handle 2 on
-// standard error), its input from standard input. With `trace`, one line per
-// executed source line on standard error. Returns the program's exit code, or
-// kExitStopped after a stop for another reason, reported as
-// "SOURCE: stopped: REASON at line N".
-int RunProgram(const CompiledProgram& program, const char* source, bool trace, uint64_t stepLimit);
+// Runs the assembled program (`text` is its source as written, named as
+// the messages name it) with the program's arguments. Returns the program's
+// exit code, or 125 after a stop for another reason.
+int RunProgram(const CompiledProgram& program, const SourceText& text, const RunOptions& options,
+               const char* arguments);

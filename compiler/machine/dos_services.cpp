@@ -1,170 +1,226 @@
-// The DOS and BIOS services the machine answers: character and string output,
-// writes to handles 1 and 2, character input, the version, and the exits.
-// Any other call stops the run, so that a program never goes on with
-// registers a real service would have set.
-#include <algorithm>
+// DOS's INT 21h: console input and output, the vectors, the date and time,
+// the version, the drive and folder, the exits; files and memory blocks in
+// their own files. A call the machine does not provide stops the run, so a
+// program never goes on with registers a real service would have set.
+#include <time.h>
+
+#include <cstring>
 
 #include "machine_internal.h"
 
 namespace {
 
-constexpr uint32_t kCarryFlag = 1;
-constexpr uint32_t kInvalidHandle = 6;   // the DOS error code
 constexpr uint32_t kStringScan = 0x10000;  // a '$' string ends within its segment
-constexpr uint32_t kLargestWrite = 0xFFFF;
+constexpr uint8_t kDriveC = 2;              // AH=19's number for C:
 
-uint8_t Low(uint32_t reg) { return static_cast<uint8_t>(reg); }
-uint8_t High(uint32_t reg) { return static_cast<uint8_t>(reg >> 8); }
-void SetLow(uint32_t& reg, uint8_t value) { reg = (reg & ~0xFFu) | value; }
-void SetWord(uint32_t& reg, uint32_t value) { reg = (reg & 0xFFFF0000u) | (value & 0xFFFF); }
-
-// DS:DX + i: the offset wraps within the segment in 16-bit code; flat in
-// 32-bit code.
-uint64_t DataAddress(const Machine& machine, const ServiceRegisters& regs, uint32_t i) {
-  if (machine.Bits == 32) return uint64_t{regs.EDX} + i;
-  return regs.DataBase + ((regs.EDX + i) & 0xFFFF);
-}
-
-bool HasRoom(const MachineOutput& out, uint32_t count) { return out.Count + count <= kMachineOutputRoom; }
-
-int32_t Stopped(Machine& machine, int32_t kind, uint32_t value, uint32_t detail) {
-  SetStop(machine, kind, value, detail);
-  return kServiceStopped;
-}
-
-// Copies `count` bytes from DS:DX to `out`, or stops at the first byte
-// outside memory (and writes nothing).
-int32_t CopyOut(Machine& machine, const ServiceRegisters& regs, uint32_t count, MachineOutput& out) {
-  if (!HasRoom(out, count)) return kServiceOutputFull;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t at = DataAddress(machine, regs, i);
-    const uint8_t* byte = GuestBytes(machine, at, 1);
-    if (byte == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessRead);
-    out.Bytes[out.Count + i] = *byte;
-  }
-  out.Count += count;
-  return kServiceDone;
-}
-
-int32_t WriteCharacter(Machine& machine, uint8_t character) {
-  if (!HasRoom(machine.Output, 1)) return kServiceOutputFull;
-  machine.Output.Bytes[machine.Output.Count++] = character;
-  return kServiceDone;
-}
-
-// The next input byte; without one the call waits for the caller, or stops
-// when no more input will come.
-int32_t ReadCharacter(Machine& machine, uint32_t interrupt, uint8_t ah, uint8_t* character) {
-  if (machine.InputUsed < machine.InputSize) {
-    *character = machine.Input[machine.InputUsed++];
-    return kServiceDone;
-  }
-  if (machine.InputEnded) return Stopped(machine, kStopNoInput, interrupt, ah);
-  return kServiceNeedsInput;
+// The next key for AH=01, 07 and 08; AH=01 echoes it.
+int32_t ReadKey(Machine& machine, ServiceRegisters& regs, bool echo) {
+  const uint8_t ah = High(regs.EAX);
+  if (echo && machine.Output.Count + 1 > kMachineOutputRoom) return kServiceOutputFull;
+  uint8_t key = 0;
+  const int32_t got = NextKey(machine, 0x21, ah, true, &key);
+  if (got != kServiceDone) return got;
+  SetLow(regs.EAX, key);
+  return echo ? StreamCharacter(machine, key) : kServiceDone;
 }
 
 // AH = 09: the string at DS:DX up to its '$'.
 int32_t WriteDollarString(Machine& machine, ServiceRegisters& regs) {
+  const uint64_t start = Linear(machine, regs.DS, regs.EDX);
   uint32_t length = 0;
   for (;; ++length) {
     if (length == kStringScan) return Stopped(machine, kStopUnendedString, 0x21, 0x09);
-    const uint64_t at = DataAddress(machine, regs, length);
-    const uint8_t* byte = GuestBytes(machine, at, 1);
-    if (byte == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessRead);
+    const uint8_t* byte = GuestBytes(machine, start + length, 1);
+    if (byte == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(start + length), kAccessRead);
     if (*byte == '$') break;
   }
-  const int32_t done = CopyOut(machine, regs, length, machine.Output);
+  const int32_t done = StreamOut(machine, GuestBytes(machine, start, length), length, false);
   if (done == kServiceDone) SetLow(regs.EAX, '$');
   return done;
 }
 
-// AH = 40: CX bytes at DS:DX to handle BX; AX = the bytes written, carry
-// clear, or carry set and AX = 6 for a handle other than 1 and 2. In 32-bit
-// code the count is ECX, and at most 64 KiB - 1 are written per call.
-int32_t WriteHandle(Machine& machine, ServiceRegisters& regs) {
-  const uint32_t handle = regs.EBX & 0xFFFF;
-  if (handle != 1 && handle != 2) {
-    SetWord(regs.EAX, kInvalidHandle);
-    regs.EFLAGS |= kCarryFlag;
+// AH = 06: DL = FF reads a key without waiting (ZF set when none), any
+// other DL is written.
+int32_t DirectConsole(Machine& machine, ServiceRegisters& regs) {
+  if (Low(regs.EDX) != 0xFF) {
+    const int32_t done = StreamCharacter(machine, Low(regs.EDX));
+    if (done == kServiceDone) SetLow(regs.EAX, Low(regs.EDX));
+    return done;
+  }
+  const int32_t waiting = KeyWaiting(machine);
+  if (waiting < 0) return kServiceNeedsInput;
+  if (waiting == 0) {
+    SetLow(regs.EAX, 0);
+    regs.EFLAGS |= kZeroFlag;
     return kServiceDone;
   }
-  const uint32_t count = machine.Bits == 32 ? std::min(regs.ECX, kLargestWrite) : regs.ECX & 0xFFFF;
-  const int32_t done = CopyOut(machine, regs, count, handle == 1 ? machine.Output : machine.ErrorOutput);
-  if (done != kServiceDone) return done;
-  if (machine.Bits == 32) {
-    regs.EAX = count;
-  } else {
-    SetWord(regs.EAX, count);
-  }
-  regs.EFLAGS &= ~kCarryFlag;
+  uint8_t key = 0;
+  NextKey(machine, 0x21, 0x06, true, &key);
+  SetLow(regs.EAX, key);
+  regs.EFLAGS &= ~kZeroFlag;
   return kServiceDone;
 }
 
-int32_t Dos(Machine& machine, ServiceRegisters& regs) {
+// AH = 0A: a line into the buffer at DS:DX (its first byte the room, CR
+// included; the count and the characters follow), echoed as typed.
+int32_t ReadLine(Machine& machine, ServiceRegisters& regs) {
+  const uint64_t buffer = Linear(machine, regs.DS, regs.EDX);
+  uint8_t* head = GuestBytes(machine, buffer, 2);
+  if (head == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(buffer), kAccessRead);
+  const uint32_t room = head[0];
+  if (room == 0) return kServiceDone;
+  const int32_t got = CollectLine(machine, 0x21, 0x0A, room - 1, kLineEcho | kLineEditing);
+  if (got != kServiceDone) return got;
+  const MachineConsole& console = machine.Console;
+  uint8_t* text = GuestBytes(machine, buffer + 2, console.LineSize + 1);
+  if (text == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(buffer + 2), kAccessWrite);
+  head[1] = static_cast<uint8_t>(console.LineSize);
+  std::memcpy(text, console.Line, console.LineSize);
+  text[console.LineSize] = 0x0D;
+  ClearLine(machine);
+  return kServiceDone;
+}
+
+// AH = 0C: the keyboard function in AL. The keys typed ahead are kept: with
+// input from a file or pipe, dropping them would make a run depend on how
+// the input arrived.
+int32_t KeyboardFunction(Machine& machine, ServiceRegisters& regs) {
+  switch (Low(regs.EAX)) {
+    case 0x01:
+      return ReadKey(machine, regs, true);
+    case 0x06:
+      return DirectConsole(machine, regs);
+    case 0x07:
+    case 0x08:
+      return ReadKey(machine, regs, false);
+    case 0x0A:
+      return ReadLine(machine, regs);
+    default:
+      return kServiceDone;
+  }
+}
+
+// AH = 25 and 35: the vector table in memory, as a program could write it.
+int32_t Vector(Machine& machine, ServiceRegisters& regs, bool set) {
+  uint8_t* entry = machine.Bits == 16 ? GuestBytes(machine, uint32_t{Low(regs.EAX)} * 4, 4) : nullptr;
+  if (entry == nullptr) return Stopped(machine, kStopMissingService, 0x21, High(regs.EAX));
+  if (set) {
+    const uint16_t words[2] = {static_cast<uint16_t>(regs.EDX), static_cast<uint16_t>(regs.DS)};
+    std::memcpy(entry, words, 4);
+  } else {
+    uint16_t words[2];
+    std::memcpy(words, entry, 4);
+    SetWord(regs.EBX, words[0]);
+    regs.ES = words[1];
+  }
+  return kServiceDone;
+}
+
+// AH = 2A and 2C: the host's local date and time.
+int32_t DateOrTime(ServiceRegisters& regs, bool date) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  if (date) {
+    SetWord(regs.ECX, static_cast<uint32_t>(local.tm_year + 1900));
+    SetHigh(regs.EDX, static_cast<uint8_t>(local.tm_mon + 1));
+    SetLow(regs.EDX, static_cast<uint8_t>(local.tm_mday));
+    SetLow(regs.EAX, static_cast<uint8_t>(local.tm_wday));
+  } else {
+    SetHigh(regs.ECX, static_cast<uint8_t>(local.tm_hour));
+    SetLow(regs.ECX, static_cast<uint8_t>(local.tm_min));
+    SetHigh(regs.EDX, static_cast<uint8_t>(local.tm_sec));
+    SetLow(regs.EDX, static_cast<uint8_t>(now.tv_nsec / 10000000));
+  }
+  return kServiceDone;
+}
+
+// AH = 47: the current folder of drive DL, written to DS:SI without drive
+// and leading backslash: the run folder is the root, so it is empty.
+int32_t CurrentFolder(Machine& machine, ServiceRegisters& regs) {
+  const uint8_t drive = Low(regs.EDX);
+  if (drive != 0 && drive != kDriveC + 1) return Fail(regs, 0x0F);  // invalid drive
+  const uint64_t at = Linear(machine, regs.DS, regs.ESI);
+  uint8_t* text = GuestBytes(machine, at, 1);
+  if (text == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessWrite);
+  text[0] = 0;
+  SetWord(regs.EAX, 0x0100);
+  return Succeed(regs);
+}
+
+}  // namespace
+
+int32_t ServeDos(Machine& machine, ServiceRegisters& regs) {
   const uint8_t ah = High(regs.EAX);
-  uint8_t character = 0;
-  int32_t done = kServiceDone;
   switch (ah) {
-    case 0x01:  // read a character and echo it
-      if (!HasRoom(machine.Output, 1)) return kServiceOutputFull;
-      done = ReadCharacter(machine, 0x21, ah, &character);
-      if (done != kServiceDone) return done;
-      SetLow(regs.EAX, character);
-      return WriteCharacter(machine, character);
-    case 0x02:
-      done = WriteCharacter(machine, Low(regs.EDX));
+    case 0x00:
+      return Stopped(machine, kStopExit, 0, 0);
+    case 0x01:
+      return ReadKey(machine, regs, true);
+    case 0x02: {
+      const int32_t done = StreamCharacter(machine, Low(regs.EDX));
       if (done == kServiceDone) SetLow(regs.EAX, Low(regs.EDX));
       return done;
-    case 0x08:  // read a character, no echo
-      done = ReadCharacter(machine, 0x21, ah, &character);
-      if (done == kServiceDone) SetLow(regs.EAX, character);
-      return done;
+    }
+    case 0x06:
+      return DirectConsole(machine, regs);
+    case 0x07:
+    case 0x08:
+      return ReadKey(machine, regs, false);
     case 0x09:
       return WriteDollarString(machine, regs);
+    case 0x0A:
+      return ReadLine(machine, regs);
+    case 0x0B: {
+      const int32_t waiting = KeyWaiting(machine);
+      if (waiting < 0) return kServiceNeedsInput;
+      SetLow(regs.EAX, waiting ? 0xFF : 0x00);
+      return kServiceDone;
+    }
+    case 0x0C:
+      return KeyboardFunction(machine, regs);
+    case 0x19:
+      SetLow(regs.EAX, kDriveC);
+      return kServiceDone;
+    case 0x1A:
+      machine.Dos.DtaSegment = regs.DS & 0xFFFF;
+      machine.Dos.DtaOffset = regs.EDX;
+      return kServiceDone;
+    case 0x2F:
+      regs.ES = machine.Dos.DtaSegment;
+      if (machine.Bits == 32) {
+        regs.EBX = machine.Dos.DtaOffset;
+      } else {
+        SetWord(regs.EBX, machine.Dos.DtaOffset);
+      }
+      return kServiceDone;
+    case 0x25:
+    case 0x35:
+      return Vector(machine, regs, ah == 0x25);
+    case 0x2A:
+    case 0x2C:
+      return DateOrTime(regs, ah == 0x2A);
     case 0x30:  // version 5.0
       SetWord(regs.EAX, 0x0005);
       SetWord(regs.EBX, 0);
       SetWord(regs.ECX, 0);
       return kServiceDone;
-    case 0x40:
-      return WriteHandle(machine, regs);
+    case 0x47:
+      return CurrentFolder(machine, regs);
+    case 0x48:
+    case 0x49:
+    case 0x4A:
+      return ServeDosMemory(machine, regs);
     case 0x4C:
       return Stopped(machine, kStopExit, Low(regs.EAX), 0);
+    case 0x62:
+      SetWord(regs.EBX, machine.Dos.PrefixSegment);
+      return kServiceDone;
+    case 0x3C: case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x44:
+    case 0x4E: case 0x4F:
+      return ServeDosFile(machine, regs);
     default:
       return Stopped(machine, kStopMissingService, 0x21, ah);
   }
 }
-
-}  // namespace
-
-int32_t ServeInterrupt(Machine& machine, ServiceRegisters& regs, uint32_t interrupt) {
-  const uint8_t ah = High(regs.EAX);
-  uint8_t character = 0;
-  switch (interrupt) {
-    case 0x20:
-      return Stopped(machine, kStopExit, 0, 0);
-    case 0x21:
-      return Dos(machine, regs);
-    case 0x10:
-      if (ah == 0x0E) return WriteCharacter(machine, Low(regs.EAX));
-      break;
-    case 0x16:
-      if (ah == 0x00) {
-        const int32_t done = ReadCharacter(machine, interrupt, ah, &character);
-        if (done == kServiceDone) SetWord(regs.EAX, character);  // no scan code
-        return done;
-      }
-      break;
-    default:
-      break;
-  }
-  return Stopped(machine, kStopMissingService, interrupt, ah);
-}
-
-void GiveMachineInput(Machine& machine, const uint8_t* bytes, uint32_t size) {
-  machine.Input = bytes;
-  machine.InputSize = bytes ? size : 0;
-  machine.InputUsed = 0;
-}
-
-void EndMachineInput(Machine& machine) { machine.InputEnded = 1; }

@@ -8,6 +8,13 @@
 // the instruction lies outside the line. A run that ends in a hook records
 // where to begin again, since the emulator's own EIP is not reliable then.
 //
+// Interrupts in real mode go through the vector table in guest memory. When
+// a vector still points at the machine's own entry point for it, the
+// service runs at once on the INT; otherwise the INT pushes FLAGS, CS and IP
+// and jumps where the vector points, as the processor does, and a service
+// runs when its entry point (an IRET) is reached, by a program that chains
+// to the vector it replaced. The emulator itself only reports interrupts.
+//
 // The emulator's library is opened when the first machine is loaded, not when
 // a program starts: its relocations alone cost every start of the command
 // line assembler some 10 ms, run or no run.
@@ -41,6 +48,7 @@
 
 #include "machine/crash_guard.h"
 #include "machine_internal.h"
+#include "pc_layout.h"
 
 namespace {
 
@@ -119,16 +127,20 @@ struct MachineEngine {
   uint32_t WriterEcx, WriterEdi, WriterEsp;
   // What the emulator's translation cache is estimated to hold.
   uint64_t Translated;
+  // The INT that the interrupt being served came from (a stop there names
+  // it), and whether a stop is placed there rather than where the run ended.
+  uint32_t CallerSegment, CallerOffset;
+  int32_t StopAtCaller;
 };
 
 namespace {
 
-constexpr uint32_t kMemory16 = 0x100000;          // 1 MiB in real mode
 constexpr uint32_t kPage = 0x1000;
 constexpr uint64_t kWorkRoom32 = 0x100000;        // data room behind a 32-bit image
 constexpr uint64_t kStackSize32 = 0x10000;
 constexpr uint32_t kInitialFlags = 0x202;         // interrupts enabled, as DOS starts a program
-constexpr uint16_t kTopOfMemorySegment = 0xA000;  // the program segment prefix's word at 2
+constexpr uint32_t kTrapFlag = 0x0100;
+constexpr uint32_t kTickCount = 0x46C;            // 0040:006C, the clock's ticks
 constexpr uint64_t kNeverReached = ~uint64_t{0};
 
 // The translation cache's estimate: generous bytes of host code per
@@ -238,6 +250,104 @@ bool IsOutOfTime(MachineEngine& engine, const Machine& machine) {
   return NowNs() - engine.StartedNs > machine.RunTimeLimitNs;
 }
 
+ServiceRegisters ReadServiceRegisters(uc_engine* uc) {
+  ServiceRegisters regs{};
+  regs.EAX = ReadRegister(uc, UC_X86_REG_EAX);
+  regs.EBX = ReadRegister(uc, UC_X86_REG_EBX);
+  regs.ECX = ReadRegister(uc, UC_X86_REG_ECX);
+  regs.EDX = ReadRegister(uc, UC_X86_REG_EDX);
+  regs.ESI = ReadRegister(uc, UC_X86_REG_ESI);
+  regs.EDI = ReadRegister(uc, UC_X86_REG_EDI);
+  regs.EBP = ReadRegister(uc, UC_X86_REG_EBP);
+  regs.ESP = ReadRegister(uc, UC_X86_REG_ESP);
+  regs.EFLAGS = ReadRegister(uc, UC_X86_REG_EFLAGS);
+  regs.DS = ReadRegister(uc, UC_X86_REG_DS) & 0xFFFF;
+  regs.ES = ReadRegister(uc, UC_X86_REG_ES) & 0xFFFF;
+  regs.SS = ReadRegister(uc, UC_X86_REG_SS) & 0xFFFF;
+  return regs;
+}
+
+// Writes back what a service changed; the flags only when `withFlags`.
+void WriteServiceRegisters(uc_engine* uc, const ServiceRegisters& before, const ServiceRegisters& after,
+                           bool withFlags) {
+  const struct {
+    int Id;
+    uint32_t Before, After;
+  } registers[] = {{UC_X86_REG_EAX, before.EAX, after.EAX}, {UC_X86_REG_EBX, before.EBX, after.EBX},
+                   {UC_X86_REG_ECX, before.ECX, after.ECX}, {UC_X86_REG_EDX, before.EDX, after.EDX},
+                   {UC_X86_REG_ESI, before.ESI, after.ESI}, {UC_X86_REG_EDI, before.EDI, after.EDI},
+                   {UC_X86_REG_EBP, before.EBP, after.EBP}, {UC_X86_REG_ES, before.ES, after.ES}};
+  for (const auto& reg : registers) {
+    if (reg.Before != reg.After) WriteRegister(uc, reg.Id, reg.After);
+  }
+  if (withFlags && before.EFLAGS != after.EFLAGS) WriteRegister(uc, UC_X86_REG_EFLAGS, after.EFLAGS);
+}
+
+// Runs the service of `interrupt`; `at` is where the run goes on when the
+// service must wait (the INT, or the entry point). False when it ended the
+// run.
+bool Serve(MachineEngine& engine, Machine& machine, uint32_t interrupt, uint64_t at, bool flagsInFrame) {
+  uc_engine* uc = engine.Uc;
+  const ServiceRegisters before = ReadServiceRegisters(uc);
+  ServiceRegisters regs = before;
+  switch (ServeInterrupt(machine, regs, interrupt)) {
+    case kServiceDone:
+      WriteServiceRegisters(uc, before, regs, !flagsInFrame);
+      if (flagsInFrame) {
+        // The IRET takes the flags from the frame: the service's carry and
+        // zero flags go there.
+        constexpr uint32_t kResultFlags = kCarryFlag | kZeroFlag;
+        uint8_t* frame = GuestBytes(machine, Linear(machine, regs.SS, regs.ESP + 4), 2);
+        if (frame != nullptr) {
+          frame[0] = static_cast<uint8_t>((frame[0] & ~kResultFlags) | (regs.EFLAGS & kResultFlags));
+        }
+      }
+      return true;
+    case kServiceStopped:
+      EndRun(engine, kRunStopped, at);
+      return false;
+    case kServiceOutputFull:
+      EndRun(engine, kRunOutputFull, at);
+      return false;
+    default:
+      EndRun(engine, kRunNeedsInput, at);
+      return false;
+  }
+}
+
+// A vector's entry point reached (address = kEntryLinear + vector): the
+// service runs, then its IRET, both part of the instruction that got here.
+// False when the service ended the run.
+bool ServeEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
+  engine.StopAtCaller = 1;
+  const bool goesOn = Serve(engine, machine, static_cast<uint32_t>(address - kEntryLinear), address, true);
+  if (goesOn) engine.StopAtCaller = 0;
+  return goesOn;
+}
+
+// HLT waits for an interrupt. With interrupts off, or without any that could
+// come (a DOS program has no devices that interrupt), it would wait for ever;
+// a boot image with interrupts on goes on after the clock's next tick.
+bool Halts(MachineEngine& engine, Machine& machine, uint64_t address) {
+  if (!machine.Boot) {
+    SetStop(machine, kStopHalt, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return true;
+  }
+  if (!(ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag)) {
+    SetStop(machine, kStopHaltForever, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return true;
+  }
+  uint8_t* ticks = BiosData(machine, kTickCount);
+  uint32_t count = 0;
+  std::memcpy(&count, ticks, 4);
+  ++count;
+  std::memcpy(ticks, &count, 4);
+  WriteRegister(engine.Uc, UC_X86_REG_EIP, static_cast<uint32_t>(address + 1 - CodeBase(machine)));
+  return false;
+}
+
 void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
@@ -246,6 +356,10 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   engine.LastAddress = address;
   const uint64_t page = (address >> 12) & 0xFFFFF;
   engine.CodePages[page >> 3] |= static_cast<uint8_t>(1 << (page & 7));
+  if (address - kEntryLinear < 256 && machine.Bits == 16) {
+    ServeEntry(engine, machine, address);
+    return;
+  }
   if (IsPastSegment(engine, machine, address)) {
     SetStop(machine, kStopSegmentEnd, static_cast<uint32_t>(engine.CodeBase >> 4), 0);
     EndRun(engine, kRunStopped, address);
@@ -270,14 +384,35 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
     return;
   }
   uint8_t opcode = 0, next = 0;
-  if (OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4) {
-    // HLT would wait for an interrupt that never comes.
-    SetStop(machine, kStopHalt, 0, 0);
-    EndRun(engine, kRunStopped, address);
-    return;
-  }
+  if (OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4 && Halts(engine, machine, address)) return;
   ++engine.Executed;
   ++machine.Steps;
+}
+
+// INT n in real mode with a vector of the program's own: the processor's
+// frame (FLAGS, CS, IP after the INT) on the stack, interrupts and traps
+// off, on to the vector.
+void EnterVector(MachineEngine& engine, Machine& machine, uint16_t segment, uint16_t offset) {
+  uc_engine* uc = engine.Uc;
+  const uint32_t ss = ReadRegister(uc, UC_X86_REG_SS) & 0xFFFF;
+  const uint32_t sp = ReadRegister(uc, UC_X86_REG_ESP) & 0xFFFF;
+  const uint32_t flags = ReadRegister(uc, UC_X86_REG_EFLAGS);
+  const uint16_t frame[3] = {static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_EIP)),
+                             static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_CS)), static_cast<uint16_t>(flags)};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint64_t at = Linear(machine, ss, sp - 6 + i * 2);
+    uint8_t* word = GuestBytes(machine, at, 2);
+    if (word == nullptr) {
+      SetStop(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessWrite);
+      EndRun(engine, kRunStopped, engine.LastAddress);
+      return;
+    }
+    std::memcpy(word, &frame[i], 2);
+  }
+  WriteRegister(uc, UC_X86_REG_ESP, (ReadRegister(uc, UC_X86_REG_ESP) & 0xFFFF0000u) | ((sp - 6) & 0xFFFF));
+  WriteRegister(uc, UC_X86_REG_EFLAGS, flags & ~(kInterruptFlag | kTrapFlag));
+  WriteRegister(uc, UC_X86_REG_CS, segment);
+  WriteRegister(uc, UC_X86_REG_EIP, offset);
 }
 
 void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
@@ -291,36 +426,19 @@ void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
     EndRun(engine, kRunStopped, engine.LastAddress);
     return;
   }
-  ServiceRegisters regs{};
-  regs.EAX = ReadRegister(uc, UC_X86_REG_EAX);
-  regs.EBX = ReadRegister(uc, UC_X86_REG_EBX);
-  regs.ECX = ReadRegister(uc, UC_X86_REG_ECX);
-  regs.EDX = ReadRegister(uc, UC_X86_REG_EDX);
-  regs.EFLAGS = ReadRegister(uc, UC_X86_REG_EFLAGS);
-  regs.DataBase = machine.Bits == 32 ? 0 : (ReadRegister(uc, UC_X86_REG_DS) & 0xFFFF) << 4;
-  const ServiceRegisters before = regs;
-  switch (ServeInterrupt(machine, regs, interrupt)) {
-    case kServiceDone:
-      if (regs.EAX != before.EAX) WriteRegister(uc, UC_X86_REG_EAX, regs.EAX);
-      if (regs.EBX != before.EBX) WriteRegister(uc, UC_X86_REG_EBX, regs.EBX);
-      if (regs.ECX != before.ECX) WriteRegister(uc, UC_X86_REG_ECX, regs.ECX);
-      if (regs.EDX != before.EDX) WriteRegister(uc, UC_X86_REG_EDX, regs.EDX);
-      if (regs.EFLAGS != before.EFLAGS) WriteRegister(uc, UC_X86_REG_EFLAGS, regs.EFLAGS);
+  engine.CallerSegment = ReadRegister(uc, UC_X86_REG_CS) & 0xFFFF;
+  engine.CallerOffset = static_cast<uint32_t>(engine.LastAddress - CodeBase(machine));
+  if (machine.Bits == 16) {
+    uint16_t vector[2] = {};
+    std::memcpy(vector, GuestBytes(machine, interrupt * 4, 4), 4);
+    if (vector[1] != kBiosSegment || vector[0] != kEntryOffset + interrupt) {
+      EnterVector(engine, machine, vector[1], vector[0]);
       return;
-    case kServiceStopped:
-      EndRun(engine, kRunStopped, engine.LastAddress);
-      return;
-    case kServiceOutputFull:
-      // The INT runs again when the run goes on, and is counted then.
-      --machine.Steps;
-      EndRun(engine, kRunOutputFull, engine.LastAddress);
-      return;
-    case kServiceNeedsInput:
-      --machine.Steps;
-      EndRun(engine, kRunNeedsInput, engine.LastAddress);
-      return;
-    default:
-      return;
+    }
+  }
+  if (!Serve(engine, machine, interrupt, engine.LastAddress, false)) {
+    // Waiting, the INT runs again when the run goes on, and is counted then.
+    if (engine.Result != kRunStopped) --machine.Steps;
   }
 }
 
@@ -335,6 +453,7 @@ bool OnUnmapped(uc_engine*, uc_mem_type type, uint64_t address, int, int64_t, vo
 
 void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  if (address - kScreenAddress < kScreenColumns * kScreenRows * 2) engine.Owner->Console.Drawn = 1;
   if (!IsCodePage(engine, address) && !IsCodePage(engine, address + static_cast<uint64_t>(size) - 1)) return;
   engine.WroteCode = 1;
   engine.Translated += kTranslatedPerEvent;
@@ -352,13 +471,17 @@ void OnTranslated(uc_engine*, uc_tb* block, uc_tb*, void* data) {
 }
 
 // Records where a stop happened: the instruction at `linear`.
+void PlaceStopAt(Machine& machine, uint32_t segment, uint32_t offset) {
+  machine.Stop.Bits = machine.Bits;
+  machine.Stop.Address = offset;
+  machine.Stop.Segment = machine.Bits == 32 ? 0 : segment;
+  machine.Stop.OtherSegment = machine.Bits == 16 && segment != kProgramSegment;
+  machine.Stop.Steps = machine.Steps;
+}
+
 void PlaceStop(Machine& machine, uint64_t linear) {
   const uint64_t base = CodeBase(machine);
-  machine.Stop.Bits = machine.Bits;
-  machine.Stop.Address = static_cast<uint32_t>(linear - base);
-  machine.Stop.Segment = machine.Bits == 32 ? 0 : static_cast<uint32_t>(base >> 4);
-  machine.Stop.OtherSegment = machine.Bits == 16 && machine.Stop.Segment != kProgramSegment;
-  machine.Stop.Steps = machine.Steps;
+  PlaceStopAt(machine, static_cast<uint32_t>(base >> 4), static_cast<uint32_t>(linear - base));
 }
 
 // Guest memory is the machine's own, so it outlives any one emulator.
@@ -391,16 +514,24 @@ bool Load16(Machine& machine, const MachineProgram& program) {
   }
   uint8_t* memory = AddRegion(machine, 0, kMemory16);
   if (memory == nullptr) return false;
-  const uint32_t base = kProgramSegment << 4;
-  uint8_t* segment = memory + base;
-  segment[0] = 0xCD;
-  segment[1] = 0x20;
-  segment[2] = kTopOfMemorySegment & 0xFF;
-  segment[3] = kTopOfMemorySegment >> 8;
-  segment[0x81] = 0x0D;  // an empty command tail
-  if (program.Size) std::memcpy(segment + program.Origin, program.Image, program.Size);
-  machine.ImageStart = base + program.Origin;
+  LoadComProgram(machine, memory, program);
   return true;
+}
+
+bool LoadBoot(Machine& machine, const MachineProgram& program) {
+  uint8_t* memory = AddRegion(machine, 0, kMemory16);
+  return memory != nullptr && LoadBootImage(machine, memory, program);
+}
+
+// As a BIOS hands over: CS:IP 0000:7C00, DL the boot drive, the stack below
+// the sector.
+void StartBoot(Machine& machine) {
+  uc_engine* uc = machine.Engine->Uc;
+  for (int id : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) WriteRegister(uc, id, 0);
+  WriteRegister(uc, UC_X86_REG_ESP, kBootAddress);
+  WriteRegister(uc, UC_X86_REG_EDX, machine.Disk.Drive);
+  WriteRegister(uc, UC_X86_REG_EIP, kBootAddress);
+  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
 }
 
 void Start16(Machine& machine) {
@@ -554,13 +685,18 @@ bool ReopenEngine(Machine& machine) {
 
 void LoadMachine(Machine& machine, const MachineProgram& program) {
   std::memset(&machine, 0, sizeof(machine));
-  machine.Bits = program.Bits == 32 ? 32 : 16;
+  machine.Boot = program.Boot ? 1 : 0;
+  machine.Bits = program.Bits == 32 && !machine.Boot ? 32 : 16;
   machine.Origin = program.Origin;
   machine.ImageSize = program.Size;
   machine.StepLimit = program.StepLimit ? program.StepLimit : kDefaultStepLimit;
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Address = program.Origin;
-  const bool loaded = machine.Bits == 32 ? Load32(machine, program) : Load16(machine, program);
+  machine.Dos.Folder = -1;
+  for (int32_t& handle : machine.Dos.Handles) handle = -1;
+  const bool loaded = machine.Boot         ? LoadBoot(machine, program)
+                      : machine.Bits == 32 ? Load32(machine, program)
+                                           : Load16(machine, program);
   if (!loaded) {
     if (machine.Stop.Kind == kStopNone) SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
     return;
@@ -575,8 +711,11 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
     return;
   }
   machine.Engine->Owner = &machine;
+  if (!machine.Boot) StartDos(machine, machine.Bits == 16 ? kProgramSegment : 0, program.Folder);
   if (!OpenEngine(machine, true)) return;
-  if (machine.Bits == 32) {
+  if (machine.Boot) {
+    StartBoot(machine);
+  } else if (machine.Bits == 32) {
     Start32(machine);
   } else {
     Start16(machine);
@@ -591,6 +730,8 @@ void FreeMachine(Machine& machine) {
   }
   for (int32_t i = 0; i < machine.RegionCount; ++i) munmap(machine.Regions[i].Host, machine.Regions[i].Size);
   machine.RegionCount = 0;
+  EndDos(machine);
+  FreeBootImage(machine);
 }
 
 namespace {
@@ -634,6 +775,7 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   engine.CodeBase = base;
   engine.HaveWriter = 0;
   engine.SinceClock = 0;
+  engine.StopAtCaller = 0;
   const int crash = RunGuarded(StartEmulator, &call);
   if (crash != 0) {
     AbandonEngine(machine, crash);
@@ -667,7 +809,9 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   if (engine.HaveResume || err != UC_ERR_OK) {
     WriteRegister(uc, UC_X86_REG_EIP, static_cast<uint32_t>(at - CodeBase(machine)));
   }
-  if (result == kRunStopped) {
+  if (result == kRunStopped && engine.StopAtCaller) {
+    PlaceStopAt(machine, engine.CallerSegment, engine.CallerOffset);
+  } else if (result == kRunStopped) {
     PlaceStop(machine, at);
   } else if ((result == kRunRenew || engine.WroteCode) && !ReopenEngine(machine)) {
     PlaceStop(machine, at);
@@ -725,9 +869,14 @@ static int32_t ImageOffset(const Machine& machine, uint64_t linear) {
   return static_cast<int32_t>(linear - machine.ImageStart);
 }
 
+uint64_t NextInstructionAddress(const Machine& machine) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return 0;
+  return CodeBase(machine) + ReadRegister(machine.Engine->Uc, UC_X86_REG_EIP);
+}
+
 int32_t NextInstructionOffset(const Machine& machine) {
   if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return -1;
-  return ImageOffset(machine, CodeBase(machine) + ReadRegister(machine.Engine->Uc, UC_X86_REG_EIP));
+  return ImageOffset(machine, NextInstructionAddress(machine));
 }
 
 int32_t StopOffset(const Machine& machine) {

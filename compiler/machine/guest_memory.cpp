@@ -10,3 +10,26 @@ uint8_t* GuestBytes(const Machine& machine, uint64_t linear, uint32_t size) {
   }
   return nullptr;
 }
+
+const uint8_t* MachineMemory(const Machine& machine, uint64_t linear, uint32_t size) {
+  return GuestBytes(machine, linear, size);
+}
+
+uint64_t Linear(const Machine& machine, uint32_t segment, uint32_t offset) {
+  if (machine.Bits == 32) return offset;
+  return (uint64_t{segment & 0xFFFF} << 4) + (offset & 0xFFFF);
+}
+
+bool ReadGuestString(const Machine& machine, uint64_t linear, char* dst, uint32_t room) {
+  for (uint32_t i = 0; i + 1 < room; ++i) {
+    const uint8_t* byte = GuestBytes(machine, linear + i, 1);
+    if (byte == nullptr) return false;
+    dst[i] = static_cast<char>(*byte);
+    if (*byte == 0) return true;
+  }
+  return false;
+}
+
+uint8_t* BiosData(const Machine& machine, uint32_t offset) {
+  return machine.Bits == 16 ? GuestBytes(machine, kBiosData + offset, 1) : nullptr;
+}

@@ -5,10 +5,10 @@
 
 #include "machine/machine.h"
 
-// The registers a service reads and writes, and where DS starts.
+// The registers a service reads and writes.
 struct ServiceRegisters {
-  uint32_t EAX, EBX, ECX, EDX, EFLAGS;
-  uint32_t DataBase;  // linear address of DS:0
+  uint32_t EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP, EFLAGS;
+  uint32_t DS, ES, SS;
 };
 
 // What a service call leaves to the emulator.
@@ -17,12 +17,98 @@ constexpr int32_t kServiceStopped = 1;     // machine.Stop has the kind, value a
 constexpr int32_t kServiceOutputFull = 2;  // repeat the call after the output is drained
 constexpr int32_t kServiceNeedsInput = 3;  // repeat the call when input came or ended
 
+constexpr uint32_t kCarryFlag = 0x0001;
+constexpr uint32_t kZeroFlag = 0x0040;
+constexpr uint32_t kInterruptFlag = 0x0200;
+
+// The real-mode PC's fixed places.
+constexpr uint32_t kMemory16 = 0x100000;        // 1 MiB
+constexpr uint32_t kBiosSegment = 0xF000;
+constexpr uint32_t kEntryOffset = 0x1000;       // vector n points at F000:1000 + n, an IRET
+constexpr uint32_t kEntryLinear = (kBiosSegment << 4) + kEntryOffset;
+constexpr uint32_t kDisketteTableOffset = 0x0F00;  // F000:0F00, what INT 13h AH=08 points at
+constexpr uint32_t kBiosData = 0x400;           // 0040:0000
+constexpr uint32_t kTopOfMemorySegment = 0xA000;  // 640 KiB
+constexpr uint32_t kEnvironmentSegment = 0x0F00;
+
 // Answers INT `interrupt` with the DOS and BIOS services the machine provides.
 int32_t ServeInterrupt(Machine& machine, ServiceRegisters& registers, uint32_t interrupt);
 
-// The host bytes behind guest memory [linear, linear + size) when the range
+// The services of each family (ServeInterrupt's parts).
+int32_t ServeDos(Machine& machine, ServiceRegisters& registers);
+int32_t ServeDosFile(Machine& machine, ServiceRegisters& registers);      // AH = 3C-42, 44, 4E, 4F
+int32_t ServeDosMemory(Machine& machine, ServiceRegisters& registers);    // AH = 48-4A
+int32_t ServeVideo(Machine& machine, ServiceRegisters& registers);        // INT 10h
+int32_t ServeKeyboard(Machine& machine, ServiceRegisters& registers);     // INT 16h
+int32_t ServeDisk(Machine& machine, ServiceRegisters& registers);         // INT 13h
+
+// Sets up DOS's state for a program at `prefixSegment`: the standard
+// handles, the transfer area, all memory above the prefix as the program's.
+// Opens the run folder; false when it cannot be opened.
+bool StartDos(Machine& machine, uint32_t prefixSegment, const char* folder);
+// Closes what the program left open.
+void EndDos(Machine& machine);
+
+// Guest memory: the host bytes behind [linear, linear + size) when the range
 // lies in one region, else nullptr.
 uint8_t* GuestBytes(const Machine& machine, uint64_t linear, uint32_t size);
+// SEGMENT:OFFSET as a linear address: the offset wraps within its segment in
+// real mode; in flat 32-bit code the segment is not used.
+uint64_t Linear(const Machine& machine, uint32_t segment, uint32_t offset);
+// A zero-ended string at `linear`, at most room - 1 characters; false when it
+// runs outside memory or is longer.
+bool ReadGuestString(const Machine& machine, uint64_t linear, char* dst, uint32_t room);
 
 // Sets the kind, value and detail of a stop; the emulator adds where.
 void SetStop(Machine& machine, int32_t kind, uint32_t value, uint32_t detail);
+// SetStop, and the result a service returns for it.
+int32_t Stopped(Machine& machine, int32_t kind, uint32_t value, uint32_t detail);
+
+// Registers as DOS and the BIOS set them.
+inline uint8_t Low(uint32_t reg) { return static_cast<uint8_t>(reg); }
+inline uint8_t High(uint32_t reg) { return static_cast<uint8_t>(reg >> 8); }
+inline uint32_t Word(uint32_t reg) { return reg & 0xFFFF; }
+inline void SetLow(uint32_t& reg, uint8_t value) { reg = (reg & ~0xFFu) | value; }
+inline void SetHigh(uint32_t& reg, uint8_t value) { reg = (reg & ~0xFF00u) | (uint32_t{value} << 8); }
+inline void SetWord(uint32_t& reg, uint32_t value) { reg = (reg & 0xFFFF0000u) | (value & 0xFFFF); }
+// Success: carry clear. Failure: carry set and AX = the DOS error code.
+inline int32_t Succeed(ServiceRegisters& regs) {
+  regs.EFLAGS &= ~kCarryFlag;
+  return kServiceDone;
+}
+inline int32_t Fail(ServiceRegisters& regs, uint32_t error) {
+  SetWord(regs.EAX, error);
+  regs.EFLAGS |= kCarryFlag;
+  return kServiceDone;
+}
+
+// The console (console.cpp). Output goes to standard output (or standard
+// error) and, through the teletype, onto the screen.
+int32_t StreamOut(Machine& machine, const uint8_t* bytes, uint32_t count, bool toErrors);
+int32_t StreamCharacter(Machine& machine, uint8_t character);
+// The next key: kServiceDone with *key set, kServiceNeedsInput, or a stop
+// when input has ended. `take` 0 only looks at it.
+int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uint8_t* key);
+// Whether a key waits: 1 yes, 0 no, -1 the caller must be asked first.
+int32_t KeyWaiting(Machine& machine);
+// Collects a line of keys into machine.Console until CR: at most `room`
+// characters, keys past them refused, or with kLineAsData the line cut there
+// and also at the end of input (LineDone then kLineCut). kServiceDone when
+// the line is done, else what stopped it.
+constexpr uint32_t kLineEcho = 1;     // echo the keys as typed, and the CR
+constexpr uint32_t kLineEditing = 2;  // backspace rubs out the last key
+constexpr uint32_t kLineAsData = 4;
+constexpr int32_t kLineEnded = 1;
+constexpr int32_t kLineCut = 2;
+int32_t CollectLine(Machine& machine, uint32_t interrupt, uint8_t ah, uint32_t room, uint32_t how);
+// Forgets the collected line.
+void ClearLine(Machine& machine);
+
+// The screen (bios_video.cpp): the teletype's character at the cursor.
+void TeletypeToScreen(Machine& machine, uint8_t character);
+void ClearScreen(Machine& machine);
+// Sets the screen's mode, size and cursor in the BIOS data area, and blanks it.
+void StartScreen(Machine& machine);
+
+// BIOS data area words and bytes.
+uint8_t* BiosData(const Machine& machine, uint32_t offset);

@@ -12,10 +12,28 @@ void SetStop(Machine& machine, int32_t kind, uint32_t value, uint32_t detail) {
   machine.Stop.Detail = detail;
 }
 
+int32_t Stopped(Machine& machine, int32_t kind, uint32_t value, uint32_t detail) {
+  SetStop(machine, kind, value, detail);
+  return kServiceStopped;
+}
+
+void StopMachineForOutput(Machine& machine, int32_t error) {
+  if (machine.Stop.Kind != kStopNone && machine.Stop.Kind != kStopExit) return;
+  const bool running = machine.Stop.Kind == kStopNone;
+  SetStop(machine, kStopOutputFailed, static_cast<uint32_t>(error), 0);
+  if (!running) return;  // the exit's place stays
+  const MachineRegisters regs = ReadMachineRegisters(machine);
+  machine.Stop.Bits = machine.Bits;
+  machine.Stop.Segment = machine.Bits == 32 ? 0 : regs.CS;
+  machine.Stop.Address = regs.EIP;
+  machine.Stop.OtherSegment = machine.Bits == 16 && regs.CS != kProgramSegment;
+  machine.Stop.Steps = machine.Steps;
+}
+
 namespace {
 
-// "0105" in the program's segment, "2000:0105" in another one, "00401005" in
-// 32-bit code.
+// "0105" in the program's segment, "2000:0105" in another one (a boot
+// image's code is always in another one), "00401005" in 32-bit code.
 void FormatPlace(const MachineStop& stop, char* dst, size_t room) {
   if (stop.Bits == 32) {
     std::snprintf(dst, room, "%08X", stop.Address);
@@ -86,6 +104,21 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
       break;
     case kStopSegmentEnd:
       written = std::snprintf(dst, size, "execution ran past %04X:FFFF", stop.Value & 0xFFFF);
+      break;
+    case kStopBreakpoint:
+      written = std::snprintf(dst, size, "breakpoint at %s", place);
+      break;
+    case kStopHaltForever:
+      written = std::snprintf(dst, size, "HLT with interrupts off at %s", place);
+      break;
+    case kStopNoBootSignature:
+      written = std::snprintf(dst, size, "no boot signature 55 AA at the end of the first sector");
+      break;
+    case kStopVideoMode:
+      written = std::snprintf(dst, size, "video mode %02Xh is not provided (text modes 00-03 and 07 are)", stop.Value);
+      break;
+    case kStopOutputFailed:
+      written = std::snprintf(dst, size, "cannot write the program's output: %s", strerror(static_cast<int>(stop.Value)));
       break;
     case kStopEmulatorCrashed:
       written = std::snprintf(dst, size, "the emulator crashed (%s) at %s", strsignal(static_cast<int>(stop.Value)),

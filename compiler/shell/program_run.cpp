@@ -19,12 +19,17 @@ CompiledProgram WorkbenchProgram(const WorkbenchState& record, uint32_t origin, 
   return program;
 }
 
-void LoadCompiledProgram(Machine& machine, const CompiledProgram& compiled, uint64_t stepLimit) {
+MachineProgram MachineProgramOf(const CompiledProgram& compiled) {
   MachineProgram program{};
   program.Image = compiled.Image;
   program.Size = compiled.Image ? compiled.Size : 0;
   program.Origin = compiled.Origin;
   program.Bits = CodeBits(compiled.Code);
+  return program;
+}
+
+void LoadCompiledProgram(Machine& machine, const CompiledProgram& compiled, uint64_t stepLimit) {
+  MachineProgram program = MachineProgramOf(compiled);
   program.StepLimit = stepLimit;
   LoadMachine(machine, program);
 }

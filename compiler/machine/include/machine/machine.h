@@ -1,17 +1,24 @@
 #pragma once
-// A machine that runs an assembled image on a CPU emulator. A 16-bit program
-// runs as DOS runs a .com file: real mode, 1 MiB of memory, the image at
-// CS:ORG in one segment that CS, DS, ES and SS share, a program segment prefix
-// below it. A 32-bit program runs in flat protected mode with the image at ORG
-// and a stack of its own. A few DOS and BIOS services are answered by
-// interrupt; what the program writes collects in output buffers the caller
-// drains, and what it reads comes from input the caller gives.
+// A PC that runs a program image on a CPU emulator.
 //
-// A run ends in a stop with a reason (exit, invalid instruction, memory
-// outside, step limit, halt, a service that is not provided, ...) or pauses
-// for the caller: a budget of instructions used up, the next instruction
-// outside a range of the image, output to drain, input wanted. Nothing a
-// program does can make a run crash or hang.
+// A 16-bit program runs in real mode with 1 MiB of memory, as DOS runs a .com
+// file: a program segment prefix with the command tail at 80h, the image at
+// CS:ORG in one segment that CS, DS, ES and SS share. A boot image runs as a
+// BIOS boots it: sector 0 at 0000:7C00, the whole image as the disk behind
+// INT 13h. In both, the interrupt vector table at 0000:0000 points at the
+// machine's BIOS and DOS entry points, whose services run when they are
+// reached, so a program may install its own vectors and chain to the old
+// ones. The text screen is the memory at B800:0000. A 32-bit program runs in
+// flat protected mode with the image at ORG and a stack of its own; its
+// INT instructions reach the same services directly.
+//
+// What a program writes collects in output buffers the caller drains; what
+// it reads comes from input the caller gives; its files live in one folder
+// (the run folder) and nowhere else. A run ends in a stop with a reason (exit,
+// invalid instruction, memory outside, step limit, halt, a service that is not
+// provided, ...) or pauses for the caller: a budget of instructions used up,
+// the next instruction outside a range of the image, output to drain, input
+// wanted. Nothing a program does can make a run crash or hang.
 #include <cstdint>
 
 // What runs: the image and where it goes.
@@ -20,11 +27,17 @@ struct MachineProgram {
   uint32_t Size;
   uint32_t Origin;     // the image's offset (16-bit: in its segment; 32-bit: its address)
   int32_t Bits;        // 16 or 32
-  uint64_t StepLimit;  // instructions a run may execute in all; 0 for the default
+  uint64_t StepLimit;  // instructions a run may execute in all; 0 for the default, kNoStepLimit for none
+  int32_t Boot;        // 1: the image is a disk booted as a BIOS boots it (Origin and Bits unused)
+  const char* CommandTail;  // the program's arguments joined by blanks (nullptr: none)
+  const char* Folder;       // the run folder for the program's files (nullptr: it may open none)
 };
 
-constexpr uint64_t kDefaultStepLimit = 10000000;
+constexpr uint64_t kDefaultStepLimit = 1000000000;
+constexpr uint64_t kNoStepLimit = ~uint64_t{0};
 constexpr uint32_t kProgramSegment = 0x1000;  // where a 16-bit program is loaded
+constexpr uint32_t kBootAddress = 0x7C00;     // where a boot sector is loaded, at 0000
+constexpr uint32_t kCommandTailRoom = 126;    // characters of a command tail, as DOS allows
 
 // Why a machine stopped. Address is the offset (IP or EIP) of the instruction
 // concerned; Value and Detail depend on the kind.
@@ -45,6 +58,11 @@ constexpr int32_t kStopEmulatorFailed = 12;     // Value = the emulator's error 
 constexpr int32_t kStopNoEmulator = 13;         // the emulator's library could not be opened
 constexpr int32_t kStopSegmentEnd = 14;         // 16-bit code ran past FFFF; Value = CS
 constexpr int32_t kStopEmulatorCrashed = 15;    // Value = the host signal
+constexpr int32_t kStopBreakpoint = 16;         // INT 3 reached its own vector
+constexpr int32_t kStopHaltForever = 17;        // HLT with interrupts off (a boot image)
+constexpr int32_t kStopNoBootSignature = 18;    // Value = the image size
+constexpr int32_t kStopVideoMode = 19;          // Value = the mode asked for
+constexpr int32_t kStopOutputFailed = 20;       // the caller could not write the output; Value = errno
 
 constexpr uint32_t kAccessRead = 1;
 constexpr uint32_t kAccessWrite = 2;
@@ -84,11 +102,60 @@ struct MachineRegion {
   uint8_t* Host;
 };
 
+// The text screen: 80 x 25 cells of character and attribute at B800:0000.
+constexpr uint32_t kScreenColumns = 80;
+constexpr uint32_t kScreenRows = 25;
+constexpr uint32_t kScreenAddress = 0xB8000;
+
+// Keyboard input as the services read it, and the line that line input is
+// collecting (it may wait for input halfway).
+constexpr uint32_t kConsoleLineRoom = 256;
+struct MachineConsole {
+  int32_t Terminal;       // standard input is a terminal: reading a line from handle 0 echoes it
+  int32_t AfterReturn;    // the last byte taken was a CR, so an LF right after it is no key of its own
+  int32_t Idle;           // the caller has no key now: a status check answers "none" once
+  int32_t OnlyLooking;    // the input last wanted was only a look whether a key waits
+  uint8_t Line[kConsoleLineRoom];
+  uint32_t LineSize;      // characters collected
+  uint32_t LineUsed;      // of a finished line, the bytes handle 0 has delivered
+  int32_t LineDone;       // the line ended (CR LF appended for handle 0)
+  int32_t Streamed;       // something went to the output streams
+  int32_t Drawn;          // the screen was written other than by the teletype
+};
+
+// DOS's own state: open handles, the disk transfer area, memory blocks.
+constexpr int32_t kMachineHandles = 20;
+constexpr int32_t kMachineBlocks = 32;
+constexpr int32_t kHandleDevice = -2;  // handles 0-4: the standard devices
+struct MachineMemoryBlock {
+  uint32_t Segment;     // the first paragraph the program may use
+  uint32_t Paragraphs;
+};
+struct MachineDos {
+  int32_t Folder;                   // the run folder, or -1
+  int32_t Handles[kMachineHandles]; // a host descriptor, kHandleDevice, or -1 when closed
+  uint32_t DtaSegment, DtaOffset;
+  uint32_t PrefixSegment;
+  MachineMemoryBlock Blocks[kMachineBlocks];  // in order of their segments
+  int32_t BlockCount;
+  char SearchFolder[128];           // where the last find-first looked, relative to the run folder
+};
+
+// A boot image's disk: the image as read at the start, changed only in
+// memory by writes.
+struct MachineDisk {
+  uint8_t* Bytes;
+  uint32_t Size;
+  uint32_t Drive;  // 00 floppy, 80 hard disk
+  uint32_t Cylinders, Heads, Sectors;
+};
+
 struct MachineEngine;  // the emulator's own state, known to the emulator's file only
 
 struct Machine {
   MachineEngine* Engine;
   int32_t Bits;
+  int32_t Boot;
   uint32_t Origin;
   uint32_t ImageSize;
   uint32_t ImageStart;  // linear address of the image's first byte
@@ -105,6 +172,9 @@ struct Machine {
   uint32_t InputSize;
   uint32_t InputUsed;
   int32_t InputEnded;  // 1: no more input will come; a read then stops the run
+  MachineConsole Console;
+  MachineDos Dos;
+  MachineDisk Disk;
 };
 
 // What RunMachine returns.
@@ -112,7 +182,7 @@ constexpr int32_t kRunStopped = 1;      // machine.Stop says why; later runs do 
 constexpr int32_t kRunBudgetUsed = 2;   // the budget is spent; run again to go on
 constexpr int32_t kRunLeftRange = 3;    // the next instruction lies outside the range
 constexpr int32_t kRunOutputFull = 4;   // drain the output, then run again
-constexpr int32_t kRunNeedsInput = 5;   // give input or end it, then run again
+constexpr int32_t kRunNeedsInput = 5;   // give input, say there is none now, or end it; then run again
 
 // Sets up a fresh machine (the record is overwritten). When the program
 // cannot run at all, Stop says why; FreeMachine is due either way.
@@ -122,7 +192,8 @@ void FreeMachine(Machine& machine);
 // Runs at most `budget` instructions (and at most RunTimeLimitNs). When
 // stayStart < stayEnd the run also pauses before the first instruction, after
 // at least one, that lies outside image offsets [stayStart, stayEnd): one
-// source line's bytes.
+// source line's bytes. The machine's own entry points (an interrupt's
+// service) count as part of the instruction that reached them.
 int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd);
 
 // The registers as they are between runs.
@@ -131,12 +202,28 @@ MachineRegisters ReadMachineRegisters(const Machine& machine);
 int32_t NextInstructionOffset(const Machine& machine);
 // The image offset of the instruction a stop concerns; -1 when outside.
 int32_t StopOffset(const Machine& machine);
+// Guest memory for reading: `size` bytes at linear address `linear`, or
+// nullptr when they are not all there.
+const uint8_t* MachineMemory(const Machine& machine, uint64_t linear, uint32_t size);
+// The linear address of the next instruction.
+uint64_t NextInstructionAddress(const Machine& machine);
 
 // Input: the bytes stay the caller's and must live until they are read or
-// replaced. Giving input replaces what is left unread.
+// replaced. Giving input replaces what is left unread. A caller that has no
+// input now but may have later (a terminal) says so with NoMachineInputNow:
+// a status check then answers that no key is waiting, a read asks again.
 void GiveMachineInput(Machine& machine, const uint8_t* bytes, uint32_t size);
+void NoMachineInputNow(Machine& machine);
 void EndMachineInput(Machine& machine);
 
 // The stop as one line of text, without a line end ("invalid instruction at
 // 0100: FF FF"); returns its length. At most room - 1 characters and a NUL.
 int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room);
+
+// Ends the run from outside, between runs (the output could not be written);
+// `error` is the errno.
+void StopMachineForOutput(Machine& machine, int32_t error);
+
+// The screen as it stands: 25 rows of 80 characters (code page 437).
+// Returns false when the machine has no text screen (32-bit programs).
+bool ReadMachineScreen(const Machine& machine, uint8_t characters[kScreenRows][kScreenColumns]);

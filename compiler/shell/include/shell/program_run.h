@@ -22,6 +22,10 @@ struct CompiledProgram {
 // started at `origin` in code of size `code`.
 CompiledProgram WorkbenchProgram(const WorkbenchState& record, uint32_t origin, CodeSize code);
 
+// The program as the machine loads it; the caller may add the step limit,
+// the arguments and the run folder.
+MachineProgram MachineProgramOf(const CompiledProgram& program);
+
 // Loads the program into `machine` (FreeMachine is due afterwards).
 void LoadCompiledProgram(Machine& machine, const CompiledProgram& program, uint64_t stepLimit);
 

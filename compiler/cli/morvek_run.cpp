@@ -1,0 +1,136 @@
+// morvek-run: runs a prebuilt .com program as DOS runs it, or a boot sector
+// or disk image as a BIOS boots it, on the machine.
+//   morvek-run [OPTIONS] PROGRAM.com [ARGS...]
+//   morvek-run --boot [OPTIONS] IMAGE
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "run_options.h"
+#include "runner.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitCannotStart = 126;
+constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 1024 cylinders
+
+const char kUsage[] =
+    "usage: morvek-run [--trace] [--steps N] [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
+    "       morvek-run --boot [--trace] [--steps N] [--screen] IMAGE";
+
+const char kHelp[] =
+    "Runs PROGRAM.com as DOS runs it (ARGS are its command tail at 80h), or with\n"
+    "--boot a boot sector or disk image as a BIOS boots it (sector 0 at 0000:7C00,\n"
+    "DL 00 for a floppy-sized image, 80 otherwise). Its output goes to standard\n"
+    "output, its keys come from standard input (an LF is the Enter key, CR).\n";
+
+const char kServices[] =
+    "Services:\n"
+    "  INT 21h AH=00 01 02 06 07 08 09 0A 0B 0C 19 1A 25 2A 2C 2F 30 35 3C 3D 3E 3F\n"
+    "          40 41 42 44(AL=00) 47 48 49 4A 4C 4E 4F 62; INT 20h\n"
+    "  INT 10h AH=00 02 03 06 07 08 09 0A 0E 0F 13 (80x25 text at B800:0000)\n"
+    "  INT 16h AH=00 01 02; INT 1Ah AH=00; INT 11h; INT 12h\n"
+    "  INT 13h AH=00 02 03 08 41 42 43 (--boot; writes stay in memory)\n"
+    "Exit status: the program's own exit code; 125 when it stopped for another\n"
+    "reason (said on standard error); 126 when it could not be read; 2 bad usage.\n";
+
+// The whole file; false with errno set.
+bool ReadImage(const char* name, std::vector<uint8_t>& bytes) {
+  const int file = open(name, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t got = read(file, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || bytes.size() + static_cast<size_t>(got) > kLargestImage) {
+      const int lost = got < 0 ? errno : EFBIG;
+      close(file);
+      errno = lost;
+      return got == 0;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+}
+
+int Usage(const char* what, const char* argument) {
+  std::fprintf(stderr, "morvek-run: error: %s%s\n%s\n", what, argument ? argument : "", kUsage);
+  return kExitUsage;
+}
+
+// The machine's record holds its output buffers: too large for the stack.
+Machine gMachine;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunOptions options{};
+  int i = 1;
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--") == 0) {
+      ++i;
+      break;
+    }
+    if (std::strcmp(argument, "--help") == 0) {
+      std::printf("%s\n%s", kUsage, kHelp);
+      std::fputs(kRunOptionsHelp, stdout);
+      std::fputs(kServices, stdout);
+      return 0;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+      std::printf("morvek-run %s\n", MORVEK_VERSION);
+      return 0;
+    }
+    const char* value = nullptr;
+    const RunOptionFault fault = ReadRunOption(argc, argv, &i, options, &value);
+    if (fault == RunOptionFault::kNotRunOption) return Usage("unknown option ", argument);
+    if (fault != RunOptionFault::kNone) {
+      std::fputs("morvek-run: error: ", stderr);
+      PrintRunOptionFault(fault, value);
+      std::fprintf(stderr, "\n%s\n", kUsage);
+      return kExitUsage;
+    }
+  }
+  if (i >= argc) return Usage(options.boot ? "no IMAGE given" : "no PROGRAM given", nullptr);
+  const char* name = argv[i];
+  char** arguments = argv + i + 1;
+  const int argumentCount = argc - i - 1;
+  if (options.boot && argumentCount > 0) return Usage("a boot image takes no arguments: ", arguments[0]);
+  if (!FitsCommandTail(arguments, argumentCount)) return Usage("the arguments are longer than a command tail", nullptr);
+
+  std::vector<uint8_t> image;
+  if (!ReadImage(name, image)) {
+    std::fprintf(stderr, "%s: error: cannot read %s: %s\n", name, name, std::strerror(errno));
+    return kExitCannotStart;
+  }
+  const char* folder = options.folder ? options.folder : ".";
+  const int probe = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (probe < 0) {
+    std::fprintf(stderr, "%s: error: cannot use %s as the run folder: %s\n", name, folder, std::strerror(errno));
+    return kExitCannotStart;
+  }
+  close(probe);
+
+  const std::string tail = JoinArguments(arguments, argumentCount);
+  MachineProgram program{};
+  program.Image = image.data();
+  program.Size = image.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(image.size());
+  program.Origin = 0x100;
+  program.Bits = 16;
+  program.StepLimit = StepLimitOf(options);
+  program.Boot = options.boot;
+  program.CommandTail = tail.c_str();
+  program.Folder = folder;
+  Machine& machine = gMachine;
+  LoadMachine(machine, program);
+  const int status = RunWithTerminal(machine, name, options, nullptr);
+  FreeMachine(machine);
+  return status;
+}

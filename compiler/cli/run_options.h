@@ -1,0 +1,39 @@
+#pragma once
+// The options of a run, the same for morvek-run and morvek-asm --run:
+// --trace, --steps N, --dir DIR, --screen, --boot.
+#include <cstdint>
+#include <string>
+
+struct RunOptions {
+  bool trace;      // one line per executed instruction (or source line) on standard error
+  bool screen;     // print the final text screen when the run ends
+  bool boot;       // the image is a boot sector or disk image
+  bool stepsGiven;
+  uint64_t stepLimit;  // --steps N; 0 stands for no limit
+  const char* folder;  // --dir DIR: the run folder (nullptr: the current folder)
+};
+
+enum class RunOptionFault {
+  kNone,
+  kNotRunOption,  // the argument is no run option
+  kBadSteps,      // --steps without a count from 0 to 2^64 - 1
+  kMissingFolder, // --dir without a DIR
+};
+
+// Reads the run option at argv[*i] and its value, moving *i past what it
+// took. On kBadSteps or kMissingFolder, *argument is what followed.
+RunOptionFault ReadRunOption(int argc, char** argv, int* i, RunOptions& options, const char** argument);
+
+// The fault as the rest of a usage message ("--steps needs a count ...").
+void PrintRunOptionFault(RunOptionFault fault, const char* argument);
+
+// Whether the program's arguments, joined by blanks behind one blank, fit
+// DOS's command tail; and that text without the leading blank.
+bool FitsCommandTail(char** arguments, int count);
+std::string JoinArguments(char** arguments, int count);
+
+// The machine's step limit for the options.
+uint64_t StepLimitOf(const RunOptions& options);
+
+// The help's lines for the run options.
+extern const char kRunOptionsHelp[];

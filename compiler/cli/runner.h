@@ -1,0 +1,30 @@
+#pragma once
+// A loaded machine run with the terminal's streams as its own: its output on
+// standard output (handle 2 on standard error), its keys from standard input,
+// and the trace, the final screen and the report of a stop as the options
+// ask. Shared by morvek-run and morvek-asm --run.
+#include <cstdint>
+
+#include "machine/machine.h"
+#include "run_options.h"
+
+// A stop's exit status: any other reason than the program's own exit.
+constexpr int kExitStopped = 125;
+
+// How the image maps to source lines, when there is a source (morvek-asm).
+struct RunSource {
+  void* Context;
+  // Runs the instructions of the source line that holds the next
+  // instruction (*line; 0 when none does, and then one instruction runs).
+  int32_t (*RunLine)(Machine& machine, void* context, uint32_t* line);
+  // The source line whose bytes hold image offset `offset`; 0 when none does.
+  uint32_t (*LineOf)(void* context, int32_t offset);
+  // A line's first image offset, its byte count and its text as written.
+  void (*DescribeLine)(void* context, uint32_t line, uint32_t* offset, uint32_t* count, char* text, uint32_t room);
+};
+
+// Runs until the machine stops. Returns the program's exit code, or
+// kExitStopped after a stop for another reason, reported on standard error as
+// "NAME: stopped: REASON" (with " at line N" when the source has the line),
+// then the place and the registers. `source` may be nullptr.
+int RunWithTerminal(Machine& machine, const char* name, const RunOptions& options, const RunSource* source);

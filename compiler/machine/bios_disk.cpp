@@ -1,0 +1,120 @@
+// The BIOS's INT 13h for a boot image: the image is the boot drive's disk.
+// Reads by cylinder, head and sector (AH=02) or by block number (AH=42,
+// after AH=41 found the extensions); writes (AH=03, 43) change the copy in
+// memory only, never the image's file.
+#include <algorithm>
+#include <cstring>
+
+#include "machine_internal.h"
+
+namespace {
+
+constexpr uint32_t kSectorSize = 512;
+constexpr uint8_t kBadCommand = 0x01;
+constexpr uint8_t kSectorNotFound = 0x04;
+constexpr uint8_t kBoundaryError = 0x09;
+
+int32_t DiskStatus(ServiceRegisters& regs, uint8_t status) {
+  SetHigh(regs.EAX, status);
+  if (status == 0) return Succeed(regs);
+  regs.EFLAGS |= kCarryFlag;
+  return kServiceDone;
+}
+
+// Copies `count` sectors from block `first` to guest memory at `buffer`,
+// or the other way; a block past the image reads as zeros.
+uint8_t Transfer(Machine& machine, uint64_t first, uint32_t count, uint64_t buffer, bool write) {
+  const MachineDisk& disk = machine.Disk;
+  const uint64_t blocks = uint64_t{disk.Cylinders} * disk.Heads * disk.Sectors;
+  if (first + count > blocks) return kSectorNotFound;
+  uint8_t* memory = GuestBytes(machine, buffer, count * kSectorSize);
+  if (memory == nullptr) return kBoundaryError;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t at = (first + i) * kSectorSize;
+    uint8_t* sector = memory + i * kSectorSize;
+    const uint32_t there = at < disk.Size ? static_cast<uint32_t>(std::min<uint64_t>(kSectorSize, disk.Size - at)) : 0;
+    if (write) {
+      if (there) std::memcpy(disk.Bytes + at, sector, there);
+    } else {
+      std::memset(sector, 0, kSectorSize);
+      if (there) std::memcpy(sector, disk.Bytes + at, there);
+    }
+  }
+  return 0;
+}
+
+int32_t ReadOrWriteChs(Machine& machine, ServiceRegisters& regs, bool write) {
+  const MachineDisk& disk = machine.Disk;
+  const uint32_t count = Low(regs.EAX);
+  const uint32_t sector = Low(regs.ECX) & 0x3F;
+  const uint32_t cylinder = High(regs.ECX) | ((Low(regs.ECX) & 0xC0u) << 2);
+  const uint32_t head = High(regs.EDX);
+  if (count == 0 || sector == 0 || sector > disk.Sectors || head >= disk.Heads || cylinder >= disk.Cylinders) {
+    return DiskStatus(regs, kSectorNotFound);
+  }
+  const uint64_t first = (uint64_t{cylinder} * disk.Heads + head) * disk.Sectors + sector - 1;
+  const uint8_t status = Transfer(machine, first, count, Linear(machine, regs.ES, regs.EBX), write);
+  if (status != 0) SetLow(regs.EAX, 0);
+  return DiskStatus(regs, status);
+}
+
+// AH = 42 / 43: the disk address packet at DS:SI.
+int32_t ReadOrWriteBlocks(Machine& machine, ServiceRegisters& regs, bool write) {
+  const uint64_t at = Linear(machine, regs.DS, regs.ESI);
+  uint8_t* packet = GuestBytes(machine, at, 16);
+  if (packet == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessRead);
+  uint16_t count = 0, offset = 0, segment = 0;
+  uint64_t first = 0;
+  std::memcpy(&count, packet + 2, 2);
+  std::memcpy(&offset, packet + 4, 2);
+  std::memcpy(&segment, packet + 6, 2);
+  std::memcpy(&first, packet + 8, 8);
+  const uint8_t status = Transfer(machine, first, count, Linear(machine, segment, offset), write);
+  if (status != 0) std::memset(packet + 2, 0, 2);  // nothing was transferred
+  return DiskStatus(regs, status);
+}
+
+// AH = 08: the geometry; for a floppy, ES:DI the diskette parameters.
+int32_t Parameters(Machine& machine, ServiceRegisters& regs) {
+  const MachineDisk& disk = machine.Disk;
+  const uint32_t lastCylinder = disk.Cylinders - 1;
+  SetHigh(regs.ECX, static_cast<uint8_t>(lastCylinder));
+  SetLow(regs.ECX, static_cast<uint8_t>(disk.Sectors | ((lastCylinder >> 2) & 0xC0)));
+  SetHigh(regs.EDX, static_cast<uint8_t>(disk.Heads - 1));
+  SetLow(regs.EDX, 1);  // one drive
+  if (disk.Drive == 0) {
+    SetLow(regs.EBX, 0x04);  // a 1.44 MB drive
+    regs.ES = kBiosSegment;
+    SetWord(regs.EDI, kDisketteTableOffset);
+  }
+  SetLow(regs.EAX, 0);
+  return DiskStatus(regs, 0);
+}
+
+}  // namespace
+
+int32_t ServeDisk(Machine& machine, ServiceRegisters& regs) {
+  const uint8_t ah = High(regs.EAX);
+  if (!machine.Boot) return Stopped(machine, kStopMissingService, 0x13, ah);
+  if (Low(regs.EDX) != machine.Disk.Drive) return DiskStatus(regs, kBadCommand);  // no such drive
+  switch (ah) {
+    case 0x00:
+      return DiskStatus(regs, 0);
+    case 0x02:
+    case 0x03:
+      return ReadOrWriteChs(machine, regs, ah == 0x03);
+    case 0x08:
+      return Parameters(machine, regs);
+    case 0x41:
+      if (Word(regs.EBX) != 0x55AA) return DiskStatus(regs, kBadCommand);
+      SetWord(regs.EBX, 0xAA55);
+      SetWord(regs.ECX, 0x0001);  // the packet calls
+      SetHigh(regs.EAX, 0x21);
+      return Succeed(regs);
+    case 0x42:
+    case 0x43:
+      return ReadOrWriteBlocks(machine, regs, ah == 0x43);
+    default:
+      return Stopped(machine, kStopMissingService, 0x13, ah);
+  }
+}

@@ -1,0 +1,576 @@
+// DOS's file services, confined to the run folder: create, open, close,
+// read, write, delete, seek, device information, find first and next.
+//
+// A DOS name is taken apart before anything on the host is touched: the
+// drive may only be C:, the path may not be absolute, and a ".." may not
+// climb out of the folder; any of these fails with error 5 (access denied).
+// The remaining names are looked up one folder at a time from the run
+// folder's own descriptor, never through a host path, without following a
+// symbolic link (a link fails with error 5 as well), and matched without
+// regard to case as DOS does. Only regular files are opened, created over
+// or deleted.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machine_internal.h"
+
+namespace {
+
+constexpr uint32_t kFileNotFound = 0x02;
+constexpr uint32_t kPathNotFound = 0x03;
+constexpr uint32_t kTooManyFiles = 0x04;
+constexpr uint32_t kAccessDenied = 0x05;
+constexpr uint32_t kInvalidHandle = 0x06;
+constexpr uint32_t kInvalidAccess = 0x0C;
+constexpr uint32_t kNoMoreFiles = 0x12;
+constexpr uint32_t kSeekError = 0x19;
+
+constexpr uint32_t kNameRoom = 128;  // a DOS path, NUL included
+constexpr int kMaxParts = 16;
+constexpr uint32_t kLargestTransfer = 0xFFFF;
+
+constexpr uint8_t kAttributeDirectory = 0x10;
+constexpr uint8_t kAttributeArchive = 0x20;
+
+// A DOS path taken apart: the names of the folders and the file, relative
+// to the run folder.
+struct DosPath {
+  std::string Parts[kMaxParts];
+  int Count;
+};
+
+// 0 or the DOS error for a name that may not be used.
+uint32_t SplitPath(const char* name, DosPath& path) {
+  path.Count = 0;
+  if (name[0] != 0 && name[1] == ':') {
+    if (name[0] != 'C' && name[0] != 'c') return kAccessDenied;
+    name += 2;
+  }
+  if (name[0] == '\\' || name[0] == '/') return kAccessDenied;
+  std::string part;
+  for (const char* at = name;; ++at) {
+    if (*at != 0 && *at != '\\' && *at != '/') {
+      if (*at == ':' || static_cast<uint8_t>(*at) < 0x20) return kPathNotFound;
+      part += *at;
+      continue;
+    }
+    if (part == "..") {
+      if (path.Count == 0) return kAccessDenied;
+      --path.Count;
+    } else if (!part.empty() && part != ".") {
+      if (path.Count == kMaxParts) return kPathNotFound;
+      path.Parts[path.Count++] = part;
+    }
+    part.clear();
+    if (*at == 0) break;
+  }
+  return 0;
+}
+
+// The name in folder `folder` that `name` stands for: itself when it is
+// there, else one that differs only in case; empty when there is none.
+std::string FindName(int folder, const std::string& name) {
+  struct stat info {};
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return std::string();
+  DIR* dir = fdopendir(listing);
+  if (dir == nullptr) {
+    close(listing);
+    return std::string();
+  }
+  std::string found;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// Opens the folder that holds the path's last name (`parts` names of it
+// walked from the run folder); -1 with *error set when one is missing or is
+// no folder of its own (a link).
+int OpenFolder(const Machine& machine, const DosPath& path, int parts, uint32_t* error) {
+  int folder = dup(machine.Dos.Folder);
+  for (int i = 0; i < parts && folder >= 0; ++i) {
+    const std::string name = FindName(folder, path.Parts[i]);
+    const int next = name.empty() ? -1
+                                  : openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int lost = errno;
+    close(folder);
+    folder = next;
+    if (folder < 0) {
+      *error = !name.empty() && (lost == ELOOP || lost == EACCES) ? kAccessDenied : kPathNotFound;
+    }
+  }
+  return folder;
+}
+
+bool IsRegularOrMissing(int folder, const std::string& name, bool* missing) {
+  struct stat info {};
+  *missing = fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0;
+  return *missing || S_ISREG(info.st_mode);
+}
+
+// The DOS name at DS:DX, taken apart; 0 or the DOS error.
+uint32_t ReadPath(Machine& machine, const ServiceRegisters& regs, DosPath& path, bool* outside) {
+  char name[kNameRoom] = {};
+  const uint64_t at = Linear(machine, regs.DS, regs.EDX);
+  *outside = false;
+  if (!ReadGuestString(machine, at, name, sizeof name)) {
+    *outside = GuestBytes(machine, at, 1) == nullptr;
+    return kPathNotFound;
+  }
+  if (machine.Dos.Folder < 0) return kAccessDenied;  // a machine without a run folder has no files
+  return SplitPath(name, path);
+}
+
+int32_t FreeHandle(const Machine& machine) {
+  for (int32_t i = 0; i < kMachineHandles; ++i) {
+    if (machine.Dos.Handles[i] == -1) return i;
+  }
+  return -1;
+}
+
+// Opens (or with `create`, creates or empties) the file named at DS:DX and
+// gives it a handle in AX.
+int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
+  int flags = 0;
+  if (create) {
+    flags = O_RDWR | O_CREAT | O_TRUNC;
+  } else {
+    const uint8_t access = Low(regs.EAX) & 7;
+    if (access > 2) return Fail(regs, kInvalidAccess);
+    flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+  }
+  DosPath path;
+  bool outside = false;
+  const uint32_t refused = ReadPath(machine, regs, path, &outside);
+  if (outside) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), kAccessRead);
+  if (refused != 0) return Fail(regs, refused);
+  if (path.Count == 0) return Fail(regs, create ? kAccessDenied : kFileNotFound);
+  const int32_t handle = FreeHandle(machine);
+  if (handle < 0) return Fail(regs, kTooManyFiles);
+  uint32_t error = 0;
+  const int folder = OpenFolder(machine, path, path.Count - 1, &error);
+  if (folder < 0) return Fail(regs, error);
+  std::string name = FindName(folder, path.Parts[path.Count - 1]);
+  if (name.empty() && create) name = path.Parts[path.Count - 1];
+  bool missing = name.empty();
+  if (!missing && !IsRegularOrMissing(folder, name, &missing)) {
+    close(folder);
+    return Fail(regs, kAccessDenied);
+  }
+  if (missing && !create) {
+    close(folder);
+    return Fail(regs, kFileNotFound);
+  }
+  const int file = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int lost = errno;
+  close(folder);
+  if (file < 0) return Fail(regs, lost == ENOENT ? kFileNotFound : kAccessDenied);
+  struct stat info {};
+  if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(file);
+    return Fail(regs, kAccessDenied);
+  }
+  fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
+  machine.Dos.Handles[handle] = file;
+  SetWord(regs.EAX, static_cast<uint32_t>(handle));
+  return Succeed(regs);
+}
+
+// The handle in BX: -1 when it is not open.
+int32_t OpenHandle(const Machine& machine, const ServiceRegisters& regs) {
+  const uint32_t handle = regs.EBX & 0xFFFF;
+  if (handle >= static_cast<uint32_t>(kMachineHandles) || machine.Dos.Handles[handle] == -1) return -1;
+  return static_cast<int32_t>(handle);
+}
+
+// The bytes at DS:DX a transfer of `count` uses; nullptr when outside memory.
+uint8_t* TransferBytes(Machine& machine, const ServiceRegisters& regs, uint32_t count) {
+  const uint64_t at = machine.Bits == 32 ? uint64_t{regs.EDX} : (uint64_t{regs.DS & 0xFFFF} << 4) + (regs.EDX & 0xFFFF);
+  return GuestBytes(machine, at, count == 0 ? 1 : count);
+}
+
+uint32_t TransferCount(const Machine& machine, const ServiceRegisters& regs) {
+  return machine.Bits == 32 ? std::min(regs.ECX, kLargestTransfer) : regs.ECX & 0xFFFF;
+}
+
+void SetCount(const Machine& machine, ServiceRegisters& regs, uint32_t count) {
+  if (machine.Bits == 32) {
+    regs.EAX = count;
+  } else {
+    SetWord(regs.EAX, count);
+  }
+}
+
+int32_t OutsideTransfer(Machine& machine, const ServiceRegisters& regs, uint32_t access) {
+  return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), access);
+}
+
+// AH = 3F on the console: the line typed, ended by CR LF, as DOS gives it;
+// a longer read takes the next part of the same line.
+int32_t ReadConsole(Machine& machine, ServiceRegisters& regs, uint32_t count, uint8_t* into) {
+  MachineConsole& console = machine.Console;
+  if (console.LineDone == 0) {
+    const uint32_t how = kLineAsData | (console.Terminal ? kLineEcho | kLineEditing : 0);
+    const int32_t got = CollectLine(machine, 0x21, 0x3F, kConsoleLineRoom - 2, how);
+    if (got != kServiceDone) return got;
+    if (console.LineDone == kLineEnded) {
+      if (console.Terminal) StreamCharacter(machine, 0x0A);
+      console.Line[console.LineSize++] = 0x0D;
+      console.Line[console.LineSize++] = 0x0A;
+      console.LineDone = kLineCut;
+    }
+  }
+  const uint32_t given = std::min(count, console.LineSize - console.LineUsed);
+  std::memcpy(into, console.Line + console.LineUsed, given);
+  console.LineUsed += given;
+  if (console.LineUsed == console.LineSize) ClearLine(machine);
+  SetCount(machine, regs, given);
+  return Succeed(regs);
+}
+
+int32_t ReadHandle(Machine& machine, ServiceRegisters& regs) {
+  const int32_t handle = OpenHandle(machine, regs);
+  if (handle < 0) return Fail(regs, kInvalidHandle);
+  const uint32_t count = TransferCount(machine, regs);
+  uint8_t* into = TransferBytes(machine, regs, count);
+  if (into == nullptr) return OutsideTransfer(machine, regs, kAccessWrite);
+  const int file = machine.Dos.Handles[handle];
+  if (file == kHandleDevice) {
+    if (handle <= 2) return ReadConsole(machine, regs, count, into);
+    SetCount(machine, regs, 0);
+    return Succeed(regs);
+  }
+  ssize_t got = 0;
+  do {
+    got = read(file, into, count);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return Fail(regs, kAccessDenied);
+  SetCount(machine, regs, static_cast<uint32_t>(got));
+  return Succeed(regs);
+}
+
+// AH = 40; CX = 0 on a file cuts it at its position, as DOS does.
+int32_t WriteHandle(Machine& machine, ServiceRegisters& regs) {
+  const int32_t handle = OpenHandle(machine, regs);
+  if (handle < 0) return Fail(regs, kInvalidHandle);
+  const uint32_t count = TransferCount(machine, regs);
+  const uint8_t* from = TransferBytes(machine, regs, count);
+  if (from == nullptr) return OutsideTransfer(machine, regs, kAccessRead);
+  const int file = machine.Dos.Handles[handle];
+  if (file == kHandleDevice) {
+    if (handle <= 2) {
+      const int32_t done = StreamOut(machine, from, count, handle == 2);
+      if (done != kServiceDone) return done;
+    }
+    SetCount(machine, regs, count);
+    return Succeed(regs);
+  }
+  if (count == 0) {
+    const off_t at = lseek(file, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(file, at) != 0) return Fail(regs, kAccessDenied);
+    SetCount(machine, regs, 0);
+    return Succeed(regs);
+  }
+  uint32_t written = 0;
+  while (written < count) {
+    const ssize_t put = write(file, from + written, count - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    written += static_cast<uint32_t>(put);
+  }
+  // A full disk is no error to DOS: fewer bytes are written.
+  if (written == 0 && errno != ENOSPC && errno != EFBIG) return Fail(regs, kAccessDenied);
+  SetCount(machine, regs, written);
+  return Succeed(regs);
+}
+
+int32_t CloseHandle(Machine& machine, ServiceRegisters& regs) {
+  const int32_t handle = OpenHandle(machine, regs);
+  if (handle < 0) return Fail(regs, kInvalidHandle);
+  if (machine.Dos.Handles[handle] >= 0) close(machine.Dos.Handles[handle]);
+  machine.Dos.Handles[handle] = -1;
+  return Succeed(regs);
+}
+
+int32_t DeleteFile(Machine& machine, ServiceRegisters& regs) {
+  DosPath path;
+  bool outside = false;
+  const uint32_t refused = ReadPath(machine, regs, path, &outside);
+  if (outside) return OutsideTransfer(machine, regs, kAccessRead);
+  if (refused != 0) return Fail(regs, refused);
+  if (path.Count == 0) return Fail(regs, kFileNotFound);
+  uint32_t error = 0;
+  const int folder = OpenFolder(machine, path, path.Count - 1, &error);
+  if (folder < 0) return Fail(regs, error);
+  const std::string name = FindName(folder, path.Parts[path.Count - 1]);
+  bool missing = name.empty();
+  uint32_t failure = 0;
+  if (missing || !IsRegularOrMissing(folder, name, &missing) || missing) {
+    failure = missing ? kFileNotFound : kAccessDenied;
+  } else if (unlinkat(folder, name.c_str(), 0) != 0) {
+    failure = kAccessDenied;
+  }
+  close(folder);
+  return failure ? Fail(regs, failure) : Succeed(regs);
+}
+
+// AH = 42: AL the origin, CX:DX the distance; DX:AX the new position.
+int32_t SeekHandle(Machine& machine, ServiceRegisters& regs) {
+  const int32_t handle = OpenHandle(machine, regs);
+  if (handle < 0) return Fail(regs, kInvalidHandle);
+  const uint8_t origin = Low(regs.EAX);
+  if (origin > 2) return Fail(regs, 0x01);  // invalid function
+  const int file = machine.Dos.Handles[handle];
+  off_t position = 0;
+  if (file >= 0) {
+    const int32_t distance = static_cast<int32_t>(((regs.ECX & 0xFFFF) << 16) | (regs.EDX & 0xFFFF));
+    const off_t offset = origin == 0 ? static_cast<off_t>(static_cast<uint32_t>(distance)) : distance;
+    position = lseek(file, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    if (position < 0 || position > 0xFFFFFFFF) return Fail(regs, kSeekError);
+  }
+  SetWord(regs.EAX, static_cast<uint32_t>(position) & 0xFFFF);
+  SetWord(regs.EDX, static_cast<uint32_t>(position) >> 16);
+  return Succeed(regs);
+}
+
+// AH = 44, AL = 00: DX the device word: the console for handles 0-2, the
+// serial and printer devices for 3 and 4, drive C: for a file.
+int32_t DeviceInformation(Machine& machine, ServiceRegisters& regs) {
+  if (Low(regs.EAX) != 0x00) return Stopped(machine, kStopMissingService, 0x21, 0x44);
+  const int32_t handle = OpenHandle(machine, regs);
+  if (handle < 0) return Fail(regs, kInvalidHandle);
+  static const uint32_t kDevices[] = {0x80D3, 0x80D3, 0x80D3, 0x80C0, 0xA0C0};
+  const uint32_t word = machine.Dos.Handles[handle] == kHandleDevice ? kDevices[handle] : 0x0002;
+  SetWord(regs.EDX, word);
+  SetWord(regs.EAX, word);
+  return Succeed(regs);
+}
+
+// --- Find first and next -------------------------------------------------
+//
+// The search's pattern and place are kept in the reserved start of the
+// disk transfer area, as DOS keeps them there, so each transfer area has a
+// search of its own; the folder searched is the machine's.
+
+struct FoundEntry {
+  std::string Name;  // upper case, as DOS shows it
+  uint8_t Attribute;
+  uint32_t Size;
+  uint16_t Time, Date;
+};
+
+// "NAME.EXT" with at most 8 and 3 characters that DOS names may hold.
+bool FitsDos(const char* name) {
+  const char* dot = std::strchr(name, '.');
+  const size_t base = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+  const size_t extension = dot ? std::strlen(dot + 1) : 0;
+  if (base == 0 || base > 8 || extension > 3 || (dot && (extension == 0 || std::strchr(dot + 1, '.')))) return false;
+  for (const char* c = name; *c; ++c) {
+    if (*c != '.' && (static_cast<uint8_t>(*c) <= 0x20 || static_cast<uint8_t>(*c) >= 0x7F || std::strchr("\"*+,/:;<=>?[\\]|", *c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The pattern as DOS holds it: 8 + 3 characters, '?' for any, '*' filling
+// the rest of its part with '?'.
+void PatternOf(const std::string& text, char pattern[11]) {
+  std::memset(pattern, ' ', 11);
+  const size_t dot = text.find('.');
+  const std::string base = text.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  const auto fill = [](const std::string& part, char* into, size_t room) {
+    for (size_t i = 0; i < room && i < part.size(); ++i) {
+      if (part[i] == '*') {
+        std::memset(into + i, '?', room - i);
+        return;
+      }
+      into[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[i])));
+    }
+  };
+  fill(base, pattern, 8);
+  fill(extension, pattern + 8, 3);
+}
+
+bool Matches(const char pattern[11], const std::string& name) {
+  char candidate[11];
+  PatternOf(name, candidate);
+  for (int i = 0; i < 11; ++i) {
+    if (pattern[i] != '?' && pattern[i] != candidate[i]) return false;
+  }
+  return true;
+}
+
+// The folder's entries that fit DOS's names, in order of their names.
+std::vector<FoundEntry> ListFolder(int folder, uint8_t attributes) {
+  std::vector<FoundEntry> found;
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (dir == nullptr) {
+    if (listing >= 0) close(listing);
+    return found;
+  }
+  while (dirent* entry = readdir(dir)) {
+    struct stat info {};
+    if (!FitsDos(entry->d_name) || fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const bool isFolder = S_ISDIR(info.st_mode);
+    if (!(S_ISREG(info.st_mode) || (isFolder && (attributes & kAttributeDirectory)))) continue;
+    FoundEntry item;
+    item.Name = entry->d_name;
+    for (char& c : item.Name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    item.Attribute = isFolder ? kAttributeDirectory : kAttributeArchive;
+    item.Size = isFolder ? 0 : static_cast<uint32_t>(std::min<off_t>(info.st_size, 0xFFFFFFFF));
+    tm local{};
+    localtime_r(&info.st_mtime, &local);
+    item.Time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    item.Date = static_cast<uint16_t>((std::max(local.tm_year - 80, 0) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    found.push_back(item);
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end(), [](const FoundEntry& a, const FoundEntry& b) { return a.Name < b.Name; });
+  return found;
+}
+
+// The transfer area's layout: the search (21 reserved bytes), then the entry.
+constexpr uint32_t kDtaSize = 43;
+constexpr uint32_t kDtaAttributes = 0;   // the attributes searched for
+constexpr uint32_t kDtaPattern = 1;      // 11 bytes
+constexpr uint32_t kDtaNext = 12;        // word: the index of the next entry
+constexpr uint32_t kDtaAttribute = 0x15;
+constexpr uint32_t kDtaTime = 0x16;
+constexpr uint32_t kDtaDate = 0x18;
+constexpr uint32_t kDtaSizeField = 0x1A;
+constexpr uint32_t kDtaName = 0x1E;
+
+// Writes the next entry that matches the search in the transfer area.
+int32_t FindNext(Machine& machine, ServiceRegisters& regs, uint8_t* dta) {
+  uint32_t error = 0;
+  DosPath path;
+  path.Count = 0;
+  const uint32_t refused = SplitPath(machine.Dos.SearchFolder, path);
+  const int folder = refused ? -1 : OpenFolder(machine, path, path.Count, &error);
+  if (folder < 0) return Fail(regs, kNoMoreFiles);
+  const std::vector<FoundEntry> entries = ListFolder(folder, dta[kDtaAttributes]);
+  close(folder);
+  uint16_t next = 0;
+  std::memcpy(&next, dta + kDtaNext, 2);
+  const char* pattern = reinterpret_cast<const char*>(dta + kDtaPattern);
+  for (uint32_t i = next; i < entries.size(); ++i) {
+    if (!Matches(pattern, entries[i].Name)) continue;
+    const FoundEntry& entry = entries[i];
+    const uint16_t following = static_cast<uint16_t>(i + 1);
+    std::memcpy(dta + kDtaNext, &following, 2);
+    dta[kDtaAttribute] = entry.Attribute;
+    std::memcpy(dta + kDtaTime, &entry.Time, 2);
+    std::memcpy(dta + kDtaDate, &entry.Date, 2);
+    std::memcpy(dta + kDtaSizeField, &entry.Size, 4);
+    std::memset(dta + kDtaName, 0, 13);
+    std::memcpy(dta + kDtaName, entry.Name.c_str(), entry.Name.size());
+    SetWord(regs.EAX, 0);
+    return Succeed(regs);
+  }
+  return Fail(regs, kNoMoreFiles);
+}
+
+int32_t Find(Machine& machine, ServiceRegisters& regs, bool first) {
+  const uint64_t at = Linear(machine, machine.Dos.DtaSegment, machine.Dos.DtaOffset);
+  uint8_t* dta = GuestBytes(machine, at, kDtaSize);
+  if (dta == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessWrite);
+  if (!first) return FindNext(machine, regs, dta);
+  DosPath path;
+  bool outside = false;
+  const uint32_t refused = ReadPath(machine, regs, path, &outside);
+  if (outside) return OutsideTransfer(machine, regs, kAccessRead);
+  if (refused != 0) return Fail(regs, refused);
+  if (path.Count == 0) return Fail(regs, kNoMoreFiles);
+  // The folder is found as a DOS path again by find-next, through the names
+  // it really has.
+  std::string folderPath;
+  for (int i = 0; i + 1 < path.Count; ++i) folderPath += path.Parts[i] + "\\";
+  if (folderPath.size() >= sizeof machine.Dos.SearchFolder) return Fail(regs, kPathNotFound);
+  uint32_t error = 0;
+  const int folder = OpenFolder(machine, path, path.Count - 1, &error);
+  if (folder < 0) return Fail(regs, error);
+  close(folder);
+  std::memset(machine.Dos.SearchFolder, 0, sizeof machine.Dos.SearchFolder);
+  std::memcpy(machine.Dos.SearchFolder, folderPath.c_str(), folderPath.size());
+  dta[kDtaAttributes] = Low(regs.ECX);
+  PatternOf(path.Parts[path.Count - 1], reinterpret_cast<char*>(dta + kDtaPattern));
+  std::memset(dta + kDtaNext, 0, 2);
+  return FindNext(machine, regs, dta);
+}
+
+}  // namespace
+
+int32_t ServeDosFile(Machine& machine, ServiceRegisters& regs) {
+  switch (High(regs.EAX)) {
+    case 0x3C:
+      return OpenFile(machine, regs, true);
+    case 0x3D:
+      return OpenFile(machine, regs, false);
+    case 0x3E:
+      return CloseHandle(machine, regs);
+    case 0x3F:
+      return ReadHandle(machine, regs);
+    case 0x40:
+      return WriteHandle(machine, regs);
+    case 0x41:
+      return DeleteFile(machine, regs);
+    case 0x42:
+      return SeekHandle(machine, regs);
+    case 0x44:
+      return DeviceInformation(machine, regs);
+    case 0x4E:
+      return Find(machine, regs, true);
+    case 0x4F:
+      return Find(machine, regs, false);
+    default:
+      return Stopped(machine, kStopMissingService, 0x21, High(regs.EAX));
+  }
+}
+
+bool StartDos(Machine& machine, uint32_t prefixSegment, const char* folder) {
+  MachineDos& dos = machine.Dos;
+  for (int32_t i = 0; i < kMachineHandles; ++i) dos.Handles[i] = i < 5 ? kHandleDevice : -1;
+  dos.PrefixSegment = prefixSegment;
+  dos.DtaSegment = prefixSegment;
+  dos.DtaOffset = machine.Bits == 32 ? 0 : 0x80;
+  dos.BlockCount = 0;
+  if (machine.Bits == 16) {
+    dos.Blocks[0] = MachineMemoryBlock{prefixSegment, kTopOfMemorySegment - prefixSegment};
+    dos.BlockCount = 1;
+  }
+  dos.Folder = -1;
+  if (folder == nullptr) return true;
+  dos.Folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return dos.Folder >= 0;
+}
+
+void EndDos(Machine& machine) {
+  MachineDos& dos = machine.Dos;
+  for (int32_t i = 0; i < kMachineHandles; ++i) {
+    if (dos.Handles[i] >= 0) close(dos.Handles[i]);
+    dos.Handles[i] = -1;
+  }
+  if (dos.Folder >= 0) close(dos.Folder);
+  dos.Folder = -1;
+}
