@@ -17,6 +17,16 @@
 
 namespace {
 
+MachineProgram Program(const std::vector<uint8_t>& image, uint64_t stepLimit) {
+  MachineProgram program{};
+  program.Image = image.data();
+  program.Size = static_cast<uint32_t>(image.size());
+  program.Origin = 0x100;
+  program.Bits = 16;
+  program.StepLimit = stepLimit;
+  return program;
+}
+
 // mov ecx,N / again: dec ecx / jnz again / int 20h: 2 N + 2 instructions.
 std::vector<uint8_t> CountingLoop(uint32_t n) {
   return {0x66, 0xB9, uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24),
@@ -28,7 +38,7 @@ void BM_RunLoopToItsEnd(benchmark::State& state) {
   std::unique_ptr<Machine> machine(new Machine{});
   uint64_t instructions = 0;
   for (auto _ : state) {
-    LoadMachine(*machine, MachineProgram{image.data(), static_cast<uint32_t>(image.size()), 0x100, 16, 20000000});
+    LoadMachine(*machine, Program(image, 20000000));
     while (RunMachine(*machine, ~uint64_t{0}, 0, 0) != kRunStopped) {
     }
     if (machine->Stop.Kind != kStopExit) state.SkipWithError("the loop did not end by INT 20h");
@@ -43,7 +53,7 @@ BENCHMARK(BM_RunLoopToItsEnd)->Unit(benchmark::kMillisecond);
 void BM_DebugStepOfAnEndlessLine(benchmark::State& state) {
   const std::vector<uint8_t> image = {0xEB, 0xFE};
   std::unique_ptr<Machine> machine(new Machine{});
-  LoadMachine(*machine, MachineProgram{image.data(), 2, 0x100, 16, ~uint64_t{0}});
+  LoadMachine(*machine, Program(image, kNoStepLimit));
   for (auto _ : state) {
     if (RunMachine(*machine, kStepBudget, 0, 2) != kRunBudgetUsed) state.SkipWithError("the step did not use its budget");
   }
@@ -59,7 +69,7 @@ BENCHMARK(BM_DebugStepOfAnEndlessLine)->Unit(benchmark::kMicrosecond);
 void BM_OneInstructionStep(benchmark::State& state) {
   const std::vector<uint8_t> image = {0xEB, 0xFE};
   std::unique_ptr<Machine> machine(new Machine{});
-  LoadMachine(*machine, MachineProgram{image.data(), 2, 0x100, 16, ~uint64_t{0}});
+  LoadMachine(*machine, Program(image, kNoStepLimit));
   for (auto _ : state) RunMachine(*machine, 1, 0, 0);
   if (machine->Steps != static_cast<uint64_t>(state.iterations())) state.SkipWithError("not one instruction a run");
   FreeMachine(*machine);

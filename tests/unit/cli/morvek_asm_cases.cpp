@@ -211,7 +211,8 @@ TEST(MorvekAsm, Usage) {
     const AsmRun run = Asm(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args;
     EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault +
-                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] SOURCE)\n")
+                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] [--dir DIR] "
+                           "[--screen] [--boot] SOURCE [-- ARGS...])\n")
         << c.args;
     EXPECT_EQ(run.out, "") << c.args;
   }
@@ -220,7 +221,8 @@ TEST(MorvekAsm, Usage) {
   const AsmRun help = Asm(dir, "--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* topic : {"-o FILE", "--listing", "--version", "hexadecimal", "#", "[BITS 20]", "SHORT", "Q.", "T."})
+  for (const char* topic : {"-o FILE", "--listing", "--version", "--dir DIR", "--screen", "--boot", "hexadecimal", "#",
+                            "[BITS 20]", "SHORT", "Q.", "T."})
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
 
   const AsmRun version = Asm(dir, "--version");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,8 +120,7 @@ TEST(MorvekAsmRun, EveryStopIsReportedWithItsLine) {
        "--run", "write outside memory at 0108 (address 10FFEF) at line 5"},
       {"a loop without end, a step limit given", Lines({"[ORG 100]", "AGAIN:", "        JMP AGAIN"}),
        "--run --steps 1000", "stopped after 1000 instructions at line 3"},
-      {"a loop without end, the default limit", Lines({"[ORG 100]", "AGAIN:", "        JMP AGAIN"}), "--run",
-       "stopped after 10000000 instructions at line 3"},
+      {"a breakpoint", Lines({"[ORG 100]", "        NOP", "        INT 3"}), "--run", "breakpoint at 0101 at line 3"},
       {"HLT", Lines({"[ORG 100]", "        NOP", "        HLT"}), "--run", "HLT at 0101 at line 3"},
       {"a program that writes a HLT over itself",
        Lines({"[ORG 100]", "        MOV BX,OFFSET NEXT", "        MOV B.[BX],F4", "NEXT:", "        NOP",
@@ -136,10 +136,18 @@ TEST(MorvekAsmRun, EveryStopIsReportedWithItsLine) {
   TempDir dir;
   for (const StopCase& c : cases) {
     const RunResult run = AsmRun(dir, c.source, c.options);
-    EXPECT_EQ(run.exitCode, 3) << c.what;
+    EXPECT_EQ(run.exitCode, 125) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, dir / "prog.asm" + ": stopped: " + c.message + "\n") << c.what;
+    // The reason, then where and the registers.
+    const size_t end = run.err.find('\n');
+    EXPECT_EQ(run.err.substr(0, end + 1), dir / "prog.asm" + ": stopped: " + c.message + "\n") << c.what;
+    EXPECT_EQ(run.err.compare(end + 1, 8, "  1000:0"), 0) << c.what << ": " << run.err;
   }
+  // The registers as they were at the stop.
+  const RunResult run = AsmRun(dir, Lines({"[ORG 100]", "        MOV CX,0", "        DIV CX"}));
+  EXPECT_EQ(run.err.substr(run.err.find('\n') + 1),
+            "  1000:0103  AX=0000 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000 "
+            " NV UP EI PL NZ NA PO NC\n");
 }
 
 TEST(MorvekAsmRun, TraceShowsEveryExecutedLine) {
@@ -150,16 +158,25 @@ TEST(MorvekAsmRun, TraceShowsEveryExecutedLine) {
                          "--trace");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
-  const char* zero = " EDX=00000000 ESI=00000000 EDI=00000000\n";
-  // After each line: where the next instruction is, and the registers. The
-  // RET leaves for the program segment prefix, whose INT 20h ends the run.
-  const std::string want = std::string("line 2  EIP=0103  EAX=00000000 EBX=00000000 ECX=00000002") + zero +
-                           "line 4  EIP=0104  EAX=00000001 EBX=00000000 ECX=00000002" + zero +
-                           "line 5  EIP=0103  EAX=00000001 EBX=00000000 ECX=00000001" + zero +
-                           "line 4  EIP=0104  EAX=00000002 EBX=00000000 ECX=00000001" + zero +
-                           "line 5  EIP=0106  EAX=00000002 EBX=00000000 ECX=00000000" + zero +
-                           "line 6  EIP=0000  EAX=00000002 EBX=00000000 ECX=00000000" + zero +
-                           "line -  EIP=0000  EAX=00000002 EBX=00000000 ECX=00000000" + zero;
+  // Each line: where it began, its bytes, its text, and the registers and
+  // flags after it. The RET leaves for the program segment prefix, whose
+  // INT 20h (no source line: disassembled) ends the run.
+  const auto line = [](const char* place, const char* bytes, const char* text, const char* ax, const char* cx,
+                       const char* sp) {
+    char row[256];
+    std::snprintf(row, sizeof row,
+                  "%s  %-17s %-28s AX=%s BX=0000 CX=%s DX=0000 SI=0000 DI=0000 BP=0000 SP=%s DS=1000 ES=1000 "
+                  "SS=1000  NV UP EI PL NZ NA PO NC\n",
+                  place, bytes, text, ax, cx, sp);
+    return std::string(row);
+  };
+  const std::string want = line("1000:0100", "B90200", "MOV CX,2", "0000", "0002", "FFFE") +
+                           line("1000:0103", "40", "INC AX", "0001", "0002", "FFFE") +
+                           line("1000:0104", "E2FD", "LOOP AGAIN", "0001", "0001", "FFFE") +
+                           line("1000:0103", "40", "INC AX", "0002", "0001", "FFFE") +
+                           line("1000:0104", "E2FD", "LOOP AGAIN", "0002", "0000", "FFFE") +
+                           line("1000:0106", "C3", "RET", "0002", "0000", "0000") +
+                           line("1000:0000", "CD20", "int 0x20", "0002", "0000", "0000");
   EXPECT_EQ(run.err, want);
 }
 
@@ -184,11 +201,12 @@ TEST(MorvekAsmRun, ComputesWithSse2Doubles) {
 
 TEST(MorvekAsmRun, BadStepCountsAreBadUsage) {
   TempDir dir;
-  for (const char* options : {"--run --steps 0", "--run --steps x", "--run --steps -5", "--run --steps",
-                              "--run --steps 99999999999999999999999"}) {
+  for (const char* options : {"--run --steps x", "--run --steps -5", "--run --steps",
+                              "--run --steps 18446744073709551616", "--run --steps 99999999999999999999999"}) {
     const RunResult run = AsmRun(dir, Lines({"NOP"}), options);
     EXPECT_EQ(run.exitCode, 2) << options;
-    EXPECT_NE(run.err.find("--steps needs a count"), std::string::npos) << options << ": " << run.err;
+    EXPECT_NE(run.err.find("--steps needs a count from 0 to 18446744073709551615"), std::string::npos)
+        << options << ": " << run.err;
   }
 }
 
@@ -206,9 +224,11 @@ TEST(MorvekAsmRun, OutputThatCannotBeWrittenEndsTheRun) {
     const std::string command = std::string("'") + MORVEK_BUILD_DIR + "/morvek-asm' --run --steps 10000000 '" + src +
                                 "' " + c.redirect + " 2>'" + (dir / "stderr.txt") + "'";
     const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.redirect;
-    EXPECT_EQ(ReadAll(dir / "stderr.txt"),
-              src + ": stopped: cannot write the program's output: " + c.reason + "\n") << c.redirect;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 125) << c.redirect;
+    const std::string err = ReadAll(dir / "stderr.txt");
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              src + ": stopped: cannot write the program's output: " + c.reason + " at line 5\n")
+        << c.redirect;
   }
 }
 

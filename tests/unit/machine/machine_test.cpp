@@ -47,7 +47,12 @@ ByteList Assemble(const std::string& source, int bits) {
 }
 
 void Load(Machine& machine, const ByteList& image, uint32_t origin, int bits, uint64_t limit = 0) {
-  MachineProgram program{image.data(), static_cast<uint32_t>(image.size()), origin, bits, limit};
+  MachineProgram program{};
+  program.Image = image.data();
+  program.Size = static_cast<uint32_t>(image.size());
+  program.Origin = origin;
+  program.Bits = bits;
+  program.StepLimit = limit;
   LoadMachine(machine, program);
 }
 
@@ -117,9 +122,9 @@ TEST(Machine, DosAndBiosServices) {
        "interrupt 21h AH=01h reads input and none is left"},
       {"a service that is not provided", "mov ah,2\nint 0x13", "", "", "",
        "interrupt 13h AH=02h is not provided"},
-      {"a DOS call that is not provided", "mov ah,0x3D\nint 0x21", "", "", "",
-       "interrupt 21h AH=3Dh is not provided"},
-      {"INT3 is an interrupt like any other", "mov ah,0\nint3", "", "", "", "interrupt 03h AH=00h is not provided"},
+      {"a DOS call that is not provided", "mov ah,0x57\nint 0x21", "", "", "",
+       "interrupt 21h AH=57h is not provided"},
+      {"INT3 is a breakpoint", "mov ah,0\nint3", "", "", "", "breakpoint at 0102"},
       {"a program that changes its own code", "mov byte [patch+1],'B'\npatch: mov dl,'A'\nmov ah,2\nint 0x21\nret",
        "", "B", "", "exit code 0"},
       {"a string without '$' in its segment", "mov dx,0x300\nmov ah,9\nint 0x21", "", "", "",
