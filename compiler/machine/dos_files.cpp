@@ -108,14 +108,14 @@ int OpenFolder(const Machine& machine, const DosPath& path, int parts, uint32_t*
   int folder = dup(machine.Dos.Folder);
   for (int i = 0; i < parts && folder >= 0; ++i) {
     const std::string name = FindName(folder, path.Parts[i]);
-    const int next = name.empty() ? -1
-                                  : openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int lost = errno;
+    struct stat info {};
+    const bool found = !name.empty() && fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    const int next = found && S_ISDIR(info.st_mode)
+                         ? openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                         : -1;
     close(folder);
     folder = next;
-    if (folder < 0) {
-      *error = !name.empty() && (lost == ELOOP || lost == EACCES) ? kAccessDenied : kPathNotFound;
-    }
+    if (folder < 0) *error = found && (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode)) ? kAccessDenied : kPathNotFound;
   }
   return folder;
 }

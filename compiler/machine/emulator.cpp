@@ -152,8 +152,10 @@ constexpr uint64_t kTranslatedPerInstruction = 1024;
 constexpr uint64_t kTranslatedPerBlock = 256;
 constexpr uint64_t kTranslatedPerEvent = 4096;
 
-// A run ended to move into a fresh emulator; RunMachine goes on by itself.
+// A run ended to move into a fresh emulator, or to go on elsewhere
+// (ResumeAddress); RunMachine goes on by itself.
 constexpr int32_t kRunRenew = -1;
+constexpr int32_t kRunResume = -2;
 
 bool IsPrefix(uint8_t byte) {
   switch (byte) {
@@ -344,8 +346,11 @@ bool Halts(MachineEngine& engine, Machine& machine, uint64_t address) {
   std::memcpy(&count, ticks, 4);
   ++count;
   std::memcpy(ticks, &count, 4);
-  WriteRegister(engine.Uc, UC_X86_REG_EIP, static_cast<uint32_t>(address + 1 - CodeBase(machine)));
-  return false;
+  // The emulator would end the run at the HLT: the run goes on after it.
+  ++engine.Executed;
+  ++machine.Steps;
+  EndRun(engine, kRunResume, address + 1);
+  return true;
 }
 
 void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
@@ -838,8 +843,9 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   uint64_t executed = 0;
   for (;;) {
     const int32_t result = RunStretch(machine, budget - executed);
-    if (result != kRunRenew) return result;
+    if (result != kRunRenew && result != kRunResume) return result;
     executed += engine.Executed;
+    if (executed >= budget) return kRunBudgetUsed;
   }
 }
 

@@ -1,0 +1,386 @@
+// morvek-run as a process on small DOS programs and boot images assembled by
+// nasm: what they print, read, write to files and return, and every reason a
+// run stops; the run folder that confines their files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "file_bytes.h"
+#include "reference.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Runs morvek-run with `options` and `program` (quoted here) and `arguments`
+// (quoted by the caller), `input` as standard input.
+Outcome MorvekRun(const TempDir& dir, const std::string& options, const std::string& program,
+              const std::string& arguments = "", const std::string& input = "") {
+  WriteAll(dir / "stdin.txt", input);
+  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/morvek-run") + " " + options + " " +
+                              Quote(program) + " " + arguments + " <" + Quote(dir / "stdin.txt") + " >" +
+                              Quote(dir / "stdout.txt") + " 2>" + Quote(dir / "stderr.txt");
+  const int status = std::system(command.c_str());
+  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / "stdout.txt"), ReadAll(dir / "stderr.txt")};
+}
+
+// Assembles a .com program (nasm syntax, ORG 100h added) to dir/prog.com.
+std::string Com(const TempDir& dir, const std::string& source) {
+  std::string error;
+  const ByteList image = ReferenceAssembleProgram("org 0x100\n" + source, 16, &error);
+  EXPECT_FALSE(image.empty()) << error;
+  const std::string name = dir / "prog.com";
+  WriteAll(name, std::string(image.begin(), image.end()));
+  return name;
+}
+
+// Prints the '$' string at the label: "mov dx,L / mov ah,9 / int 21h".
+std::string Print(const std::string& label) { return "mov dx," + label + "\nmov ah,9\nint 0x21\n"; }
+
+struct ProgramCase {
+  const char* what;
+  std::string source;
+  const char* arguments;
+  const char* input;
+  std::string out;
+  int exitCode;
+};
+
+TEST(MorvekRun, DosProgramsReadPrintAndReturn) {
+  const ProgramCase cases[] = {
+      {"line input (AH=0A) echoes the keys and their CR; the buffer holds the count and the line",
+       "mov dx,buf\nmov ah,0x0A\nint 0x21\nmov bl,[buf+1]\nmov byte [buf+2+bx],'$'\n" + Print("nl") +
+           Print("buf+2") + "mov ax,0x4C00\nint 0x21\nnl: db 10,'[$'\nbuf: db 10,0\ntimes 12 db 0",
+       "", "hello\n", "hello\r\n[hello", 0},
+      {"a line longer than the buffer keeps what fits; backspace rubs out",
+       "mov dx,buf\nmov ah,0x0A\nint 0x21\nmov bl,[buf+1]\nmov byte [buf+2+bx],'$'\n" + Print("buf+2") +
+           "ret\nbuf: db 4,0\ntimes 8 db 0",
+       "", "ab\bcdefg\n", "ab\b \bcd\racd", 0},
+      {"AH=01 echoes, AH=08 and INT 16h do not; LF comes as CR, an LF after a CR is dropped",
+       "mov ah,1\nint 0x21\nmov ah,8\nint 0x21\nmov bl,al\nmov ah,0\nint 0x16\nmov bh,al\nmov ah,8\nint 0x21\n"
+       "add bl,bh\nadd bl,al\nmov al,bl\nmov ah,0x4C\nint 0x21",
+       "", "x\n\r\nq", "x", (0x0D + 0x0D + 'q') & 0xFF},
+      {"reading standard input to its end through AH=3F: each line ends in CR LF, then AX = 0",
+       "again: mov ah,0x3F\nxor bx,bx\nmov cx,5\nmov dx,buf\nint 0x21\nor ax,ax\njz done\nmov cx,ax\nmov ah,0x40\n"
+       "mov bx,1\nint 0x21\njmp again\ndone: ret\nbuf: times 5 db 0",
+       "", "one\ntwo and more\nlast", "one\r\ntwo and more\r\nlast", 0},
+      {"input status (AH=0B, AH=06 DL=FF, INT 16h AH=01) sees the keys left, and none at the end",
+       "mov ah,0x0B\nint 0x21\nmov bl,al\nmov ah,6\nmov dl,0xFF\nint 0x21\nmov bh,al\nmov ah,1\nint 0x16\njnz bad\n"
+       "mov ah,0x0B\nint 0x21\nor al,al\njnz bad\nmov al,bh\nmov ah,0x4C\nint 0x21\nbad: mov ax,0x4C01\nint 0x21",
+       "", "k", "", 'k'},
+      {"the command tail at 80h: a blank, the arguments, CR",
+       "mov cl,[0x80]\nxor ch,ch\nmov si,0x81\nmov di,0x81\nadd di,cx\nmov byte [di+1],'$'\nmov dx,0x81\nmov ah,9\n"
+       "int 0x21\nmov al,[di]\nmov ah,0x4C\nint 0x21",
+       "foo 'two words'", "", " foo two words\r", 0x0D},
+      {"an empty command tail and blank FCBs",
+       "mov al,[0x80]\nadd al,[0x5C]\nadd al,[0x6C]\ncmp byte [0x5D],' '\njne bad\ncmp byte [0x81],13\njne bad\n"
+       "mov ah,0x4C\nint 0x21\nbad: mov ax,0x4C09\nint 0x21",
+       "", "", "", 0},
+      {"the program's own exit code passes through", "mov ax,0x4C03\nint 0x21", "", "", "", 3},
+      {"a hook of INT 21h through AH=35 and AH=25 that counts calls and chains to the old vector",
+       "mov ax,0x3521\nint 0x21\nmov [old],bx\nmov [old+2],es\nmov dx,hook\nmov ax,0x2521\nint 0x21\n" +
+           Print("hi") + Print("hi") +
+           "push ds\nlds dx,[old]\nmov ax,0x2521\nint 0x21\npop ds\nmov al,[count]\nmov ah,0x4C\nint 0x21\n"
+           "hook: inc byte [cs:count]\njmp far [cs:old]\nold: dd 0\ncount: db 0\nhi: db 'Hi$'",
+       "", "", "HiHi", 3},
+      {"a vector written straight to 0000:0084 replaces DOS's, with its own IRET",
+       "xor ax,ax\nmov es,ax\nmov word [es:0x84],mine\nmov [es:0x86],cs\n" + Print("hi") +
+           "mov ax,0x4C05\nint 0x21\nmine: cmp ah,0x4C\nje quit\nmov al,'*'\nmov ah,0x0E\nint 0x10\niret\n"
+           "quit: mov ax,0x4C06\npushf\ncall far [cs:dos]\ndos: dw 0x1021,0xF000\nhi: db 'Hi$'",
+       "", "", "*", 6},
+      {"the date: a year of four digits, a month and day in range",
+       "mov ah,0x2A\nint 0x21\ncmp cx,2000\njb bad\ncmp dh,1\njb bad\ncmp dh,12\nja bad\ncmp dl,1\njb bad\n"
+       "cmp dl,31\nja bad\ncmp al,6\nja bad\nmov ah,0x2C\nint 0x21\ncmp ch,23\nja bad\ncmp cl,59\nja bad\n"
+       "cmp dh,59\nja bad\ncmp dl,99\nja bad\nmov ax,0x4C00\nint 0x21\nbad: mov ax,0x4C01\nint 0x21",
+       "", "", "", 0},
+      {"memory blocks: none free at first, room after shrinking, freed again",
+       "mov ah,0x48\nmov bx,0x100\nint 0x21\njnc bad\ncmp ax,8\njne bad\nmov ah,0x4A\nmov bx,0x1000\nint 0x21\n"
+       "jc bad\nmov ah,0x48\nmov bx,0x100\nint 0x21\njc bad\nmov es,ax\nmov byte [es:0],'M'\nmov ah,0x49\nint 0x21\n"
+       "jc bad\nmov ah,0x49\nint 0x21\njnc bad\nmov ah,0x48\nmov bx,0xFFFF\nint 0x21\njnc bad\nmov al,bl\n"
+       "mov ah,0x4C\nint 0x21\nbad: mov ax,0x4C01\nint 0x21",
+       "", "", "", (0xA000 - 0x1000 - 0x1000 - 1) & 0xFF},
+      {"the PSP (AH=62), the drive (AH=19), the folder (AH=47) and handle 0's device word (AH=44)",
+       "mov ah,0x62\nint 0x21\nmov ax,cs\ncmp ax,bx\njne bad\nmov ah,0x19\nint 0x21\ncmp al,2\njne bad\n"
+       "mov ah,0x47\nxor dl,dl\nmov si,buf\nint 0x21\njc bad\ncmp byte [buf],0\njne bad\nmov ax,0x4400\n"
+       "xor bx,bx\nint 0x21\nmov al,dl\nmov ah,0x4C\nint 0x21\nbad: mov ax,0x4C01\nint 0x21\nbuf: db 1",
+       "", "", "", 0xD3},
+  };
+  TempDir dir;
+  for (const ProgramCase& c : cases) {
+    const Outcome run = MorvekRun(dir, "", Com(dir, c.source), c.arguments, c.input);
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.err, "") << c.what;
+  }
+}
+
+// A folder beside the run folder, and what it holds.
+std::string Listing(const fs::path& folder) {
+  std::string names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names += entry.path().string() + " " + std::to_string(entry.is_regular_file() ? entry.file_size() : 0) + "\n";
+  }
+  return names;
+}
+
+TEST(MorvekRun, FilesLiveInTheRunFolder) {
+  TempDir dir;
+  const fs::path folder = dir.path / "run";
+  fs::create_directory(folder);
+  WriteAll((folder / "in.txt").string(), "copied through handles\r\n");
+  // Opens IN.TXT (found without regard to case), creates OUT.TXT, copies in
+  // pieces of 7 bytes, closes both; then seeks in OUT.TXT and reads its size.
+  const std::string copy =
+      "mov dx,in_name\nmov ax,0x3D00\nint 0x21\njc bad\nmov [in_h],ax\nmov dx,out_name\nmov ah,0x3C\nxor cx,cx\n"
+      "int 0x21\njc bad\nmov [out_h],ax\n"
+      "again: mov ah,0x3F\nmov bx,[in_h]\nmov cx,7\nmov dx,buf\nint 0x21\njc bad\nor ax,ax\njz done\nmov cx,ax\n"
+      "mov ah,0x40\nmov bx,[out_h]\nint 0x21\njc bad\njmp again\n"
+      "done: mov ax,0x4202\nmov bx,[out_h]\nxor cx,cx\nxor dx,dx\nint 0x21\nmov [size],al\n"
+      "mov ah,0x3E\nmov bx,[in_h]\nint 0x21\nmov ah,0x3E\nmov bx,[out_h]\nint 0x21\nmov ah,0x3E\nint 0x21\n"
+      "cmp ax,6\njne bad\nmov al,[size]\nmov ah,0x4C\nint 0x21\nbad: mov ax,0x4CFF\nint 0x21\n"
+      "in_name: db 'IN.TXT',0\nout_name: db 'OUT.TXT',0\nin_h: dw 0\nout_h: dw 0\nsize: db 0\nbuf: times 7 db 0";
+  Outcome run = MorvekRun(dir, "--dir " + Quote(folder.string()), Com(dir, copy));
+  EXPECT_EQ(run.exitCode, 24) << run.err;
+  EXPECT_EQ(ReadAll((folder / "OUT.TXT").string()), "copied through handles\r\n");
+
+  // Find first and next list the names that fit DOS, in order, in upper case;
+  // a subfolder's files with its name before the pattern.
+  WriteAll((folder / "b.txt").string(), "");
+  WriteAll((folder / "a.TXT").string(), "");
+  WriteAll((folder / "long-name.txt").string(), "");
+  fs::create_directory(folder / "sub");
+  WriteAll((folder / "sub" / "inner.txt").string(), "");
+  const std::string list =
+      "mov dx,pattern\nmov cx,0\nmov ah,0x4E\nint 0x21\nnext: jc done\nmov si,0x9E\nshow: lodsb\nor al,al\n"
+      "jz shown\nmov dl,al\nmov ah,2\nint 0x21\njmp show\nshown: mov dl,' '\nmov ah,2\nint 0x21\nmov ah,0x4F\n"
+      "int 0x21\njmp next\ndone: cmp ax,0x12\njne bad\nmov dx,inner\nmov ah,0x4E\nint 0x21\njc bad\nmov byte [0x9E+9],'$'\n" +
+      Print("0x9E") + "ret\nbad: mov ax,0x4C01\nint 0x21\npattern: db '*.TXT',0\ninner: db 'SUB\\I*.*',0";
+  run = MorvekRun(dir, "--dir " + Quote(folder.string()), Com(dir, list));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "A.TXT B.TXT IN.TXT OUT.TXT INNER.TXT");
+
+  // Deleting a file, and one that is not there.
+  const std::string remove =
+      "mov dx,name\nmov ah,0x41\nint 0x21\njc bad\nmov ah,0x41\nint 0x21\nmov ah,0x4C\nint 0x21\n"
+      "bad: mov ax,0x4CFF\nint 0x21\nname: db 'b.txt',0";
+  run = MorvekRun(dir, "--dir " + Quote(folder.string()), Com(dir, remove));
+  EXPECT_EQ(run.exitCode, 2);  // file not found, the second time
+  EXPECT_FALSE(fs::exists(folder / "b.txt"));
+}
+
+TEST(MorvekRun, NoNameReachesOutsideTheRunFolder) {
+  TempDir dir;
+  const fs::path folder = dir.path / "run";
+  fs::create_directory(folder);
+  fs::create_directory(folder / "sub");
+  WriteAll((dir.path / "victim").string(), "keep me");
+  fs::create_symlink(dir.path / "victim", folder / "link");
+  fs::create_directory_symlink(dir.path, folder / "up");
+  const std::string before = Listing(dir.path);
+  // Each name is opened, created and deleted; the exit code collects the
+  // error codes (all 5) or 0xFF for a call that succeeded.
+  const char* names[] = {"..\\victim", "\\ETC\\PASSWD", "D:X", "SUB\\..\\..\\victim", "/etc/passwd",
+                         "link", "UP\\victim", "a:..\\victim"};
+  for (const char* name : names) {
+    const std::string program =
+        std::string("xor bl,bl\n") +
+        "mov dx,name\nmov ax,0x3D02\nint 0x21\ncall note\nmov dx,name\nmov ah,0x3C\nxor cx,cx\nint 0x21\ncall note\n"
+        "mov dx,name\nmov ah,0x41\nint 0x21\ncall note\nmov al,bl\nmov ah,0x4C\nint 0x21\n"
+        "note: jc failed\nmov bl,0xFF\nret\nfailed: cmp bl,0xFF\nje kept\nadd bl,al\nkept: ret\n"
+        "name: db '" + name + "',0";
+    const Outcome run = MorvekRun(dir, "--dir " + Quote(folder.string()), Com(dir, program));
+    EXPECT_EQ(run.exitCode, 15) << name << ": " << run.err;
+  }
+  fs::remove(dir / "prog.com");
+  fs::remove(dir / "stdin.txt");
+  fs::remove(dir / "stdout.txt");
+  fs::remove(dir / "stderr.txt");
+  EXPECT_EQ(Listing(dir.path), before);
+  EXPECT_EQ(ReadAll(dir / "victim"), "keep me");
+}
+
+TEST(MorvekRun, AtMostTwentyHandles) {
+  TempDir dir;
+  WriteAll(dir / "f", "");
+  // Opens F until DOS refuses: 15 handles after the five standard ones.
+  const std::string program =
+      "xor bl,bl\nagain: mov dx,name\nmov ax,0x3D00\nint 0x21\njc full\ninc bl\njmp again\n"
+      "full: cmp ax,4\njne bad\nmov al,bl\nmov ah,0x4C\nint 0x21\nbad: mov ax,0x4CFF\nint 0x21\nname: db 'F',0";
+  const Outcome run = MorvekRun(dir, "--dir " + Quote(dir.path.string()), Com(dir, program));
+  EXPECT_EQ(run.exitCode, 15) << run.err;
+}
+
+TEST(MorvekRun, TheScreen) {
+  TempDir dir;
+  // Written straight into B800:0000, with no teletype output: printed at the end.
+  const std::string direct =
+      "mov ax,0xB800\nmov es,ax\nmov di,160*2+4\nmov si,text\nmov ah,0x1F\nagain: lodsb\nor al,al\njz done\nstosw\n"
+      "jmp again\ndone: mov ax,0x4C00\nint 0x21\ntext: db 'direct',0xC4,0xB3,0";
+  Outcome run = MorvekRun(dir, "", Com(dir, direct));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "\n\n  direct─│\n");
+  // With teletype output the screen shows only with --screen, after it;
+  // the BIOS's cursor, write and scroll services move the text there.
+  const std::string bios =
+      "mov ah,0x0E\nmov al,'T'\nint 0x10\nmov ah,2\nxor bh,bh\nmov dx,0x0105\nint 0x10\nmov ax,0x0958\n"
+      "mov bx,0x0007\nmov cx,3\nint 0x10\nmov ah,3\nint 0x10\nmov al,dl\nadd al,'0'\nmov ah,0x0E\nint 0x10\n"
+      "mov ax,0x1301\nmov bx,0x0007\nmov cx,2\nmov dx,0x0300\nmov bp,str\nint 0x10\nmov ax,0x0601\nmov bh,7\n"
+      "xor cx,cx\nmov dx,0x184F\nint 0x10\nret\nstr: db 'ok'";
+  run = MorvekRun(dir, "--screen", Com(dir, bios));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "T5     5XX\n\nok\n") << "the teletype's output, then the screen scrolled up by one";
+}
+
+struct StopCase {
+  const char* what;
+  std::string source;
+  const char* options;
+  const char* input;
+  const char* reason;
+};
+
+TEST(MorvekRun, EveryStopExitsWith125AndSaysWhy) {
+  const StopCase cases[] = {
+      {"an invalid instruction", "nop\ndb 0x0F,0xFF", "", "", "invalid instruction at 0101: 0F FF"},
+      {"the step limit", "here: jmp here", "--steps 500", "", "stopped after 500 instructions"},
+      {"a service that is not provided", "mov ah,0x5A\nint 0x21", "", "", "interrupt 21h AH=5Ah is not provided"},
+      {"INT 13h without a boot image", "mov ah,2\nint 0x13", "", "", "interrupt 13h AH=02h is not provided"},
+      {"HLT", "hlt", "", "", "HLT at 0100"},
+      {"a division overflow", "xor cx,cx\ndiv cx", "", "", "division overflow at 0102"},
+      {"a breakpoint", "nop\nint3", "", "", "breakpoint at 0101"},
+      {"no input left", "mov ah,1\nint 0x21\nint 0x21", "", "a", "interrupt 21h AH=01h reads input and none is left"},
+      {"a graphics mode", "mov ax,0x0013\nint 0x10", "", "", "video mode 13h is not provided (text modes 00-03 and 07 are)"},
+      {"memory outside 1 MiB", "mov ax,0xFFFF\nmov ds,ax\nmov [0x20],al", "", "",
+       "write outside memory at 0105 (address 100010)"},
+      {"a service reached through a hooked vector names the INT that called it",
+       "xor ax,ax\nmov es,ax\nmov word [es:0x84],mine\nmov [es:0x86],cs\nmov ah,0x5A\nint 0x21\n"
+       "mine: jmp 0xF000:0x1021",
+       "", "", "interrupt 21h AH=5Ah is not provided"},
+  };
+  TempDir dir;
+  for (const StopCase& c : cases) {
+    const std::string program = Com(dir, c.source);
+    const Outcome run = MorvekRun(dir, c.options, program, "", c.input);
+    EXPECT_EQ(run.exitCode, 125) << c.what;
+    const size_t end = run.err.find('\n');
+    EXPECT_EQ(run.err.substr(0, end), program + ": stopped: " + c.reason) << c.what;
+    // Then the place and the registers on a line of their own.
+    EXPECT_TRUE(std::regex_match(run.err.substr(end + 1),
+                                 std::regex("  [0-9A-F]{4}:[0-9A-F]{4}  AX=[0-9A-F]{4} .* SS=[0-9A-F]{4}  "
+                                            "(NV|OV) (UP|DN) (EI|DI) (PL|NG) (NZ|ZR) (NA|AC) (PO|PE) (NC|CY)\n")))
+        << c.what << ": " << run.err;
+  }
+}
+
+// A 1.44 MB floppy image: the boot sector, then `second` in sector 2.
+std::string FloppyImage(const TempDir& dir, const std::string& boot, const std::string& second) {
+  std::string error;
+  const ByteList image = ReferenceAssembleProgram(
+      "org 0x7C00\n" + boot + "\ntimes 510-($-$$) db 0\ndw 0xAA55\n" + second + "\ntimes 1474560-($-$$) db 0", 16,
+      &error);
+  EXPECT_EQ(image.size(), 1474560u) << error;
+  const std::string name = dir / "floppy.img";
+  WriteAll(name, std::string(image.begin(), image.end()));
+  return name;
+}
+
+TEST(MorvekRun, BootsAFloppyImage) {
+  TempDir dir;
+  // Prints its drive number and a message with INT 10h AH=0E, reads sector 2
+  // to 0000:7E00 with INT 13h AH=02 and prints what it holds.
+  const std::string boot =
+      "xor ax,ax\nmov ds,ax\nmov es,ax\nmov al,dl\nadd al,'0'\nmov ah,0x0E\nint 0x10\nmov si,hello\ncall print\n"
+      "mov ax,0x0201\nmov cx,0x0002\nxor dh,dh\nmov bx,0x7E00\nint 0x13\njc failed\nmov si,0x7E00\ncall print\n"
+      "cli\nhlt\nfailed: mov si,oops\ncall print\ncli\nhlt\n"
+      "print: lodsb\nor al,al\njz .done\nmov ah,0x0E\nint 0x10\njmp print\n.done: ret\n"
+      "hello: db ' booted, ',0\noops: db 'no read',0";
+  const std::string image = FloppyImage(dir, boot, "db 'from sector 2',13,10,0");
+  const Outcome run = MorvekRun(dir, "--boot", image);
+  EXPECT_EQ(run.out, "0 booted, from sector 2\r\n");
+  EXPECT_EQ(run.exitCode, 125);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), image + ": stopped: HLT with interrupts off at 0000:7C2A");
+
+  // A boot sector alone is a hard disk's: DL = 80. HLT with interrupts on
+  // waits for the clock's tick and goes on.
+  const ByteList sector = ReferenceAssembleProgram(
+      "org 0x7C00\nsti\nhlt\nmov al,dl\nmov ah,0x4C\nint 0x21\ntimes 510-($-$$) db 0\ndw 0xAA55", 16);
+  WriteAll(dir / "sector.bin", std::string(sector.begin(), sector.end()));
+  const Outcome disk = MorvekRun(dir, "--boot", dir / "sector.bin");
+  EXPECT_EQ(disk.exitCode, 125);
+  EXPECT_EQ(disk.err.substr(0, disk.err.find('\n')),
+            dir / "sector.bin" + ": stopped: interrupt 21h AH=4Ch is not provided");  // no DOS under a boot sector
+
+  // Without the signature nothing runs.
+  WriteAll(dir / "plain.bin", std::string(512, '\x90'));
+  const Outcome unsigned_ = MorvekRun(dir, "--boot", dir / "plain.bin");
+  EXPECT_EQ(unsigned_.exitCode, 125);
+  EXPECT_EQ(unsigned_.err, dir / "plain.bin" + ": stopped: no boot signature 55 AA at the end of the first sector\n");
+}
+
+TEST(MorvekRun, ALongLoopRunsWithTheDefaults) {
+  TempDir dir;
+  // 2 x 25,000,000 + 2 instructions, well inside the default limit.
+  const Outcome run = MorvekRun(dir, "", Com(dir, "mov ecx,25000000\nagain: dec ecx\njnz again\nmov ax,0x4C2A\nint 0x21"));
+  EXPECT_EQ(run.exitCode, 42) << run.err;
+}
+
+TEST(MorvekRun, TracesEveryInstruction) {
+  TempDir dir;
+  const Outcome run = MorvekRun(dir, "--trace", Com(dir, "mov ax,0x4C07\nstc\nint 0x21"));
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_EQ(run.err,
+            "1000:0100  B8074C            mov ax, 0x4C07               AX=4C07 BX=0000 CX=0000 DX=0000 SI=0000 "
+            "DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO NC\n"
+            "1000:0103  F9                stc                          AX=4C07 BX=0000 CX=0000 DX=0000 SI=0000 "
+            "DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO CY\n"
+            "1000:0104  CD21              int 0x21                     AX=4C07 BX=0000 CX=0000 DX=0000 SI=0000 "
+            "DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO CY\n");
+}
+
+TEST(MorvekRun, Usage) {
+  TempDir dir;
+  const std::string program = Com(dir, "ret");
+  const struct {
+    std::string options;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {"--steps x", 2, "--steps needs a count from 0 to 18446744073709551615, not 'x'"},
+      {"--steps 99999999999999999999", 2, "--steps needs a count"},
+      {"--dir ''", 2, "--dir needs a DIR"},
+      {"--bogus", 2, "unknown option --bogus"},
+      {"--dir " + Quote(dir / "missing"), 126, "cannot use"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = MorvekRun(dir, c.options, program);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.options;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.options << ": " << run.err;
+  }
+  const Outcome missing = MorvekRun(dir, "", dir / "missing.com");
+  EXPECT_EQ(missing.exitCode, 126);
+  EXPECT_EQ(missing.err, dir / "missing.com" + ": error: cannot read " + dir / "missing.com" +
+                             ": No such file or directory\n");
+  const Outcome tooLong = MorvekRun(dir, "", program, std::string(126, 'x'));
+  EXPECT_EQ(tooLong.exitCode, 2);
+  const Outcome help = MorvekRun(dir, "--help", "");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* topic : {"--boot", "--dir DIR", "--screen", "INT 21h", "125"}) {
+    EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
+  }
+}
+
+}  // namespace
