@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "file_bytes.h"
@@ -245,6 +245,29 @@ TEST(MorvekRun, TheScreen) {
   EXPECT_EQ(run.out, "T5     5XX\n\nok\n") << "the teletype's output, then the screen scrolled up by one";
 }
 
+// "  1000:0105  AX=... SS=1000  NV UP EI PL NZ NA PO NC\n": the place, the
+// registers and DEBUG's flags.
+bool IsRegisterLine(const std::string& line) {
+  const auto hex = [&](size_t at, size_t count) {
+    for (size_t i = at; i < at + count; ++i) {
+      if (i >= line.size() || !std::isxdigit(static_cast<unsigned char>(line[i]))) return false;
+    }
+    return true;
+  };
+  if (line.compare(0, 2, "  ") != 0 || !hex(2, 4) || line[6] != ':' || !hex(7, 4) || line.compare(11, 5, "  AX=") != 0) {
+    return false;
+  }
+  const size_t flags = line.find(" SS=");
+  if (flags == std::string::npos || !hex(flags + 4, 4) || line.size() != flags + 8 + 2 + 8 * 3) return false;
+  static const char* const kPairs[8][2] = {{"NV", "OV"}, {"UP", "DN"}, {"EI", "DI"}, {"PL", "NG"},
+                                           {"NZ", "ZR"}, {"NA", "AC"}, {"PO", "PE"}, {"NC", "CY"}};
+  for (int i = 0; i < 8; ++i) {
+    const std::string pair = line.substr(flags + 10 + i * 3, 2);
+    if (pair != kPairs[i][0] && pair != kPairs[i][1]) return false;
+  }
+  return line.back() == '\n';
+}
+
 struct StopCase {
   const char* what;
   std::string source;
@@ -279,10 +302,7 @@ TEST(MorvekRun, EveryStopExitsWith125AndSaysWhy) {
     const size_t end = run.err.find('\n');
     EXPECT_EQ(run.err.substr(0, end), program + ": stopped: " + c.reason) << c.what;
     // Then the place and the registers on a line of their own.
-    EXPECT_TRUE(std::regex_match(run.err.substr(end + 1),
-                                 std::regex("  [0-9A-F]{4}:[0-9A-F]{4}  AX=[0-9A-F]{4} .* SS=[0-9A-F]{4}  "
-                                            "(NV|OV) (UP|DN) (EI|DI) (PL|NG) (NZ|ZR) (NA|AC) (PO|PE) (NC|CY)\n")))
-        << c.what << ": " << run.err;
+    EXPECT_TRUE(IsRegisterLine(run.err.substr(end + 1))) << c.what << ": " << run.err;
   }
 }
 
