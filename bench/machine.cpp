@@ -1,8 +1,14 @@
-// The machine's speed: instructions per second on a tight loop run to its
-// end (the reference: 10,000,000 instructions in 2 s, 5 million a second),
-// and one debug step of kStepBudget instructions against the 10 ms timer
-// tick (it must stay well inside it): tick_share is the step's CPU time over
-// 10 ms, shown by the library in seconds.
+// The machine's speed: instructions per second on a loop of 10,000,000
+// instructions run to its end, against the floor of 50 million a second a
+// run must keep (the first reference was 5 million a second); and one debug
+// step of kStepBudget instructions against the 10 ms timer tick (it must stay
+// well inside it): tick_share is the step's CPU time over 10 ms, shown by the
+// library in seconds.
+//
+// Measured on the 2-core development machine: 70.1 million a second before
+// the machine had real interrupt vectors, DOS files and the screen, 82.1
+// million after (1.64 times the floor). The loop through its interrupt
+// vectors costs a program nothing until it runs an INT.
 //
 // Run: build/bench_machine (configure with -DMORVEK_BENCH=ON, a Release or
 // RelWithDebInfo build without sanitizers).
