@@ -334,6 +334,24 @@ TEST(MorvekRun, BootsAFloppyImage) {
   EXPECT_EQ(run.exitCode, 125);
   EXPECT_EQ(run.err.substr(0, run.err.find('\n')), image + ": stopped: HLT with interrupts off at 0000:7C2A");
 
+  // The geometry (AH=08, with ES:DI the diskette parameters), the extensions
+  // (AH=41) and a read by block number
+  // (AH=42); a write (AH=03) changes what a later read sees, not the file.
+  const std::string byBlock =
+      "xor ax,ax\nmov ds,ax\nmov es,ax\nmov ah,8\nint 0x13\njc bad\ncmp cx,0x4F12\njne bad\ncmp dx,0x0101\njne bad\n"
+      "cmp bl,4\njne bad\nmov ax,es\ncmp ax,0xF000\njne bad\nxor ax,ax\nmov es,ax\nmov ah,0x41\nmov bx,0x55AA\nmov dl,0\nint 0x13\njc bad\ncmp bx,0xAA55\njne bad\n"
+      "mov ah,0x42\nmov si,packet\nint 0x13\njc bad\nmov si,0x8000\ncall print\n"
+      "mov ax,0x0301\nmov cx,0x0002\nxor dx,dx\nmov bx,changed\nint 0x13\njc bad\n"
+      "mov ax,0x0201\nmov bx,0x9000\nint 0x13\njc bad\nmov si,0x9000\ncall print\ncli\nhlt\n"
+      "bad: mov si,oops\ncall print\ncli\nhlt\n"
+      "print: lodsb\nor al,al\njz .done\nmov ah,0x0E\nint 0x10\njmp print\n.done: ret\n"
+      "packet: db 16,0\ndw 1,0x8000,0\ndq 1\noops: db 'failed',0\nchanged: db 'changed ',0";
+  const std::string diskImage = FloppyImage(dir, byBlock, "db 'read by block ',0");
+  const std::string asWritten = ReadAll(diskImage);
+  const Outcome blocks = MorvekRun(dir, "--boot", diskImage);
+  EXPECT_EQ(blocks.out, "read by block changed ");
+  EXPECT_EQ(ReadAll(diskImage), asWritten);
+
   // A boot sector alone is a hard disk's: DL = 80. HLT with interrupts on
   // waits for the clock's tick and goes on.
   const ByteList sector = ReferenceAssembleProgram(
