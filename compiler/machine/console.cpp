@@ -29,7 +29,11 @@ int32_t StreamOut(Machine& machine, const uint8_t* bytes, uint32_t count, bool t
 
 int32_t StreamCharacter(Machine& machine, uint8_t character) { return StreamOut(machine, &character, 1, false); }
 
-int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uint8_t* key) {
+namespace {
+
+// The next key in the input given, if any; an LF right after a CR is
+// passed over on the way.
+bool PeekKey(Machine& machine, uint8_t* key) {
   MachineConsole& console = machine.Console;
   while (machine.InputUsed < machine.InputSize) {
     const uint8_t byte = machine.Input[machine.InputUsed];
@@ -39,25 +43,27 @@ int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uin
       continue;
     }
     *key = byte == kLineFeed ? kReturn : byte;
-    if (take) {
-      ++machine.InputUsed;
-      console.AfterReturn = byte == kReturn;
-    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uint8_t* key) {
+  if (PeekKey(machine, key)) {
+    if (take) machine.Console.AfterReturn = machine.Input[machine.InputUsed++] == kReturn;
     return kServiceDone;
   }
   if (machine.InputEnded) return Stopped(machine, kStopNoInput, interrupt, ah);
-  console.OnlyLooking = 0;
+  machine.Console.OnlyLooking = 0;
   return kServiceNeedsInput;
 }
 
 int32_t KeyWaiting(Machine& machine) {
   uint8_t key = 0;
-  const bool ended = machine.InputEnded;
-  machine.InputEnded = 0;  // looking never stops the run
-  const int32_t found = NextKey(machine, 0, 0, false, &key);
-  machine.InputEnded = ended;
-  if (found == kServiceDone) return 1;
-  if (ended || machine.Console.Idle) {
+  if (PeekKey(machine, &key)) return 1;
+  if (machine.InputEnded || machine.Console.Idle) {
     machine.Console.Idle = 0;  // the next check asks the caller again
     return 0;
   }

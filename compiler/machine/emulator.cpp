@@ -252,8 +252,8 @@ bool IsOutOfTime(MachineEngine& engine, const Machine& machine) {
   return NowNs() - engine.StartedNs > machine.RunTimeLimitNs;
 }
 
-ServiceRegisters ReadServiceRegisters(uc_engine* uc) {
-  ServiceRegisters regs{};
+MachineRegisters RegistersOf(uc_engine* uc) {
+  MachineRegisters regs{};
   regs.EAX = ReadRegister(uc, UC_X86_REG_EAX);
   regs.EBX = ReadRegister(uc, UC_X86_REG_EBX);
   regs.ECX = ReadRegister(uc, UC_X86_REG_ECX);
@@ -262,11 +262,18 @@ ServiceRegisters ReadServiceRegisters(uc_engine* uc) {
   regs.EDI = ReadRegister(uc, UC_X86_REG_EDI);
   regs.EBP = ReadRegister(uc, UC_X86_REG_EBP);
   regs.ESP = ReadRegister(uc, UC_X86_REG_ESP);
+  regs.EIP = ReadRegister(uc, UC_X86_REG_EIP);
   regs.EFLAGS = ReadRegister(uc, UC_X86_REG_EFLAGS);
+  regs.CS = ReadRegister(uc, UC_X86_REG_CS) & 0xFFFF;
   regs.DS = ReadRegister(uc, UC_X86_REG_DS) & 0xFFFF;
   regs.ES = ReadRegister(uc, UC_X86_REG_ES) & 0xFFFF;
   regs.SS = ReadRegister(uc, UC_X86_REG_SS) & 0xFFFF;
   return regs;
+}
+
+ServiceRegisters ReadServiceRegisters(uc_engine* uc) {
+  const MachineRegisters r = RegistersOf(uc);
+  return ServiceRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EFLAGS, r.DS, r.ES, r.SS};
 }
 
 // Writes back what a service changed; the flags only when `withFlags`.
@@ -850,24 +857,8 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
 }
 
 MachineRegisters ReadMachineRegisters(const Machine& machine) {
-  MachineRegisters regs{};
-  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return regs;
-  uc_engine* uc = machine.Engine->Uc;
-  regs.EAX = ReadRegister(uc, UC_X86_REG_EAX);
-  regs.EBX = ReadRegister(uc, UC_X86_REG_EBX);
-  regs.ECX = ReadRegister(uc, UC_X86_REG_ECX);
-  regs.EDX = ReadRegister(uc, UC_X86_REG_EDX);
-  regs.ESI = ReadRegister(uc, UC_X86_REG_ESI);
-  regs.EDI = ReadRegister(uc, UC_X86_REG_EDI);
-  regs.EBP = ReadRegister(uc, UC_X86_REG_EBP);
-  regs.ESP = ReadRegister(uc, UC_X86_REG_ESP);
-  regs.EIP = ReadRegister(uc, UC_X86_REG_EIP);
-  regs.EFLAGS = ReadRegister(uc, UC_X86_REG_EFLAGS);
-  regs.CS = ReadRegister(uc, UC_X86_REG_CS) & 0xFFFF;
-  regs.DS = ReadRegister(uc, UC_X86_REG_DS) & 0xFFFF;
-  regs.ES = ReadRegister(uc, UC_X86_REG_ES) & 0xFFFF;
-  regs.SS = ReadRegister(uc, UC_X86_REG_SS) & 0xFFFF;
-  return regs;
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return MachineRegisters{};
+  return RegistersOf(machine.Engine->Uc);
 }
 
 static int32_t ImageOffset(const Machine& machine, uint64_t linear) {
