@@ -41,7 +41,11 @@ bool UseKeysFromTerminal() {
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+  for (int signal : kEndingSignals) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);  // an ignored signal stays ignored
+  }
   gChanged = 1;
   if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &keys) != 0) gChanged = 0;
   return gChanged;
