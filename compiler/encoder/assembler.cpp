@@ -36,7 +36,12 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, AssembledLine& 
   AsmLineContext& ctx = pass.ctx;
   KeptLine& kept = run.Lines[index];
   const uint32_t address = ctx.Origin + ctx.Location;
+  if (ctx.Location == 0) ctx.ImageStart = address;
   if (kept.Symbol >= 0) run.Symbols.Symbols[static_cast<size_t>(kept.Symbol)].Address = address;
+  if (kept.Anonymous) {
+    const int32_t anonymous = AnonymousBefore(run.Symbols, static_cast<int32_t>(index + 1));
+    run.Symbols.Anonymous[static_cast<size_t>(anonymous)].Address = address;
+  }
   const uint32_t before = out.Count;
   out.Offset = ctx.Location;
   out.Address = address;

@@ -1,6 +1,8 @@
-// Data lines: DB, DW, DD. Items are separated by commas or blanks: expressions,
-// quoted strings, '?' (a zero) and 'n DUP (items)', which repeats its items n
-// times. A string in DW or DD is padded with zeros to a whole unit.
+// Data lines: DB, DW, DD, DQ, DT. Items are separated by commas or blanks:
+// expressions, quoted strings, '?' (a zero) and 'n DUP (items)', which repeats
+// its items n times. A string in a unit wider than a byte is padded with zeros
+// to a whole unit. A DQ or DT number is the 64-bit value, sign-extended to the
+// unit.
 #include <cstring>
 
 #include "line_kinds.h"
@@ -28,15 +30,18 @@ bool Fail(AsmLineContext& ctx, int32_t code) {
   return false;
 }
 
-bool Append(AsmLineContext& ctx, uint32_t value, int32_t width) {
+bool Append(AsmLineContext& ctx, int64_t value, int32_t width) {
   if (ImageRoom(ctx) < static_cast<uint64_t>(width)) return Fail(ctx, kFaultOutputTooLarge);
-  for (int32_t i = 0; i < width; ++i) ctx.Bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  for (int32_t i = 0; i < width; ++i) {
+    ctx.Bytes.push_back(static_cast<uint8_t>(i < 8 ? static_cast<uint64_t>(value) >> (8 * i) : value < 0 ? 0xFF : 0));
+  }
   return true;
 }
 
 // An item's value fits its unit: -80 to FF for DB, -8000 to FFFF for DW, 32
 // bits for DD. A value pass 1 cannot know is checked in pass 2.
 bool FitsUnit(const ExpressionValue& v, const ItemReader& r) {
+  if (r.unit >= 8) return true;  // every value the arithmetic forms fits
   if (!FitsOperand(v, *r.scope, r.ctx->Fault)) return false;
   if ((v.Later && r.scope->Pass < 2) || r.unit == 4) return true;
   const int64_t low = r.unit == 1 ? -0x80 : -0x8000;
@@ -50,28 +55,27 @@ bool FitsUnit(const ExpressionValue& v, const ItemReader& r) {
 // A quoted string at r.p (its quote included), up to its closing quote.
 bool AppendString(ItemReader& r) {
   const char* p = r.p;
-  const char quote = *p;
-  int32_t n = 1;
-  while (p[n] != '\0' && p[n] != quote) ++n;
-  if (p[n] != quote) return Fail(*r.ctx, kFaultInvalidOperands);
-  if (n - 1 > kLongestString) return Fail(*r.ctx, kFaultStringTooLong);
-  for (int32_t i = 1; i < n; ++i) {
+  const int32_t length = QuotedLength(p, p + std::strlen(p));
+  if (length == 0) return Fail(*r.ctx, kFaultInvalidOperands);
+  int32_t count = 0;
+  for (int32_t i = 1; i < length - 1; ++i, ++count) {
+    if (p[i] == p[0]) ++i;  // a doubled quote is one
+    if (count == kLongestString) return Fail(*r.ctx, kFaultStringTooLong);
     if (!Append(*r.ctx, static_cast<uint8_t>(p[i]), 1)) return false;
   }
-  for (int32_t pad = (n - 1) % r.unit; pad != 0 && pad < r.unit; ++pad) {
+  for (int32_t pad = count % r.unit; pad != 0 && pad < r.unit; ++pad) {
     if (!Append(*r.ctx, 0, 1)) return false;
   }
-  r.p = p + n + 1;
+  r.p = p + length;
   return true;
 }
 
 // Quoted text followed by an operator is a character constant inside an
 // expression ('A'+1); otherwise it is a string.
 bool QuotedStartsExpression(const char* p) {
-  int32_t n = 1;
-  while (p[n] != '\0' && p[n] != p[0]) ++n;
-  if (p[n] == '\0') return false;
-  const char* after = SkipBlanks(p + n + 1);
+  const int32_t length = QuotedLength(p, p + std::strlen(p));
+  if (length == 0) return false;
+  const char* after = SkipBlanks(p + length);
   switch (*after) {
     case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^': return true;
     case '<': case '>': return after[1] == after[0];
@@ -133,7 +137,7 @@ bool ReadItem(ItemReader& r, int32_t depth) {
     r.p = next;
     return RepeatItems(r, v, depth);
   }
-  return FitsUnit(v, r) && Append(*r.ctx, static_cast<uint32_t>(v.Value), r.unit);
+  return FitsUnit(v, r) && Append(*r.ctx, v.Value, r.unit);
 }
 
 // Items up to `closer` (')' inside DUP, NUL for the line); r.p stops on it.

@@ -1,4 +1,4 @@
-// Bracketed directives and constant lines.
+// Bracketed directives, constant lines, ALIGN and END.
 #include <cstring>
 
 #include "line_kinds.h"
@@ -54,7 +54,9 @@ CodeSize CodeSizeOfBits(const char* number, int32_t length) {
 }
 
 OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget) {
-  return OperandScope{ctx.Symbols, ctx.Origin + ctx.Location, ctx.AnonLabel, ctx.AnonSeen,
+  // Until the first byte is laid out, it goes where the origin says.
+  const uint32_t imageStart = ctx.Location == 0 ? ctx.Origin : ctx.ImageStart;
+  return OperandScope{ctx.Symbols, ctx.Origin + ctx.Location, imageStart, ctx.AnonLabel, ctx.AnonSeen,
                       ctx.Pass,    jumpTarget,                ctx.Line,      &ctx.ReadsNames};
 }
 
@@ -83,4 +85,33 @@ bool EncodeConstant(AsmLineContext& ctx, int32_t symbol, const char* expression)
                                 : EvaluateExpression(expression, static_cast<int32_t>(std::strlen(expression)),
                                                      scope, &v, ctx.Fault);
   return read && FitsOperand(v, scope, ctx.Fault);
+}
+
+bool EncodeAlign(AsmLineContext& ctx, const char* operands, int32_t unit) {
+  const OperandScope scope = ScopeOf(ctx, false);
+  int64_t alignment = unit;
+  if (unit == 0) {
+    ExpressionValue v{};
+    if (!EvaluateExpression(operands, static_cast<int32_t>(std::strlen(operands)), scope, &v, ctx.Fault)) return false;
+    if (v.Later) return Fail(ctx, kFaultPassOneValue);
+    alignment = v.Value;
+  } else if (*operands != '\0') {
+    return Fail(ctx, kFaultInvalidOperands);
+  }
+  if (alignment <= 0 || (alignment & (alignment - 1)) != 0 || alignment > (int64_t{1} << 30)) {
+    return Fail(ctx, kFaultAlignment);
+  }
+  const uint64_t offset = scope.Address - scope.ImageStart;
+  const uint64_t pad = (static_cast<uint64_t>(alignment) - offset % static_cast<uint64_t>(alignment)) %
+                       static_cast<uint64_t>(alignment);
+  if (pad > ImageRoom(ctx)) return Fail(ctx, kFaultOutputTooLarge);
+  ctx.Bytes.insert(ctx.Bytes.end(), pad, 0x90);
+  return true;
+}
+
+bool EncodeEnd(AsmLineContext& ctx, const char* label) {
+  if (*label == '\0') return true;
+  const OperandScope scope = ScopeOf(ctx, false);
+  ExpressionValue v{};
+  return EvaluateExpression(label, static_cast<int32_t>(std::strlen(label)), scope, &v, ctx.Fault);
 }

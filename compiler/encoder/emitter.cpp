@@ -36,7 +36,9 @@ bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins) {
   uint32_t immediate = ins.Immediate;
   if (ins.Relative) {
     // Relative to the end of the instruction, whose length is known now.
-    const uint32_t end = ctx.Origin + ctx.Location + static_cast<uint32_t>(sink.Count + ins.ImmediateSize +
+    // The instruction starts after what its line made before it (TIMES).
+    const uint32_t end = ctx.Origin + ctx.Location + static_cast<uint32_t>(ctx.Bytes.size()) +
+                         static_cast<uint32_t>(sink.Count + ins.ImmediateSize +
                                                                            ins.SecondImmediateSize);
     immediate = ins.Target - end;
     // Pass 1 may not know the target yet; the reach is checked in pass 2,

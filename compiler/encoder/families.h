@@ -43,7 +43,9 @@ enum Family : uint8_t {
   kFamilyMmx,            // mm, mm/m64 or xmm, xmm/m128 (66): Opcode; Digit/Size: the immediate-shift group
   kFamilyMovdq,          // MOVD (Opcode 6E) MOVQ (6F), with MMX or XMM registers
   kFamilySse,            // SSE and SSE2: Digit is the form kind (sse_forms.h)
-  kFamilyData,           // DB DW DD: Size
+  kFamilyData,           // DB DW DD DQ DT: Size
+  kFamilyAlign,          // ALIGN n, EVEN (Size 2): pads with NOP
+  kFamilyTimes,          // TIMES n statement
   kFamilyUnsupported,    // what the dialect leaves out
 };
 

@@ -3,11 +3,13 @@
 // once, and hands the record to the mnemonic's family.
 #include "encoder/line_encoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "families.h"
 #include "line_kinds.h"
+#include "operands/expression.h"
 #include "operands/source_lines.h"
 #include "text/chars.h"
 
@@ -69,6 +71,8 @@ void ReadStatement(const char* line, KeptLine& kept) {
   kept.Operands = static_cast<uint16_t>(SkipBlanks(text + length) - line);
 }
 
+bool EncodeTimes(AsmLineContext& ctx, const char* line, int32_t at);
+
 // An instruction or data line from its kept parts.
 bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
   const char* word = line + kept.Word;
@@ -83,8 +87,10 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   const MnemonicRow& named = MnemonicRowAt(kept.Mnemonic);
   const MnemonicRow& row = *operands != '\0' ? *FindOperandForm(named) : named;
   if (row.Family == kFamilyUnsupported) return Fail(ctx, kFaultNotSupported, word, WordLength(word));
-  if (row.Family == kFamilyData) {
+  if (row.Family == kFamilyData || row.Family == kFamilyAlign || row.Family == kFamilyTimes) {
     if (kept.Prefix != 0) return Fail(ctx, kFaultInvalidCombination);
+    if (row.Family == kFamilyAlign) return EncodeAlign(ctx, operands, row.Size);
+    if (row.Family == kFamilyTimes) return EncodeTimes(ctx, line, static_cast<int32_t>(operands - line));
     return EncodeData(ctx, operands, row.Size);
   }
   if (kept.Prefix >= 0xF2 && row.Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
@@ -102,6 +108,75 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   if (!kEncoders[row.Family](row, in, ins, ctx.Fault)) return false;
   ins.RepeatOrLock = kept.Prefix;
   return EmitInstruction(ctx, ins);
+}
+
+// Where the statement that TIMES repeats starts in `line`, searching from
+// `at`: the first word outside parentheses and quotes, after at least one
+// word of the count, that is a mnemonic or a prefix. 0 when there is none.
+int32_t RepeatedStatement(const char* line, int32_t at) {
+  int32_t depth = 0;
+  bool counted = false;
+  for (int32_t i = at; line[i] != '\0';) {
+    const char c = line[i];
+    if (c == '\'' || c == '"') {
+      const int32_t quoted = QuotedLength(line + i, line + i + std::strlen(line + i));
+      if (quoted == 0) return 0;
+      i += quoted;
+      counted = true;
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (IsBlank(c) || depth != 0 || (i > at && !IsBlank(line[i - 1]))) {
+      ++i;
+      continue;
+    }
+    const int32_t length = WordLength(line + i);
+    if (counted && (FindMnemonic(line + i, length) >= 0 || PrefixByte(line + i, length) != 0)) return i;
+    counted = true;
+    i += length;
+  }
+  return 0;
+}
+
+// TIMES n statement: the statement n times, one after the other; '$' in it
+// is the address of the line. One that reads no name is encoded once and its
+// bytes copied.
+bool EncodeTimes(AsmLineContext& ctx, const char* line, int32_t at) {
+  const int32_t body = RepeatedStatement(line, at);
+  if (body == 0) return Fail(ctx, kFaultInvalidOperands);
+  int32_t end = body;
+  while (end > at && IsBlank(line[end - 1])) --end;
+  const OperandScope scope = ScopeOf(ctx, false);
+  ExpressionValue count{};
+  if (!EvaluateExpression(line + at, end - at, scope, &count, ctx.Fault)) return false;
+  if (count.Later) return Fail(ctx, kFaultPassOneValue);
+  if (count.Value < 0) return Fail(ctx, kFaultNegativeCount);
+  KeptLine repeated{};
+  repeated.Kind = kLineStatement;
+  repeated.Body = static_cast<uint16_t>(body);
+  ReadStatement(line, repeated);
+  const bool countReadNames = ctx.ReadsNames;
+  for (int64_t i = 0; i < count.Value; ++i) {
+    const size_t made = ctx.Bytes.size();
+    ctx.ReadsNames = false;
+    if (!EncodeStatement(ctx, line, repeated)) return false;
+    if (ctx.ReadsNames) continue;
+    // Every copy is the same: the rest are copies of this one.
+    const size_t size = ctx.Bytes.size() - made;
+    const uint64_t rest = static_cast<uint64_t>(count.Value - 1 - i);
+    if (static_cast<uint64_t>(size) * rest > ImageRoom(ctx)) return Fail(ctx, kFaultOutputTooLarge);
+    const size_t total = size * static_cast<size_t>(rest + 1);
+    ctx.Bytes.resize(made + total);
+    for (size_t filled = size; filled < total;) {
+      const size_t n = std::min(filled, total - filled);
+      std::memcpy(ctx.Bytes.data() + made + filled, ctx.Bytes.data() + made, n);
+      filled += n;
+    }
+    break;
+  }
+  ctx.ReadsNames = ctx.ReadsNames || countReadNames;
+  return true;
 }
 
 // The name a declaring line starts with: up to its first blank or colon.
@@ -122,14 +197,41 @@ bool EncodeKind(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
     case kLineDirective: return EncodeDirective(ctx, line);
     case kLineConstant: return EncodeConstant(ctx, kept.Symbol, line + kept.Body);
     case kLineStatement: return EncodeStatement(ctx, line, kept);
-    case kLineFaulty: return Fail(ctx, kept.Fault);
+    case kLineFaulty:
+      // A name that is a register, size letter or mnemonic names itself.
+      if (kept.Fault == kFaultRegisterName || kept.Fault == kFaultMnemonicName || kept.Fault == kFaultMarkerName) {
+        return Fail(ctx, kept.Fault, line, DeclaredNameLength(line));
+      }
+      return Fail(ctx, kept.Fault);
+    case kLineEnd: return EncodeEnd(ctx, line + kept.Body);
     default: return true;
   }
 }
 
 }  // namespace
 
+namespace {
+
+// Why a declared name cannot be one: it is a register, a size letter or a
+// mnemonic (or prefix) word. kFaultNone when it can.
+int32_t NameFault(const char* name, int32_t length) {
+  RegisterClass cls = kClassNone;
+  if (LookupRegisterWord(name, length, &cls) != kNoRegister) return kFaultRegisterName;
+  if (length >= 2 && name[length - 1] == '.' &&
+      std::strchr("BWDQTOF", name[0]) != nullptr && (length == 2 || (length == 3 && name[0] == 'F' && name[1] == 'W'))) {
+    return kFaultMarkerName;
+  }
+  if (FindMnemonic(name, length) >= 0 || PrefixByte(name, length) != 0) return kFaultMnemonicName;
+  return kFaultNone;
+}
+
+}  // namespace
+
 KeptLine ReadKeptLine(const char* line, const LineShape& shape) {
+  if (shape.NameLength > 0) {
+    const int32_t fault = NameFault(line, shape.NameLength);
+    if (fault != kFaultNone) return ReadKeptLine(line, LineShape{kLineFaulty, 0, fault, 0, 0});
+  }
   KeptLine kept{};
   kept.Symbol = -1;
   kept.Kind = shape.Kind;

@@ -49,5 +49,12 @@ bool EncodeConstant(AsmLineContext& ctx, int32_t symbol, const char* expression)
 // beyond the image's limit.
 bool EncodeData(AsmLineContext& ctx, const char* items, int32_t unit);
 
+// ALIGN n (n a power of two known in pass 1) or EVEN (`unit` 2): NOPs up to
+// the next multiple of n, counted from the image's first byte.
+bool EncodeAlign(AsmLineContext& ctx, const char* operands, int32_t unit);
+
+// END label: the label must exist (checked in pass 2); nothing is emitted.
+bool EncodeEnd(AsmLineContext& ctx, const char* label);
+
 // What a line's expressions see: its address, names and pass.
 OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget);

@@ -33,7 +33,8 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
   if (fault == kFaultNone) shape = ClassifyLine(line);
   KeptLine kept = ReadKeptLine(line, shape);
   kept.Text = at;
-  if (shape.NameLength > 0) {
+  if (shape.Anonymous) run.Symbols.Anonymous.push_back({static_cast<int32_t>(run.Lines.size() + 1), 0});
+  if (shape.NameLength > 0 && kept.Kind != kLineFaulty) {
     const uint8_t kind = kept.Kind == kLineConstant ? kSymbolConstant : kSymbolLabel;
     bool redeclared = false;
     const int32_t lineNumber = static_cast<int32_t>(run.Lines.size() + 1);
@@ -63,12 +64,14 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
   // them all, with their NULs.
   run.Text.reserve(bytes + lines);
   run.Lines.reserve(lines);
+  bool ended = false;  // an END line was read: what follows is not assembled
   for (const SourceText& file : set.Files) {
     run.FirstLine.push_back(static_cast<uint32_t>(run.Lines.size()));
     bool keepCase = options.KeepCase;
     for (size_t n = 0; n < file.LineStarts.size(); ++n) {
       const uint32_t at = static_cast<uint32_t>(run.Text.size());
-      KeepLine(run, file.Text + file.LineStarts[n], LineLength(file, n), keepCase);
+      KeepLine(run, file.Text + file.LineStarts[n], ended ? 0 : LineLength(file, n), keepCase);
+      if (run.Lines.back().Kind == kLineEnd) ended = true;
       // [CASE EXACT] keeps the case of quoted text from the next line on.
       if (run.Lines.back().Kind == kLineDirective) {
         const int32_t kind = CaseDirective(run.Text.data() + at);

@@ -140,14 +140,16 @@ int32_t ReadHashNumber(Cursor& c, int64_t* value) {
 // A quoted constant of one to four characters, the first most significant,
 // with its closing quote.
 bool ReadQuoted(Evaluation& ev, Cursor& c, int64_t* value) {
-  const char quote = *c.p;
-  const char* p = c.p + 1;
+  const int32_t length = QuotedLength(c.p, c.end);
   uint32_t v = 0;
   int32_t n = 0;
-  while (p < c.end && *p != quote && n < 4) v = (v << 8) | static_cast<uint8_t>(*p++), ++n;
-  if (n == 0 || p == c.end || *p != quote) return Fail(ev, kFaultNumberExpected);
+  for (int32_t i = 1; i < length - 1; ++i, ++n) {
+    if (c.p[i] == c.p[0]) ++i;  // a doubled quote is one
+    v = (v << 8) | static_cast<uint8_t>(c.p[i]);
+  }
+  if (n == 0 || n > 4) return Fail(ev, kFaultNumberExpected);
   *value = v;
-  c.p = p + 1;
+  c.p += length;
   return true;
 }
 
@@ -260,6 +262,14 @@ bool ParsePrimary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
     SkipBlanks(c);
     if (c.p == c.end || *c.p != ')') return Fail(ev, kFaultNumberExpected);
     ++c.p;
+    return true;
+  }
+  if (first == '$' && c.p + 1 < c.end && c.p[1] == '$') {
+    // '$$': the address of the image's first byte.
+    if (c.p + 2 < c.end && IsOperandChar(c.p[2])) return Fail(ev, kFaultNumberExpected);
+    c.p += 2;
+    out->Value = ev.scope->ImageStart;
+    NoteReadsNames(*ev.scope);
     return true;
   }
   if (first == '$') {

@@ -73,6 +73,7 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultNoAnonymousAfter: written = std::snprintf(dst, size, "no anonymous label after this line"); break;
     case kFaultRegisterName: written = std::snprintf(dst, size, "'%s' is a register, not a label", w); break;
     case kFaultMnemonicName: written = std::snprintf(dst, size, "'%s' is an instruction, not a label", w); break;
+    case kFaultMarkerName: written = std::snprintf(dst, size, "'%s' is a size letter, not a label", w); break;
     case kFaultNegativeCount: written = std::snprintf(dst, size, "negative repeat count"); break;
     case kFaultAlignment: written = std::snprintf(dst, size, "alignment must be a power of two"); break;
     case kFaultNotAnInstruction: written = std::snprintf(dst, size, "not an instruction"); break;

@@ -267,7 +267,10 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
     }
   }
   op.Kind = kOperandImmediate;
-  if (scope.JumpTarget && s.text[0] == '$') {
+  // '$FE' after a jump is the displacement itself; '$' alone or before an
+  // operator is the line's address, as everywhere.
+  if (scope.JumpTarget && s.text[0] == '$' && IsHexDigit(*SkipBlanks(s.text + 1)) &&
+      SkipBlanks(s.text + 1) < s.text + s.length) {
     op.RawShort = 1;
     bool label = false;
     return ReadValue(s.text + 1, s.length - 1, scope, &op.Value, &label, fault);
@@ -293,13 +296,26 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
     return true;
   }
   if (FindOutsideQuotes(s, '@') != nullptr) {
-    // Any word with '@' names the most recent '@@' line; there is no forward
-    // form, so with none above the name is undefined.
+    // '@B' (and '@@') name the nearest '@@' line before, '@F' the nearest
+    // after; no other word with '@' names anything.
+    const bool forward = s.length == 2 && s.text[0] == '@' && s.text[1] == 'F';
+    const bool backward = s.length == 2 && s.text[0] == '@' && (s.text[1] == 'B' || s.text[1] == '@');
+    if (!forward && !backward) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
     op.AnonLabel = 1;
     op.Label = 1;
     NoteReadsNames(scope);
-    if (!scope.AnonSeen && scope.Pass >= 2) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
-    op.Value = static_cast<int32_t>(scope.AnonLabel);
+    const int32_t missing = forward ? kFaultNoAnonymousAfter : kFaultNoAnonymousBefore;
+    if (scope.Symbols == nullptr) {
+      // A line alone knows only the '@@' lines encoded before it.
+      if (forward || !scope.AnonSeen) return SetFault(fault, missing), false;
+      op.Value = static_cast<int32_t>(scope.AnonLabel);
+      return true;
+    }
+    const int32_t k = forward ? AnonymousAfter(*scope.Symbols, scope.Line) : AnonymousBefore(*scope.Symbols, scope.Line);
+    if (k < 0) return SetFault(fault, missing), false;
+    // In pass 1 a later line has no address yet; the operand takes its full
+    // width either way.
+    op.Value = static_cast<int32_t>(scope.Symbols->Anonymous[static_cast<size_t>(k)].Address);
     return true;
   }
   if (s.text[0] == 'P' && s.length > 1 && op.Marker == kMarkerNone) {

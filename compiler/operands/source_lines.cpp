@@ -2,6 +2,7 @@
 #include "operands/source_lines.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "operands/line_fault.h"
 #include "text/chars.h"
@@ -18,14 +19,15 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, std::vecto
   while (i < length && IsBlank(text[i])) ++i;
   uint32_t j = 0;
   char quote = 0;
-  for (; i < length && text[i] != ';'; ++i) {
+  for (; i < length && (quote != 0 || text[i] != ';'); ++i) {
     const char c = text[i];
+    // A ';' inside quotes is text; a doubled quote closes and opens again.
     if (quote != 0) {
       if (c == quote) quote = 0;
-      dst[j++] = c == '\t' ? ' ' : c;
+      dst[j++] = c == '\t' ? ' ' : keepCase ? c : UpperOf(c);
       continue;
     }
-    if (keepCase && (c == '\'' || c == '"')) quote = c;
+    if (c == '\'' || c == '"') quote = c;
     dst[j++] = c == '\t' ? ' ' : UpperOf(c);
   }
   while (j > 0 && dst[j - 1] == ' ') --j;
@@ -61,6 +63,7 @@ LineShape ClassifyLine(const char* line) {
                      static_cast<int32_t>(body - line)};
   }
   if (first < 'A' || first > 'Z') return Faulty(kFaultNotAnInstruction);
+  if (IsWord(line, "END")) return LineShape{kLineEnd, 0, kFaultNone, 0, static_cast<int32_t>(SkipBlanks(line + 3) - line)};
   int32_t n = 0;
   while (line[n] != '\0' && line[n] != ' ' && line[n] != ':') ++n;
   if (line[n] == ':') {
@@ -72,6 +75,10 @@ LineShape ClassifyLine(const char* line) {
     const char* second = SkipBlanks(line + n);
     if (IsWord(second, "PROC") || IsWord(second, "DATA") || IsWord(second, "LABEL")) {
       return LineShape{kLineEmpty, 0, kFaultNone, n, 0};
+    }
+    if (IsWord(second, "ENDP")) return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
+    for (const char* data : {"DB", "DW", "DD", "DQ", "DT"}) {
+      if (IsWord(second, data)) return LineShape{kLineStatement, 0, kFaultNone, n, static_cast<int32_t>(second - line)};
     }
     if (IsWord(second, "EQU")) {
       const char* expression = SkipBlanks(second + 3);

@@ -2,6 +2,7 @@
 // keep it at most half full.
 #include "operands/symbols.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -60,4 +61,22 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
 int32_t FindSymbol(const SymbolTable& table, const char* name, int32_t length) {
   if (table.Slots.empty() || length <= 0) return -1;
   return table.Slots[SlotOf(table, name, length)] - 1;
+}
+
+namespace {
+
+// The index of the first '@@' line below `line`.
+int32_t FirstAnonymousAfter(const SymbolTable& table, int32_t line) {
+  const auto after = std::partition_point(table.Anonymous.begin(), table.Anonymous.end(),
+                                          [line](const AnonymousLabel& label) { return label.Line <= line; });
+  return static_cast<int32_t>(after - table.Anonymous.begin());
+}
+
+}  // namespace
+
+int32_t AnonymousBefore(const SymbolTable& table, int32_t line) { return FirstAnonymousAfter(table, line) - 1; }
+
+int32_t AnonymousAfter(const SymbolTable& table, int32_t line) {
+  const int32_t after = FirstAnonymousAfter(table, line);
+  return after == static_cast<int32_t>(table.Anonymous.size()) ? -1 : after;
 }

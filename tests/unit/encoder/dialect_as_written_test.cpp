@@ -99,4 +99,93 @@ TEST(DialectAsWritten, X87SizeLettersThatCanMeanOneSizeOnly) {
   });
 }
 
+TEST(DialectAsWritten, DollarIsTheLineAfterAJumpToo) {
+  ExpectTwins({
+      {"$ alone and with an operator", 16, {"[ORG 100]", "JMP $", "JMP $+2", "JNZ $+4", "LOOP $-3", "JMP SHORT $"},
+       "org 0x100\njmp near $\njmp near $+2\njnz near $+4\nloop $-3\njmp short $"},
+      {"$$ is the image's first byte", 16, {"[ORG 7C00]", "NOP", "DW $$", "DW $-$$", "MOV AX,$$+2"},
+       "org 0x7c00\nnop\ndw $$\ndw $-$$\nmov ax,$$+2"},
+  });
+  // '$' followed by a digit after a jump keeps its old meaning: the
+  // displacement itself.
+  const CompiledProgram raw = CompileProgram({"JNZ $FE", "JMP $0"});
+  EXPECT_EQ(HexBytes(raw.image), "75 FE EB 00");
+}
+
+TEST(DialectAsWritten, QuotesHoldSemicolonsAndDoubledQuotes) {
+  ExpectTwins({
+      {"';' inside quotes", 16, {"[CASE EXACT]", "DB 'a;b$' ; a comment", "MOV AL,';'", "DB \"x;\",0"},
+       "db 'a;b$'\nmov al,';'\ndb 'x;',0"},
+      {"a doubled quote is the quote", 16, {"[CASE EXACT]", "DB 'it''s'", "DB \"say \"\"hi\"\"\"", "MOV AL,''''"},
+       "db \"it's\"\ndb 'say \"hi\"'\nmov al,0x27"},
+  });
+  ExpectRefusals({{{"DB 'open"}, 1, "invalid operands"}});
+}
+
+TEST(DialectAsWritten, AnonymousLabelsBackwardAndForward) {
+  ExpectTwins({
+      {"@B, @@ and @F", 16,
+       {"[ORG 100]", "@@: NOP", "JMP SHORT @B", "JNS SHORT @F", "NOP", "@@: DEC CX", "JNZ @@", "JMP @f", "@@", "RET"},
+       "org 0x100\nl1: nop\njmp short l1\njns short l2\nnop\nl2: dec cx\njnz near l2\njmp near l3\nl3:\nret"},
+  });
+  ExpectRefusals({
+      {{"NOP", "JMP @B", "@@:"}, 2, "no anonymous label before this line"},
+      {{"@@:", "JMP @F"}, 2, "no anonymous label after this line"},
+      {{"@@:", "JMP @X"}, 2, "undefined label '@X'"},
+  });
+}
+
+TEST(DialectAsWritten, RegistersAndMnemonicsAreNeverNames) {
+  ExpectRefusals({
+      {{"ES: MOVSB"}, 1, "'ES' is a register, not a label"},
+      {{"NOP", "AX: NOP"}, 2, "'AX' is a register, not a label"},
+      {{"XMM1 EQU 5"}, 1, "'XMM1' is a register, not a label"},
+      {{"NOP: RET"}, 1, "'NOP' is an instruction, not a label"},
+      {{"LOCK PROC"}, 1, "'LOCK' is an instruction, not a label"},
+      {{"B. EQU 5"}, 1, "'B.' is a size letter, not a label"},
+  });
+}
+
+TEST(DialectAsWritten, MasmNamesProcedureEndAndData) {
+  ExpectTwins({
+      {"NAME DB/DW/DD/DQ names its data", 16,
+       {"[ORG 100]", "MAIN PROC", "MOV DX,OFFSET MSG", "MOV CX,[COUNT]", "MOV EAX,D.[BIG]", "RET", "MAIN ENDP",
+        "COUNT DW 5", "MSG DB \"HI$\"", "BIG DD 12345678", "HUGE DQ 123456789ABCDEF0,-1", "END MAIN",
+        "THIS LINE IS NOT ASSEMBLED"},
+       "org 0x100\nmain:\nmov dx,msg\nmov cx,[count]\nmov eax,[big]\nret\ncount dw 5\nmsg db 'HI$'\n"
+       "big dd 0x12345678\nhuge dq 0x123456789abcdef0,-1"},
+  });
+  ExpectRefusals({
+      {{"NOP", "END NOWHERE"}, 2, "undefined label 'NOWHERE'"},
+      {{"X DW 1", "X DB 2"}, 2, "'X' defined twice"},
+  });
+  // DT: a ten-byte integer, sign-extended.
+  const CompiledProgram ten = CompileProgram({"DT 5,-2"});
+  EXPECT_EQ(HexBytes(ten.image), "05 00 00 00 00 00 00 00 00 00 FE FF FF FF FF FF FF FF FF FF");
+}
+
+TEST(DialectAsWritten, TimesAlignAndEven) {
+  ExpectTwins({
+      {"TIMES data and instructions", 16, {"TIMES 3 NOP", "TIMES 2 DB 1,2", "TIMES 0 INT 3", "TIMES 2*2 MOV AL,1"},
+       "times 3 nop\ntimes 2 db 1,2\ntimes 0 int3\ntimes 4 mov al,1"},
+      {"TIMES with $ repeats at each address", 16, {"[ORG 100]", "TIMES 3 DW $"}, "org 0x100\ntimes 3 dw $"},
+      {"ALIGN and EVEN pad with NOP from the origin", 16,
+       {"[ORG 100]", "DB 1", "ALIGN 4", "DB 2", "EVEN", "DB 3,4", "EVEN"},
+       "org 0x100\ndb 1\nalign 4\ndb 2\nalign 2\ndb 3,4\nalign 2"},
+      {"a boot sector", 16,
+       {"[ORG 7C00]", "START: MOV AH,0Eh", "MOV AL,'A'", "INT 10h", "JMP $", "TIMES #510-($-$$) DB 0", "DW 0AA55h"},
+       "org 0x7c00\nstart: mov ah,0x0e\nmov al,'A'\nint 0x10\njmp near $\ntimes 510-($-$$) db 0\ndw 0xaa55"},
+  });
+  ExpectRefusals({
+      {{"TIMES -1 NOP"}, 1, "negative repeat count"},
+      {{"TIMES X NOP", "X EQU 2"}, 1, "value must be known in pass 1"},
+      {{"ALIGN 3"}, 1, "alignment must be a power of two"},
+      {{"TIMES 2"}, 1, "invalid operands"},
+      {{"EVEN 4"}, 1, "invalid operands"},
+  });
+  const CompiledProgram boot =
+      CompileProgram({"[ORG 7C00]", "MOV AH,0Eh", "INT 10h", "TIMES #510-($-$$) DB 0", "DW 0AA55h"});
+  EXPECT_EQ(boot.image.size(), 512u);
+}
+
 }  // namespace

@@ -71,10 +71,13 @@ TEST(Jump, ConditionalJumpsAreNearWithFixedSize) {
       {16, 0, {"T:", "JE T"}, 2, "0F 84 FC FF"},
       {16, 0x100, {"@@", "JNZ @@"}, 2, "0F 85 FC FF"},
       {32, 0x100, {"@@", "NOP", "JC @B"}, 3, "0F 82 F9 FF FF FF"},
-      // "$n" gives the short displacement n itself; "$" alone names none.
+      // "$n" gives the short displacement n itself; "$" alone or before an
+      // operator is the line's address.
       {16, 0x100, {"JNZ $FE"}, 1, "75 FE"},
       {32, 0x100, {"JO $ 7F"}, 1, "70 7F"},
-      {16, 0x100, {"JNZ $"}, 1, kFails, "number expected"},
+      {16, 0x100, {"JNZ $"}, 1, "0F 85 FC FF"},
+      {16, 0x100, {"JNZ $+4"}, 1, "0F 85 00 00"},
+      {16, 0x100, {"JNZ SHORT $-2"}, 1, "75 FC"},
       // A number is an absolute target.
       {16, 0x100, {"JE 120"}, 1, "0F 84 1C 00"},
       {16, 0x100, {"JE NOWHERE"}, 1, kFails, "undefined label 'NOWHERE'"},
@@ -90,7 +93,8 @@ TEST(Jump, JmpShortFarNearRegister) {
       {16, 0x100, {"SELF:", "JMP SELF"}, 2, "E9 FD FF"},
       {16, 0x100, {Fill(4), "@@", Fill(6), "JMP @B"}, 4, "E9 F7 FF"},
       {16, 0x100, {"JMP $0"}, 1, "EB 00"},
-      {16, 0x100, {"JMP $"}, 1, kFails, "number expected"},
+      {16, 0x100, {"JMP $"}, 1, "E9 FD FF"},
+      {16, 0x100, {"JMP SHORT $"}, 1, "EB FE"},
       {32, 0x100, {"JMP $80"}, 1, "EB 80"},
       // Numbers of every width are absolute targets.
       {16, 0x100, {"JMP 1234"}, 1, "E9 31 11"},
@@ -178,13 +182,13 @@ TEST(Jump, ForwardLoopOnFirstAndLaterCompilations) {
   }
 }
 
-// "@@" before any "@@" line names no line: every pass starts afresh, so no
-// "@@" of an earlier pass is taken for it, and the line fails.
+// "@B" before any "@@" line names no line, and no "@@" further down is
+// taken for it: the line fails.
 TEST(Jump, AnonymousLabelBeforeAnyAnonymousLine) {
   const CompiledProgram got = CompileProgram({"[ORG 100]", "JMP @B", "NOP", "@@", "NOP", "JMP @B"});
   EXPECT_TRUE(got.failed);
   EXPECT_EQ(got.failLine, 2u);
-  EXPECT_EQ(got.reason, "undefined label '@B'");
+  EXPECT_EQ(got.reason, "no anonymous label before this line");
   EXPECT_EQ(got.faults.size(), 1u);
   EXPECT_EQ(HexBytes(got.lines[5]), "E9 FC FF");
 }

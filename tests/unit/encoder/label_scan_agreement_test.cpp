@@ -1,23 +1,39 @@
 // The line scan prepares each line once and decides there which lines are
 // label lines. Step by step the same decision is: cut the line at its line
 // end, upper-case it, normalise it, then look for a first word that ends with
-// a colon or a second word PROC, DATA, LABEL or EQU. Both must find the same
-// label lines on generated sources with every kind of line, and every name
-// must resolve to the first line that declares it.
+// a colon or a second word PROC, DATA, LABEL or EQU, whose name is no
+// register and no mnemonic (those lines fail). Both must find the same label
+// lines on generated sources with every kind of line, and every name must
+// resolve to the first line that declares it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "encoder/assembler.h"
+#include "encoder/line_encoder.h"
+#include "operands/registers.h"
 #include "platform/memory.h"
 #include "text/text.h"
 
 namespace {
+
+// Words that cannot be names: registers, mnemonics and prefixes.
+bool Reserved(const std::string& word) {
+  static const std::set<std::string> kWords = [] {
+    std::set<std::string> words = {"LOCK", "REP", "REPE", "REPZ", "REPNE", "REPNZ"};
+    for (int32_t i = 0; MnemonicName(i) != nullptr; ++i) words.insert(MnemonicName(i));
+    return words;
+  }();
+  RegisterClass cls = kClassNone;
+  return kWords.count(word) != 0 ||
+         LookupRegisterWord(word.data(), static_cast<int32_t>(word.size()), &cls) != kNoRegister;
+}
 
 // The plain reading: a line that holds a NUL, or starts with anything but a
 // letter once normalised, declares nothing.
@@ -48,7 +64,7 @@ std::vector<int32_t> PlainScan(const std::string& source, std::map<std::string, 
                           (word + n == line.size() || line[word + n] == ' '));
       }
     }
-    if (!label) continue;
+    if (!label || Reserved(line.substr(0, firstEnd))) continue;
     labels.push_back(static_cast<int32_t>(i + 1));
     first.emplace(line.substr(0, firstEnd), static_cast<int32_t>(i + 1));
   }

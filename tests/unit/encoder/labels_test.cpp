@@ -85,14 +85,14 @@ TEST(Labels, LabelLinesNamesAndLookups) {
       "BAR PROCEDURE",             // 10
       "start: nop",                // 11: declared twice, the first wins
       "; a comment: not a label",  // 12
-      "NOTALABEL DB 1",            // 13
+      "DATUM DB 1",                // 13: names its data
       "\tTABBED:",                 // 14
       "A:B",                       // 15: label A, then an instruction
       "JMP START",                 // 16
   }));
   std::vector<int32_t> declared;
   for (const SymbolEntry& entry : a.names) declared.push_back(entry.Line);
-  EXPECT_EQ(declared, (std::vector<int32_t>{2, 3, 6, 7, 8, 14, 15}));
+  EXPECT_EQ(declared, (std::vector<int32_t>{2, 3, 6, 7, 8, 13, 14, 15}));
   // The second declaration of START fails on its own line.
   bool twice = false;
   for (const AssemblyFault& fault : a.result.Faults) twice = twice || (fault.Line == 11 && fault.Fault.Code == kFaultDefinedTwice);
@@ -102,7 +102,7 @@ TEST(Labels, LabelLinesNamesAndLookups) {
       {"JMP START", 2},      {"JMP  \tSTART", 2}, {"MOV SI,MSG", -1},   {"X MSG", 3},
       {"CALL MOV", -1},      {"LOOP LOOP1", 6},    {"CALL MAIN", 7},    {"JMP X", 8},
       {"JMP FOO", -1},       {"JMP BAR", -1},      {"JMP TABBED", 14},  {"JMP A", 15},
-      {"JMP NOTALABEL", -1}, {"JMP START+2", -1},  {"JMP", -1},         {"JMP start", -1},
+      {"JMP DATUM", 13}, {"JMP START+2", -1},  {"JMP", -1},         {"JMP start", -1},
       {"JMP B", -1},         {"JMP ", -1},         {"", -1},
   };
   for (const LookupCase& c : cases) EXPECT_EQ(LineOf(a, SecondWord(c.text)), c.line) << c.text;
@@ -188,7 +188,7 @@ TEST(Labels, FirstDeclarationWins) {
       std::string upper = name;
       for (char& c : upper) c = static_cast<char>(toupper(c));
       const uint32_t kind = next() % 7;
-      if (kind != 2 && kind != 3 && kind != 6) first.emplace(upper, i + 1);
+      if (kind != 3 && kind != 6) first.emplace(upper, i + 1);
       switch (kind) {
         case 0: source += name + ":\r\n"; break;
         case 1: source += "  " + name + " PROC\r\n"; break;

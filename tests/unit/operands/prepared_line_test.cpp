@@ -47,13 +47,32 @@ std::string Prepared(const std::string& line, bool keepCase = false, int32_t* fa
   return std::string(out.data());
 }
 
+// A ';' between quotes is text: the reading below sees it as another
+// character, and it is put back afterwards.
+constexpr char kQuotedSemicolon = '\x01';
+
+std::string MaskQuotedSemicolons(std::string text) {
+  char quote = 0;
+  bool comment = false;  // the rest of the line is comment
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') quote = 0, comment = false;
+    if (comment) continue;
+    if (quote != 0 && c == ';') c = kQuotedSemicolon;
+    else if (quote != 0 && c == quote) quote = 0;
+    else if (quote == 0 && (c == '\'' || c == '"')) quote = c;
+    else if (quote == 0 && c == ';') comment = true;
+  }
+  return text;
+}
+
 TEST(PreparedLine, AgreesWithFetchUpperCaseAndNormalize) {
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     const std::string source = GeneratedText(seed);
     std::vector<uint32_t> starts(source.size() + 2);
     const uint32_t count = IndexLineStarts(source.data(), static_cast<uint32_t>(source.size()), starts.data(),
                                            static_cast<uint32_t>(starts.size()));
-    std::vector<char> text(source.begin(), source.end());
+    const std::string masked = MaskQuotedSemicolons(source);
+    std::vector<char> text(masked.begin(), masked.end());
     text.resize(source.size() + 2048, 0);
     for (uint32_t n = 1; n <= count; ++n) {
       const int32_t room = static_cast<int32_t>(source.size()) + 16;
@@ -66,6 +85,7 @@ TEST(PreparedLine, AgreesWithFetchUpperCaseAndNormalize) {
       std::string want(plain.data(), static_cast<size_t>(kept));
       want = want.substr(0, std::strlen(want.c_str()));
       while (!want.empty() && want.back() == ' ') want.pop_back();
+      for (char& c : want) c = c == kQuotedSemicolon ? ';' : c;
       const size_t end = source.find_first_of("\r\n", starts[n - 1]);
       const std::string raw = source.substr(starts[n - 1], (end == std::string::npos ? source.size() : end) - starts[n - 1]);
       ASSERT_EQ(Prepared(raw), want) << "seed " << seed << " line " << n;
@@ -87,7 +107,10 @@ TEST(PreparedLine, Examples) {
       {"db 'Hi',\"yo\"\tx", false, "DB 'HI',\"YO\" X"},
       {"db 'Hi',\"yo\"\tx", true, "DB 'Hi',\"yo\" X"},
       {"db 'a\tb' ; c", true, "DB 'a b'"},
-      {"db 'a;b'", true, "DB 'a"},  // a comment starts at any ';'
+      {"db 'a;b' ; c", true, "DB 'a;b'"},  // a comment starts at a ';' outside quotes
+      {"db 'it''s;' ; c", false, "DB 'IT''S;'"},
+      {"mov al,';'", false, "MOV AL,';'"},
+      {"db \"a'b;\" ; x", false, "DB \"A'B;\""},
   };
   for (const Case& c : cases) {
     int32_t fault = -1;

@@ -19,6 +19,7 @@ struct AsmLineContext {
   CodeSize Code;
   uint32_t Origin;
   uint32_t Location;  // where the line's bytes go in the image
+  uint32_t ImageStart;  // the address of the image's first byte, once a line made it
   uint32_t AnonLabel;  // the address of the last '@@' line
   bool AnonSeen;       // a '@@' line has been passed in this pass
   // Which pass is running (1 or 2). Checks that depend on a label's address

@@ -33,6 +33,7 @@ enum LineFaultCode : int32_t {
   kFaultNoAnonymousAfter,      // no anonymous label after this line
   kFaultRegisterName,          // 'ES' is a register, not a label
   kFaultMnemonicName,          // 'NOP' is an instruction, not a label
+  kFaultMarkerName,            // 'B.' is a size letter, not a label
   kFaultNegativeCount,         // negative repeat count
   kFaultAlignment,             // alignment must be a power of two
   kFaultNotAnInstruction,      // not an instruction

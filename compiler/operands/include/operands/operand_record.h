@@ -61,6 +61,7 @@ struct OperandRecord {
 struct OperandScope {
   SymbolTable* Symbols;  // the assembly's names; nullptr for a line alone, which declares none
   uint32_t Address;      // the address of the line
+  uint32_t ImageStart;   // '$$': the address of the image's first byte
   uint32_t AnonLabel;    // the last '@@' line's address
   bool AnonSeen;         // a '@@' line stands above this one
   int32_t Pass;          // undefined names fail in pass 2 only

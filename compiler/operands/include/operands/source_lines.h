@@ -21,6 +21,7 @@ enum LineKind : uint8_t {
   kLineConstant,   // 'NAME EQU expression'
   kLineStatement,  // an instruction or a data line (after the label or '@@' on the line)
   kLineFaulty,     // fails as it stands
+  kLineEnd,        // 'END' or 'END label': the source ends here
 };
 
 // What a prepared line is.
@@ -33,9 +34,11 @@ struct LineShape {
 };
 
 // A label line's first word ends with a colon ('START:' or 'START: MOV AX,1'),
-// or its second word is PROC, DATA or LABEL; 'NAME EQU expression' declares a
-// constant. '@@' is the anonymous label. A line that starts with anything but
-// a letter, '[', '@' or ';' is no instruction.
+// or its second word is PROC, DATA or LABEL, or a data word ('COUNT DW 5'
+// names its data); 'NAME EQU expression' declares a constant; 'NAME ENDP'
+// declares nothing; 'END' ends the source. '@@' is the anonymous label. A
+// line that starts with anything but a letter, '[', '@' or ';' is no
+// instruction.
 LineShape ClassifyLine(const char* line);
 
 // What a line says about the case of quoted text: [CASE EXACT] keeps it from

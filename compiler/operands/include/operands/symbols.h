@@ -35,8 +35,15 @@ struct Symbol {
   ConstantMemo Memo;
 };
 
+// An '@@' line: where it stands and the address laid out for it.
+struct AnonymousLabel {
+  int32_t Line;  // 1-based over the whole assembly
+  uint32_t Address;
+};
+
 struct SymbolTable {
   std::vector<Symbol> Symbols;  // in order of declaration
+  std::vector<AnonymousLabel> Anonymous;  // every '@@' line, in order
   std::vector<char> Names;
   std::vector<int32_t> Slots;   // open addressing: 1 + the symbol's index, 0 free
   const char* Text;             // the kept text the expressions lie in
@@ -50,6 +57,12 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
 
 // The index of the symbol named by `length` characters at `name`, or -1.
 int32_t FindSymbol(const SymbolTable& table, const char* name, int32_t length);
+
+// The index in table.Anonymous of the last '@@' line at or before `line`
+// ('@B': an '@@' on the line itself stands before its instruction), or of the
+// first one after it ('@F'); -1 when there is none.
+int32_t AnonymousBefore(const SymbolTable& table, int32_t line);
+int32_t AnonymousAfter(const SymbolTable& table, int32_t line);
 
 inline const char* SymbolName(const SymbolTable& table, const Symbol& symbol) {
   return table.Names.data() + symbol.Name;

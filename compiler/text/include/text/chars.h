@@ -39,6 +39,23 @@ inline bool IsDigit(char c) { return HasClass(c, kCharDigit); }
 inline bool IsHexDigit(char c) { return HasClass(c, kCharHex); }
 inline char UpperOf(char c) { return HasClass(c, kCharLower) ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Quoted text at p (p[0] is its quote) runs to the next lone quote of the
+// same kind; a doubled quote inside stands for one quote ('it''s'). The
+// length up to and with the closing quote, or 0 when none comes before `end`
+// or a NUL.
+inline int32_t QuotedLength(const char* p, const char* end) {
+  const char quote = p[0];
+  for (const char* q = p + 1; q < end && *q != '\0'; ++q) {
+    if (*q != quote) continue;
+    if (q + 1 < end && q[1] == quote) {
+      ++q;
+      continue;
+    }
+    return static_cast<int32_t>(q - p + 1);
+  }
+  return 0;
+}
+
 // The first character at p that is not a blank (a NUL stops it).
 inline const char* SkipBlanks(const char* p) {
   while (IsBlank(*p)) ++p;
