@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "debugger/debugger.h"
 #include "machine/machine.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] SOURCE "
+    "usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] SOURCE "
     "[-- ARGS...]";
 
 const char kHelp[] =
@@ -98,7 +99,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       line.runFault = ReadRunOption(argc, argv, &i, line.runOptions, &value);
       if (line.runFault == RunOptionFault::kNotRunOption) return Fault(line, UsageFault::kUnknownOption, argument);
       if (line.runFault != RunOptionFault::kNone) return Fault(line, UsageFault::kRunOption, value);
-      line.run = line.run || line.runOptions.trace;  // --trace runs the program
+      line.run = line.run || line.runOptions.trace || line.runOptions.debug;  // --trace and --debug run the program
     }
   }
   if (line.source == nullptr) return Fault(line, UsageFault::kNoSource, nullptr);
@@ -143,5 +144,6 @@ void PrintHelp() {
   std::printf("%s\n", kUsage);
   std::fputs(kHelp, stdout);
   std::fputs(kRunOptionsHelp, stdout);
+  std::fputs(kHistoryHelp, stdout);
   std::fputs(kHelpRest, stdout);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "debug_source.h"
 #include "encoder/assembler.h"
 #include "listing.h"
 #include "platform/files.h"
@@ -85,6 +86,9 @@ int RunAssembled(const CommandLine& command, const AssemblyResult& result, const
                                 lines.data(),         static_cast<uint32_t>(lines.size()),
                                 result.Origin,        result.Code};
   const std::string arguments = JoinArguments(command.programArguments, command.programArgumentCount);
+  if (command.runOptions.debug) {
+    return DebugProgram(program, SourceMapOf(result, text), command.runOptions, arguments.c_str());
+  }
   return RunProgram(program, text, command.runOptions, arguments.c_str());
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "debug_terminal.h"
+#include "debugger/debugger.h"
 #include "machine/machine.h"
 #include "run_options.h"
 #include "runner.h"
@@ -22,7 +24,7 @@ constexpr int kExitCannotStart = 126;
 constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 1024 cylinders
 
 const char kUsage[] =
-    "usage: morvek-run [--trace] [--steps N] [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
+    "usage: morvek-run [--debug] [--trace] [--steps N] [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
     "       morvek-run --boot [--trace] [--steps N] [--screen] IMAGE";
 
 const char kHelp[] =
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argument, "--help") == 0) {
       std::printf("%s\n%s", kUsage, kHelp);
       std::fputs(kRunOptionsHelp, stdout);
+      std::fputs(kHistoryHelp, stdout);
       std::fputs(kServices, stdout);
       return 0;
     }
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
   program.Folder = folder;
   Machine& machine = gMachine;
   LoadMachine(machine, program);
-  const int status = RunWithTerminal(machine, name, options, nullptr);
+  const int status = options.debug ? DebugWithTerminal(machine, SourceMap{}) : RunWithTerminal(machine, name, options, nullptr);
   FreeMachine(machine);
   return status;
 }

@@ -15,7 +15,10 @@ const char kRunOptionsHelp[] =
     "  --dir DIR   the folder the program's files live in (default: the current\n"
     "              folder); names that leave it fail with DOS error 5\n"
     "  --screen    print the final 80x25 text screen when the run ends\n"
-    "  --boot      run a boot sector or disk image as a BIOS boots it\n";
+    "  --boot      run a boot sector or disk image as a BIOS boots it\n"
+    "  --debug     load the program into the debugger: its commands, one a line,\n"
+    "              come from standard input (? lists them), its answers go to\n"
+    "              standard output; the program gets no keyboard input\n";
 
 RunOptionFault ReadRunOption(int argc, char** argv, int* i, RunOptions& options, const char** argument) {
   const char* option = argv[*i];
@@ -26,6 +29,8 @@ RunOptionFault ReadRunOption(int argc, char** argv, int* i, RunOptions& options,
     options.screen = true;
   } else if (std::strcmp(option, "--boot") == 0) {
     options.boot = true;
+  } else if (std::strcmp(option, "--debug") == 0) {
+    options.debug = true;
   } else if (std::strcmp(option, "--steps") == 0) {
     *argument = value ? value : "";
     char* end = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The options of a run, the same for morvek-run and morvek-asm --run:
-// --trace, --steps N, --dir DIR, --screen, --boot.
+// --trace, --steps N, --dir DIR, --screen, --boot, --debug.
 #include <cstdint>
 #include <string>
 
@@ -8,6 +8,7 @@ struct RunOptions {
   bool trace;      // one line per executed instruction (or source line) on standard error
   bool screen;     // print the final text screen when the run ends
   bool boot;       // the image is a boot sector or disk image
+  bool debug;      // run the debugger's console on the program instead
   bool stepsGiven;
   uint64_t stepLimit;  // --steps N; 0 stands for no limit
   const char* folder;  // --dir DIR: the run folder (nullptr: the current folder)

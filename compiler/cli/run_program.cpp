@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "machine/machine.h"
+#include "debug_terminal.h"
 #include "runner.h"
+#include "source_as_written.h"
 
 namespace {
 
@@ -30,16 +32,19 @@ void DescribeLine(void* context, uint32_t line, uint32_t* offset, uint32_t* coun
   const LineOutput& out = source.Program->Lines[line - 1];
   *offset = out.address;
   *count = out.count;
-  // The line as written, its blanks at either end left out.
-  const SourceText& written = *source.Text;
-  uint32_t start = line <= written.LineStarts.size() ? written.LineStarts[line - 1] : written.Size;
-  uint32_t end = start;
-  while (end < written.Size && written.Text[end] != '\r' && written.Text[end] != '\n') ++end;
-  while (start < end && (written.Text[start] == ' ' || written.Text[start] == '\t')) ++start;
-  while (end > start && (written.Text[end - 1] == ' ' || written.Text[end - 1] == '\t')) --end;
-  const uint32_t length = std::min(end - start, room - 1);
-  std::memcpy(text, written.Text + start, length);
+  const std::string written = TrimmedSourceLine(*source.Text, line);
+  const size_t length = std::min<size_t>(written.size(), room - 1);
+  std::memcpy(text, written.data(), length);
   text[length] = 0;
+}
+
+void Load(const CompiledProgram& program, const RunOptions& options, const char* arguments) {
+  MachineProgram loaded = MachineProgramOf(program);
+  loaded.StepLimit = StepLimitOf(options);
+  loaded.Boot = options.boot;
+  loaded.CommandTail = arguments;
+  loaded.Folder = options.folder ? options.folder : ".";
+  LoadMachine(gMachine, loaded);
 }
 
 }  // namespace
@@ -47,15 +52,18 @@ void DescribeLine(void* context, uint32_t line, uint32_t* offset, uint32_t* coun
 int RunProgram(const CompiledProgram& program, const SourceText& text, const RunOptions& options,
                const char* arguments) {
   Machine& machine = gMachine;
-  MachineProgram loaded = MachineProgramOf(program);
-  loaded.StepLimit = StepLimitOf(options);
-  loaded.Boot = options.boot;
-  loaded.CommandTail = arguments;
-  loaded.Folder = options.folder ? options.folder : ".";
-  LoadMachine(machine, loaded);
+  Load(program, options, arguments);
   AssembledSource source{&program, &text};
   const RunSource lines{&source, RunLine, LineOf, DescribeLine};
   const int status = RunWithTerminal(machine, text.Name.c_str(), options, &lines);
   FreeMachine(machine);
+  return status;
+}
+
+int DebugProgram(const CompiledProgram& program, const SourceMap& map, const RunOptions& options,
+                 const char* arguments) {
+  Load(program, options, arguments);
+  const int status = DebugWithTerminal(gMachine, map);
+  FreeMachine(gMachine);
   return status;
 }

@@ -50,14 +50,9 @@ void PrintRegisters(FILE* out, const Machine& machine) {
                  r.EBX & 0xFFFF, r.ECX & 0xFFFF, r.EDX & 0xFFFF, r.ESI & 0xFFFF, r.EDI & 0xFFFF, r.EBP & 0xFFFF,
                  r.ESP & 0xFFFF);
   }
-  std::fprintf(out, " DS=%04X ES=%04X SS=%04X ", r.DS, r.ES, r.SS);
-  const struct {
-    uint32_t Bit;
-    const char* Set;
-    const char* Clear;
-  } kFlags[] = {{0x800, "OV", "NV"}, {0x400, "DN", "UP"}, {0x200, "EI", "DI"}, {0x80, "NG", "PL"},
-                {0x40, "ZR", "NZ"},  {0x10, "AC", "NA"},  {0x04, "PE", "PO"},  {0x01, "CY", "NC"}};
-  for (const auto& flag : kFlags) std::fprintf(out, " %s", (r.EFLAGS & flag.Bit) ? flag.Set : flag.Clear);
+  char flags[32] = {};
+  FormatMachineFlags(r.EFLAGS, flags, sizeof flags);
+  std::fprintf(out, " DS=%04X ES=%04X SS=%04X  %s", r.DS, r.ES, r.SS, flags);
 }
 
 void PrintTraceLine(FILE* out, const Machine& machine, const char* place, const uint8_t* bytes, uint32_t count,

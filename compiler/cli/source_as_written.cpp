@@ -49,3 +49,13 @@ void PrintSourceLine(FILE* out, const SourceText& text, uint32_t n) {
   while (end < text.Size && text.Text[end] != '\r' && text.Text[end] != '\n') ++end;
   std::fwrite(text.Text + start, 1, end - start, out);
 }
+
+std::string TrimmedSourceLine(const SourceText& text, uint32_t n) {
+  if (n == 0 || n > text.LineStarts.size()) return "";
+  uint32_t start = text.LineStarts[n - 1];
+  uint32_t end = start;
+  while (end < text.Size && text.Text[end] != '\r' && text.Text[end] != '\n') ++end;
+  while (start < end && (text.Text[start] == ' ' || text.Text[start] == '\t')) ++start;
+  while (end > start && (text.Text[end - 1] == ' ' || text.Text[end - 1] == '\t')) --end;
+  return std::string(text.Text + start, end - start);
+}

@@ -3,6 +3,7 @@
 // never changes it), and quoted in messages and the listing.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "encoder/assembler.h"
@@ -15,3 +16,7 @@ int32_t ReadWholeSource(const char* name, std::vector<char>& text);
 // Line n (1-based) of the text as written, up to its line end, written at
 // once; nothing for a line outside the text.
 void PrintSourceLine(FILE* out, const SourceText& text, uint32_t n);
+
+// Line n (1-based) as written, its blanks at either end left out; "" for a
+// line outside the text.
+std::string TrimmedSourceLine(const SourceText& text, uint32_t n);

@@ -65,6 +65,7 @@ struct UnicornCalls {
   decltype(&uc_context_save) SaveContext;
   decltype(&uc_context_restore) RestoreContext;
   decltype(&uc_context_free) FreeContext;
+  decltype(&uc_context_size) ContextSize;
   decltype(&uc_ctl) Control;
 };
 
@@ -93,6 +94,7 @@ bool OpenUnicorn() {
                      Resolve(library, "uc_context_save", &gUnicorn.SaveContext) &&
                      Resolve(library, "uc_context_restore", &gUnicorn.RestoreContext) &&
                      Resolve(library, "uc_context_free", &gUnicorn.FreeContext) &&
+                     Resolve(library, "uc_context_size", &gUnicorn.ContextSize) &&
                      Resolve(library, "uc_ctl", &gUnicorn.Control);
   opened = found ? 1 : -1;
   return found;
@@ -106,6 +108,7 @@ struct MachineEngine {
   // The run in progress.
   uint64_t Budget;
   uint64_t Executed;
+  uint64_t ExecutedBefore;  // by the run's earlier stretches
   uint64_t StayStart;  // linear; StayStart == StayEnd: no range
   uint64_t StayEnd;
   uint64_t LastAddress;  // linear address of the instruction last begun
@@ -360,6 +363,13 @@ bool Halts(MachineEngine& engine, Machine& machine, uint64_t address) {
   return true;
 }
 
+bool IsBreakpoint(const Machine& machine, uint64_t address) {
+  for (int32_t i = 0; i < machine.BreakpointCount; ++i) {
+    if (machine.Breakpoints[i] == address) return true;
+  }
+  return false;
+}
+
 void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
@@ -380,6 +390,10 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   const bool ranged = engine.StayStart < engine.StayEnd;
   if (ranged && engine.Executed > 0 && (address < engine.StayStart || address >= engine.StayEnd)) {
     EndRun(engine, kRunLeftRange, address);
+    return;
+  }
+  if (engine.Executed + engine.ExecutedBefore > 0 && IsBreakpoint(machine, address)) {
+    EndRun(engine, kRunAtBreakpoint, address);
     return;
   }
   if (engine.Executed >= engine.Budget || IsOutOfTime(engine, machine)) {
@@ -849,6 +863,7 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   if (machine.RunTimeLimitNs != 0) engine.StartedNs = NowNs();
   uint64_t executed = 0;
   for (;;) {
+    engine.ExecutedBefore = executed;
     const int32_t result = RunStretch(machine, budget - executed);
     if (result != kRunRenew && result != kRunResume) return result;
     executed += engine.Executed;
@@ -882,4 +897,117 @@ int32_t StopOffset(const Machine& machine) {
   }
   const uint64_t base = machine.Bits == 32 ? 0 : uint64_t{machine.Stop.Segment} << 4;
   return ImageOffset(machine, base + machine.Stop.Address);
+}
+
+bool WriteMachineRegisters(Machine& machine, const MachineRegisters& registers) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return false;
+  uc_engine* uc = machine.Engine->Uc;
+  const struct {
+    int Id;
+    uint32_t Value;
+  } general[] = {{UC_X86_REG_EAX, registers.EAX}, {UC_X86_REG_EBX, registers.EBX}, {UC_X86_REG_ECX, registers.ECX},
+                 {UC_X86_REG_EDX, registers.EDX}, {UC_X86_REG_ESI, registers.ESI}, {UC_X86_REG_EDI, registers.EDI},
+                 {UC_X86_REG_EBP, registers.EBP}, {UC_X86_REG_ESP, registers.ESP},
+                 {UC_X86_REG_EFLAGS, registers.EFLAGS}};
+  for (const auto& reg : general) WriteRegister(uc, reg.Id, reg.Value);
+  if (machine.Bits == 16) {
+    const struct {
+      int Id;
+      uint32_t Value;
+    } segments[] = {{UC_X86_REG_CS, registers.CS}, {UC_X86_REG_DS, registers.DS}, {UC_X86_REG_ES, registers.ES},
+                    {UC_X86_REG_SS, registers.SS}};
+    for (const auto& reg : segments) WriteRegister(uc, reg.Id, reg.Value & 0xFFFF);
+  }
+  WriteRegister(uc, UC_X86_REG_EIP, registers.EIP);
+  return true;
+}
+
+bool ReadMachineXmm(const Machine& machine, uint8_t xmm[8][16]) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return false;
+  for (int i = 0; i < 8; ++i) gUnicorn.ReadRegister(machine.Engine->Uc, UC_X86_REG_XMM0 + i, xmm[i]);
+  return true;
+}
+
+bool WriteMachineMemory(Machine& machine, uint64_t linear, const uint8_t* bytes, uint32_t size) {
+  uint8_t* guest = GuestBytes(machine, linear, size);
+  if (guest == nullptr) return false;
+  std::memcpy(guest, bytes, size);
+  // Code translated from these bytes is dropped, so it runs as now written.
+  if (machine.Engine != nullptr && machine.Engine->Uc != nullptr && size > 0) {
+    gUnicorn.Control(machine.Engine->Uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), linear, linear + size);
+  }
+  return true;
+}
+
+void FormatMachineFlags(uint32_t flags, char* dst, int32_t room) {
+  const struct {
+    uint32_t Bit;
+    const char* Set;
+    const char* Clear;
+  } kFlags[] = {{0x800, "OV", "NV"}, {0x400, "DN", "UP"}, {0x200, "EI", "DI"}, {0x80, "NG", "PL"},
+                {0x40, "ZR", "NZ"},  {0x10, "AC", "NA"},  {0x04, "PE", "PO"},  {0x01, "CY", "NC"}};
+  int32_t used = 0;
+  for (const auto& flag : kFlags) {
+    if (used + 3 >= room) break;
+    if (used > 0) dst[used++] = ' ';
+    std::memcpy(dst + used, (flags & flag.Bit) ? flag.Set : flag.Clear, 2);
+    used += 2;
+  }
+  if (room > 0) dst[used] = 0;
+}
+
+struct MachineCore {
+  uc_context* Context;
+  uint64_t Steps;
+  MachineStop Stop;
+  MachineConsole Console;
+  MachineDos Dos;
+  uint32_t InputUsed;
+  int32_t InputEnded;
+};
+
+MachineCore* SaveMachineCore(const Machine& machine) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return nullptr;
+  MachineCore* core = static_cast<MachineCore*>(std::calloc(1, sizeof(MachineCore)));
+  if (core == nullptr) return nullptr;
+  if (gUnicorn.AllocContext(machine.Engine->Uc, &core->Context) != UC_ERR_OK) {
+    std::free(core);
+    return nullptr;
+  }
+  gUnicorn.SaveContext(machine.Engine->Uc, core->Context);
+  core->Steps = machine.Steps;
+  core->Stop = machine.Stop;
+  core->Console = machine.Console;
+  core->Dos = machine.Dos;
+  core->InputUsed = machine.InputUsed;
+  core->InputEnded = machine.InputEnded;
+  return core;
+}
+
+bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
+  if (machine.Engine == nullptr) return false;
+  // A fresh emulator: nothing translated from memory as it was before.
+  if (!OpenEngine(machine, false)) return false;
+  gUnicorn.RestoreContext(machine.Engine->Uc, core.Context);
+  machine.Steps = core.Steps;
+  machine.Stop = core.Stop;
+  machine.Console = core.Console;
+  const MachineDos now = machine.Dos;
+  machine.Dos = core.Dos;
+  machine.Dos.Folder = now.Folder;
+  std::memcpy(machine.Dos.Handles, now.Handles, sizeof now.Handles);
+  machine.InputUsed = core.InputUsed < machine.InputSize ? core.InputUsed : machine.InputSize;
+  machine.InputEnded = core.InputEnded;
+  return true;
+}
+
+void FreeMachineCore(MachineCore* core) {
+  if (core == nullptr) return;
+  gUnicorn.FreeContext(core->Context);
+  std::free(core);
+}
+
+uint64_t MachineCoreBytes(const Machine& machine) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return sizeof(MachineCore);
+  return sizeof(MachineCore) + gUnicorn.ContextSize(machine.Engine->Uc);
 }

@@ -152,6 +152,10 @@ struct MachineDisk {
 
 struct MachineEngine;  // the emulator's own state, known to the emulator's file only
 
+// Where a run pauses for a debugger: before an instruction at one of these
+// linear addresses, once at least one instruction has run.
+constexpr int32_t kMachineBreakpoints = 64;
+
 struct Machine {
   MachineEngine* Engine;
   int32_t Bits;
@@ -175,6 +179,8 @@ struct Machine {
   MachineConsole Console;
   MachineDos Dos;
   MachineDisk Disk;
+  uint64_t Breakpoints[kMachineBreakpoints];
+  int32_t BreakpointCount;
 };
 
 // What RunMachine returns.
@@ -183,6 +189,7 @@ constexpr int32_t kRunBudgetUsed = 2;   // the budget is spent; run again to go 
 constexpr int32_t kRunLeftRange = 3;    // the next instruction lies outside the range
 constexpr int32_t kRunOutputFull = 4;   // drain the output, then run again
 constexpr int32_t kRunNeedsInput = 5;   // give input, say there is none now, or end it; then run again
+constexpr int32_t kRunAtBreakpoint = 6; // the next instruction is at one of machine.Breakpoints
 
 // Sets up a fresh machine (the record is overwritten). When the program
 // cannot run at all, Stop says why; FreeMachine is due either way.
@@ -198,6 +205,14 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
 
 // The registers as they are between runs.
 MachineRegisters ReadMachineRegisters(const Machine& machine);
+// Sets them between runs. The segment registers are only written in real
+// mode (flat 32-bit code keeps its selectors). False without a processor.
+bool WriteMachineRegisters(Machine& machine, const MachineRegisters& registers);
+// XMM0-XMM7, 16 bytes each, lowest byte first; false without a processor.
+bool ReadMachineXmm(const Machine& machine, uint8_t xmm[8][16]);
+// Writes guest memory between runs (code written over runs as written);
+// false when the bytes are not all there.
+bool WriteMachineMemory(Machine& machine, uint64_t linear, const uint8_t* bytes, uint32_t size);
 // The image offset of the next instruction; -1 when it lies outside the image.
 int32_t NextInstructionOffset(const Machine& machine);
 // The image offset of the instruction a stop concerns; -1 when outside.
@@ -223,6 +238,24 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room);
 // Ends the run from outside, between runs (the output could not be written);
 // `error` is the errno.
 void StopMachineForOutput(Machine& machine, int32_t error);
+
+// The flags as DEBUG shows them: "NV UP EI PL NZ NA PO NC" (dst: 24 bytes
+// or more).
+void FormatMachineFlags(uint32_t flags, char* dst, int32_t room);
+
+// What a machine holds between runs besides its memory and its output
+// buffers: every register of the processor, the step count, the stop, the
+// console's and DOS's records. Saved and restored, it takes a machine back
+// to that moment together with its memory. Open files are the host's: a
+// restore keeps the handles as they are now.
+struct MachineCore;
+// nullptr when the machine has no processor or no room is left.
+MachineCore* SaveMachineCore(const Machine& machine);
+// False when the processor could not be set up again (machine.Stop says why).
+bool RestoreMachineCore(Machine& machine, const MachineCore& core);
+void FreeMachineCore(MachineCore* core);
+// The bytes one saved core takes.
+uint64_t MachineCoreBytes(const Machine& machine);
 
 // The screen as it stands: 25 rows of 80 characters (code page 437).
 // Returns false when the machine has no text screen (32-bit programs).

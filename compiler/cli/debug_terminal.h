@@ -1,0 +1,10 @@
+#pragma once
+// The debugger's console on the terminal: a prompt, commands one a line from
+// standard input, answers on standard output. Shared by morvek-run --debug
+// and morvek-asm --debug.
+#include "debugger/source_map.h"
+#include "machine/machine.h"
+
+// Runs the console on a loaded machine until Q or the end of input;
+// returns the exit status (0).
+int DebugWithTerminal(Machine& machine, const SourceMap& source);

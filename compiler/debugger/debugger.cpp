@@ -1,0 +1,196 @@
+#include "debugger/debugger.h"
+
+#include <algorithm>
+
+#include "machine/disassembly.h"
+
+namespace {
+
+// The program's output since the last look, into the debugger's record.
+void CollectOutput(Debugger& debugger) {
+  for (MachineOutput* out : {&debugger.Target->Output, &debugger.Target->ErrorOutput}) {
+    debugger.Output.append(reinterpret_cast<const char*>(out->Bytes), out->Count);
+    out->Count = 0;
+  }
+}
+
+// The machine's breakpoints: the debugger's, and `extra` when not 0.
+void ArmBreakpoints(Debugger& debugger, bool withOwn, uint64_t extra) {
+  Machine& machine = *debugger.Target;
+  machine.BreakpointCount = 0;
+  if (withOwn) {
+    for (const Breakpoint& breakpoint : debugger.Breakpoints) {
+      machine.Breakpoints[machine.BreakpointCount++] = breakpoint.Linear;
+    }
+  }
+  if (extra != 0) machine.Breakpoints[machine.BreakpointCount++] = extra;
+}
+
+bool IsArmed(const Machine& machine, uint64_t linear) {
+  for (int32_t i = 0; i < machine.BreakpointCount; ++i) {
+    if (machine.Breakpoints[i] == linear) return true;
+  }
+  return false;
+}
+
+// Runs at most `budget` instructions, taking checkpoints on the way, until
+// the budget is spent, a breakpoint is reached or the machine stops.
+int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
+  Machine& machine = *debugger.Target;
+  const uint64_t start = machine.Steps;
+  const uint64_t end = start + budget;
+  for (;;) {
+    const uint64_t lastCheckpoint =
+        debugger.History.Checkpoints.empty() ? 0 : debugger.History.Checkpoints.back().Steps;
+    const uint64_t nextCheckpoint = lastCheckpoint + kCheckpointSteps;
+    const uint64_t stretchEnd = std::min(end, std::max(nextCheckpoint, machine.Steps + 1));
+    const int32_t result = RunMachine(machine, stretchEnd - machine.Steps, 0, 0);
+    CollectOutput(debugger);
+    if (machine.Steps >= nextCheckpoint && machine.Stop.Kind == kStopNone) {
+      TakeCheckpoint(debugger.History, machine, debugger.Output.size());
+    }
+    if (result == kRunStopped || result == kRunAtBreakpoint) return result;
+    if (result == kRunNeedsInput) EndMachineInput(machine);
+    if (machine.Steps >= end) return kRunBudgetUsed;
+    // A stretch that ended at a checkpoint ended before a breakpoint the
+    // next one would pass over, having run none yet.
+    if (machine.Steps > start && IsArmed(machine, NextInstructionAddress(machine))) return kRunAtBreakpoint;
+  }
+}
+
+DebugEnd EndOf(int32_t result) {
+  if (result == kRunStopped) return DebugEnd::kStopped;
+  return result == kRunAtBreakpoint ? DebugEnd::kBreakpoint : DebugEnd::kDone;
+}
+
+bool IsPrefix(uint8_t byte) {
+  switch (byte) {
+    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
+    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the instruction is one that P completes whole: a CALL, an INT, a
+// LOOP or a string instruction with a REP prefix.
+bool IsSteppedOver(const uint8_t* bytes, uint32_t count) {
+  bool repeated = false;
+  uint32_t i = 0;
+  while (i < count && IsPrefix(bytes[i])) repeated = repeated || bytes[i] == 0xF2 || bytes[i] == 0xF3, ++i;
+  if (i >= count) return false;
+  const uint8_t opcode = bytes[i];
+  const uint8_t reg = i + 1 < count ? static_cast<uint8_t>((bytes[i + 1] >> 3) & 7) : 0;
+  const bool isString = (opcode >= 0xA4 && opcode <= 0xA7) || (opcode >= 0xAA && opcode <= 0xAF) ||
+                        (opcode >= 0x6C && opcode <= 0x6F);
+  return opcode == 0xE8 || opcode == 0x9A || (opcode == 0xFF && (reg == 2 || reg == 3)) || opcode == 0xCD ||
+         opcode == 0xCC || opcode == 0xCE || (opcode >= 0xE0 && opcode <= 0xE2) || (repeated && isString);
+}
+
+}  // namespace
+
+const char kHistoryHelp[] =
+    "BACK undoes at least the last 131072 instructions; the history takes two copies\n"
+    "of the program's memory (1 MiB for a DOS program) and at most 64 MiB of\n"
+    "changes besides.\n";
+
+void StartDebugger(Debugger& debugger, Machine& machine, const SourceMap& source) {
+  debugger.Target = &machine;
+  debugger.Source = &source;
+  debugger.Breakpoints.clear();
+  debugger.Output.clear();
+  EndMachineInput(machine);
+  TakeCheckpoint(debugger.History, machine, 0);
+}
+
+void EndDebugger(Debugger& debugger) { FreeHistory(debugger.History); }
+
+DebugEnd StepInto(Debugger& debugger, uint64_t count) {
+  ArmBreakpoints(debugger, false, 0);
+  return EndOf(RunDebugged(debugger, count));
+}
+
+DebugEnd StepOver(Debugger& debugger) {
+  Machine& machine = *debugger.Target;
+  const uint64_t at = NextInstructionAddress(machine);
+  uint8_t bytes[16] = {};
+  uint32_t count = 0;
+  while (count < 15 && MachineMemory(machine, at + count, 1) != nullptr) bytes[count] = *MachineMemory(machine, at + count, 1), ++count;
+  char text[96] = {};
+  const int32_t length = DisassembleInstruction(bytes, count, machine.Bits, at, text, sizeof text);
+  if (length <= 0 || !IsSteppedOver(bytes, static_cast<uint32_t>(length))) return StepInto(debugger, 1);
+  ArmBreakpoints(debugger, true, at + static_cast<uint32_t>(length));
+  const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps);
+  if (result == kRunAtBreakpoint && NextInstructionAddress(machine) == at + static_cast<uint32_t>(length)) {
+    return BreakpointHere(debugger) >= 0 ? DebugEnd::kBreakpoint : DebugEnd::kDone;
+  }
+  return EndOf(result);
+}
+
+DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place) {
+  Machine& machine = *debugger.Target;
+  ArmBreakpoints(debugger, true, hasPlace ? place : 0);
+  const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps);
+  if (result == kRunAtBreakpoint && hasPlace && NextInstructionAddress(machine) == place) {
+    return BreakpointHere(debugger) >= 0 ? DebugEnd::kBreakpoint : DebugEnd::kDone;
+  }
+  return EndOf(result);
+}
+
+uint64_t StepBack(Debugger& debugger, uint64_t count) {
+  Machine& machine = *debugger.Target;
+  const uint64_t now = machine.Steps;
+  const uint64_t oldest = OldestStep(debugger.History);
+  const uint64_t target = now - std::min(count, now - std::min(now, oldest));
+  if (target == now) return 0;
+  uint64_t outputSize = 0;
+  if (!RestoreCheckpoint(debugger.History, machine, target, &outputSize)) return 0;
+  debugger.Output.resize(std::min<uint64_t>(outputSize, debugger.Output.size()));
+  ArmBreakpoints(debugger, false, 0);
+  if (machine.Steps < target) RunDebugged(debugger, target - machine.Steps);
+  return now - machine.Steps;
+}
+
+void NoteEdit(Debugger& debugger) {
+  TakeCheckpoint(debugger.History, *debugger.Target, debugger.Output.size());
+}
+
+int32_t BreakpointHere(const Debugger& debugger) {
+  const uint64_t at = NextInstructionAddress(*debugger.Target);
+  for (size_t i = 0; i < debugger.Breakpoints.size(); ++i) {
+    if (debugger.Breakpoints[i].Linear == at) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+int32_t AddBreakpoint(Debugger& debugger, const Breakpoint& breakpoint) {
+  for (size_t i = 0; i < debugger.Breakpoints.size(); ++i) {
+    if (debugger.Breakpoints[i].Linear == breakpoint.Linear) return static_cast<int32_t>(i);
+  }
+  if (debugger.Breakpoints.size() >= static_cast<size_t>(kMaxBreakpoints)) return -1;
+  debugger.Breakpoints.push_back(breakpoint);
+  return static_cast<int32_t>(debugger.Breakpoints.size() - 1);
+}
+
+bool ToggleBreakpoint(Debugger& debugger, const Breakpoint& breakpoint) {
+  for (size_t i = 0; i < debugger.Breakpoints.size(); ++i) {
+    if (debugger.Breakpoints[i].Linear == breakpoint.Linear) {
+      debugger.Breakpoints.erase(debugger.Breakpoints.begin() + static_cast<std::ptrdiff_t>(i));
+      return false;
+    }
+  }
+  return AddBreakpoint(debugger, breakpoint) >= 0;
+}
+
+uint32_t LineAtAddress(const Debugger& debugger, uint64_t linear) {
+  const Machine& machine = *debugger.Target;
+  if (linear < machine.ImageStart || linear - machine.ImageStart >= machine.ImageSize) return 0;
+  return LineAtOffset(*debugger.Source, static_cast<uint32_t>(linear - machine.ImageStart));
+}
+
+uint64_t AddressOfLine(const Debugger& debugger, uint32_t line, uint32_t* codeLine) {
+  uint32_t offset = 0;
+  *codeLine = CodeLineFrom(*debugger.Source, line, &offset);
+  return *codeLine == 0 ? 0 : uint64_t{debugger.Target->ImageStart} + offset;
+}

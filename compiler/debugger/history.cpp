@@ -1,0 +1,148 @@
+#include "debugger/history.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kPage = 0x1000;
+
+uint64_t MemorySize(const Machine& machine) {
+  uint64_t size = 0;
+  for (int32_t i = 0; i < machine.RegionCount; ++i) size += machine.Regions[i].Size;
+  return size;
+}
+
+void CopyMemory(const Machine& machine, std::vector<uint8_t>& dst) {
+  dst.resize(MemorySize(machine));
+  uint64_t at = 0;
+  for (int32_t i = 0; i < machine.RegionCount; ++i) {
+    std::memcpy(dst.data() + at, machine.Regions[i].Host, machine.Regions[i].Size);
+    at += machine.Regions[i].Size;
+  }
+}
+
+void PutMemory(Machine& machine, const std::vector<uint8_t>& src) {
+  uint64_t at = 0;
+  for (int32_t i = 0; i < machine.RegionCount && at + machine.Regions[i].Size <= src.size(); ++i) {
+    std::memcpy(machine.Regions[i].Host, src.data() + at, machine.Regions[i].Size);
+    at += machine.Regions[i].Size;
+  }
+}
+
+void ApplyPages(const Checkpoint& checkpoint, std::vector<uint8_t>& memory) {
+  for (size_t i = 0; i < checkpoint.Pages.size(); ++i) {
+    std::memcpy(memory.data() + uint64_t{checkpoint.Pages[i]} * kPage, checkpoint.Bytes.data() + i * kPage, kPage);
+  }
+}
+
+// The pages of the machine's memory that differ from `before`, into
+// `checkpoint` (a page already there takes the new contents), and `before`
+// brought up to date.
+void CollectChanges(const Machine& machine, std::vector<uint8_t>& before, Checkpoint& checkpoint) {
+  uint64_t at = 0;
+  for (int32_t r = 0; r < machine.RegionCount; ++r) {
+    const MachineRegion& region = machine.Regions[r];
+    for (uint32_t offset = 0; offset + kPage <= region.Size; offset += kPage, at += kPage) {
+      uint8_t* kept = before.data() + at;
+      const uint8_t* now = region.Host + offset;
+      if (std::memcmp(kept, now, kPage) == 0) continue;
+      std::memcpy(kept, now, kPage);
+      const uint32_t page = static_cast<uint32_t>(at / kPage);
+      size_t slot = 0;
+      while (slot < checkpoint.Pages.size() && checkpoint.Pages[slot] != page) ++slot;
+      if (slot == checkpoint.Pages.size()) {
+        checkpoint.Pages.push_back(page);
+        checkpoint.Bytes.resize(checkpoint.Bytes.size() + kPage);
+      }
+      std::memcpy(checkpoint.Bytes.data() + slot * kPage, now, kPage);
+    }
+    at += region.Size % kPage;
+  }
+}
+
+uint64_t ChangeBytesOf(const Checkpoint& checkpoint, uint64_t coreBytes) {
+  return checkpoint.Bytes.size() + checkpoint.Pages.size() * sizeof(uint32_t) + coreBytes;
+}
+
+// Drops the oldest checkpoint: the next one becomes the base.
+void DropOldest(DebugHistory& history) {
+  Checkpoint& next = history.Checkpoints[1];
+  ApplyPages(next, history.Oldest);
+  history.ChangeBytes -= ChangeBytesOf(history.Checkpoints[0], history.CoreBytes) + next.Bytes.size() +
+                         next.Pages.size() * sizeof(uint32_t);
+  next.Pages.clear();
+  next.Bytes.clear();
+  FreeMachineCore(history.Checkpoints[0].Core);
+  history.Checkpoints.erase(history.Checkpoints.begin());
+}
+
+}  // namespace
+
+bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize) {
+  MachineCore* core = SaveMachineCore(machine);
+  if (core == nullptr) return false;
+  history.CoreBytes = MachineCoreBytes(machine);
+  if (history.Checkpoints.size() == 1 && history.Checkpoints[0].Steps == machine.Steps) FreeHistory(history);
+  if (history.Checkpoints.empty()) {
+    CopyMemory(machine, history.Oldest);
+    history.Newest = history.Oldest;
+    history.Checkpoints.push_back(Checkpoint{machine.Steps, core, outputSize, {}, {}});
+    history.ChangeBytes = history.CoreBytes;
+    return true;
+  }
+  Checkpoint& last = history.Checkpoints.back();
+  if (last.Steps == machine.Steps) {
+    // An edit between steps: the last checkpoint takes it in.
+    history.ChangeBytes -= ChangeBytesOf(last, 0);
+    CollectChanges(machine, history.Newest, last);
+    history.ChangeBytes += ChangeBytesOf(last, 0);
+    FreeMachineCore(last.Core);
+    last.Core = core;
+    last.OutputSize = outputSize;
+    return true;
+  }
+  Checkpoint checkpoint{machine.Steps, core, outputSize, {}, {}};
+  CollectChanges(machine, history.Newest, checkpoint);
+  history.ChangeBytes += ChangeBytesOf(checkpoint, history.CoreBytes);
+  history.Checkpoints.push_back(std::move(checkpoint));
+  while (history.Checkpoints.size() > 2 &&
+         (history.Checkpoints[1].Steps + kHistorySteps <= machine.Steps || history.ChangeBytes > kHistoryBytes)) {
+    DropOldest(history);
+  }
+  return true;
+}
+
+bool RestoreCheckpoint(DebugHistory& history, Machine& machine, uint64_t target, uint64_t* outputSize) {
+  size_t chosen = history.Checkpoints.size();
+  while (chosen > 0 && history.Checkpoints[chosen - 1].Steps > target) --chosen;
+  if (chosen == 0) return false;
+  const size_t keep = chosen;
+  std::vector<uint8_t>& memory = history.Newest;
+  memory = history.Oldest;
+  for (size_t i = 1; i < keep; ++i) ApplyPages(history.Checkpoints[i], memory);
+  while (history.Checkpoints.size() > keep) {
+    history.ChangeBytes -= ChangeBytesOf(history.Checkpoints.back(), history.CoreBytes);
+    FreeMachineCore(history.Checkpoints.back().Core);
+    history.Checkpoints.pop_back();
+  }
+  PutMemory(machine, memory);
+  const Checkpoint& checkpoint = history.Checkpoints.back();
+  *outputSize = checkpoint.OutputSize;
+  return RestoreMachineCore(machine, *checkpoint.Core);
+}
+
+uint64_t OldestStep(const DebugHistory& history) {
+  return history.Checkpoints.empty() ? 0 : history.Checkpoints.front().Steps;
+}
+
+uint64_t HistoryBytes(const DebugHistory& history) {
+  return history.Oldest.size() + history.Newest.size() + history.ChangeBytes;
+}
+
+void FreeHistory(DebugHistory& history) {
+  for (Checkpoint& checkpoint : history.Checkpoints) FreeMachineCore(checkpoint.Core);
+  history.Checkpoints.clear();
+  history.Oldest.clear();
+  history.Newest.clear();
+  history.ChangeBytes = 0;
+}

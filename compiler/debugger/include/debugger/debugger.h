@@ -1,0 +1,77 @@
+#pragma once
+// The debugger's core on a loaded machine: breakpoints, stepping into and
+// over instructions, running to a place, and going back. Whatever the
+// program writes collects in Output, in order; the program reads no input
+// (a read ends it with "no input"), so that every run from a checkpoint is
+// the run it was.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "debugger/history.h"
+#include "debugger/source_map.h"
+#include "machine/machine.h"
+
+// A breakpoint at a linear address; the line the address starts, if any.
+struct Breakpoint {
+  uint64_t Linear;
+  uint32_t Segment;  // 16-bit code: where it was set, for showing it
+  uint32_t Offset;
+  uint32_t Line;
+};
+
+constexpr int32_t kMaxBreakpoints = kMachineBreakpoints - 1;  // one is kept for stepping over
+
+struct Debugger {
+  Machine* Target;
+  const SourceMap* Source;  // never nullptr; empty without a source
+  std::vector<Breakpoint> Breakpoints;
+  DebugHistory History;
+  std::string Output;  // what the program wrote (standard output and error)
+};
+
+// How a step or run ended.
+enum class DebugEnd {
+  kDone,        // the steps asked for, or the place asked for, are reached
+  kBreakpoint,  // a breakpoint was reached (Debugger's HitBreakpoint says which)
+  kStopped,     // the machine stopped (machine.Stop says why)
+};
+
+// Sets up the debugger on a loaded machine and takes the first checkpoint.
+void StartDebugger(Debugger& debugger, Machine& machine, const SourceMap& source);
+void EndDebugger(Debugger& debugger);
+
+// T: runs `count` instructions, into calls and interrupts; breakpoints are
+// passed over.
+DebugEnd StepInto(Debugger& debugger, uint64_t count);
+// P: one instruction, or a CALL, an INT, a LOOP or a REP string instruction
+// whole (it ends at the instruction after it, or at a breakpoint).
+DebugEnd StepOver(Debugger& debugger);
+// G: runs to a breakpoint, to `place` (a linear address) when `hasPlace`,
+// or to the end.
+DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place);
+// BACK: undoes up to `count` instructions: registers, memory and output are
+// as they were then. Returns how many were undone (fewer when the history
+// does not reach that far).
+uint64_t StepBack(Debugger& debugger, uint64_t count);
+// After R or E changed the machine between steps: going back returns to
+// this state, not to the one before the change.
+void NoteEdit(Debugger& debugger);
+
+// The breakpoint at the next instruction; -1 when none is there.
+int32_t BreakpointHere(const Debugger& debugger);
+// Adds a breakpoint (one already at the address is kept); its index, or -1
+// when all kMaxBreakpoints are in use.
+int32_t AddBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);
+// Removes the breakpoint at `linear`, or adds one there; true when one is
+// there afterwards.
+bool ToggleBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);
+
+// The source line of the instruction at `linear`; 0 when none made it.
+uint32_t LineAtAddress(const Debugger& debugger, uint64_t linear);
+// Linear address of line `line`'s first byte (the next line that made
+// bytes, when that one made none); 0 for its line when there is none.
+uint64_t AddressOfLine(const Debugger& debugger, uint32_t line, uint32_t* codeLine);
+
+// The history's memory bound for --help.
+extern const char kHistoryHelp[];

@@ -1,0 +1,46 @@
+#pragma once
+// The way back: checkpoints of the whole machine every kCheckpointSteps
+// instructions, each holding only the memory pages that changed since the
+// one before, over a copy of the memory at the oldest. Going back restores
+// the latest checkpoint at or before the target and runs forward again to
+// it; the program's runs are repeatable (it gets no input), so that lands
+// on the very state it had. Old checkpoints are dropped once kHistorySteps
+// instructions lie after them, or when the changes pass kHistoryBytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+constexpr uint64_t kCheckpointSteps = 4096;
+constexpr uint64_t kHistorySteps = 131072;          // at least this far back
+constexpr uint64_t kHistoryBytes = uint64_t{64} << 20;  // changed pages and processor states
+
+struct Checkpoint {
+  uint64_t Steps;
+  MachineCore* Core;
+  uint64_t OutputSize;          // the program's output so far
+  std::vector<uint32_t> Pages;  // pages (over the regions in order) that differ from the checkpoint before
+  std::vector<uint8_t> Bytes;   // their contents here, one page each
+};
+
+struct DebugHistory {
+  std::vector<uint8_t> Oldest;  // the memory at the first checkpoint
+  std::vector<uint8_t> Newest;  // the memory at the last one
+  std::vector<Checkpoint> Checkpoints;
+  uint64_t ChangeBytes;         // what the checkpoints' pages and cores take
+  uint64_t CoreBytes;           // one core
+};
+
+// A checkpoint of the machine as it stands, with `outputSize` bytes of
+// output; one at the same step as the last replaces it (an edit between
+// steps). False when no room was left (the history then ends here).
+bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize);
+// Restores the latest checkpoint at or before step `target` and drops the
+// later ones; its output size in *outputSize. False when there is none.
+bool RestoreCheckpoint(DebugHistory& history, Machine& machine, uint64_t target, uint64_t* outputSize);
+// The first step the history can go back to.
+uint64_t OldestStep(const DebugHistory& history);
+// The memory the history takes now.
+uint64_t HistoryBytes(const DebugHistory& history);
+void FreeHistory(DebugHistory& history);

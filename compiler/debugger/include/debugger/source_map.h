@@ -1,0 +1,38 @@
+#pragma once
+// How a program's bytes map to its source: which line made the bytes at an
+// image offset, where a line's bytes start, where a label points, and each
+// line as written. The debugger asks only this; whoever assembled the
+// program fills it in (a program without source leaves it empty).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The bytes line `Line` made: `Count` of them from image offset `Offset`.
+struct SourceLineBytes {
+  uint32_t Line;
+  uint32_t Offset;
+  uint32_t Count;
+};
+
+// A label and its run-time address (the offset in its segment in 16-bit
+// code, the linear address in 32-bit code).
+struct SourceLabel {
+  std::string Name;
+  uint32_t Address;
+};
+
+struct SourceMap {
+  std::vector<SourceLineBytes> Lines;  // the lines that made bytes, in image order
+  std::vector<SourceLabel> Labels;
+  std::vector<std::string> Texts;      // line N as written at N - 1, blanks at either end cut
+};
+
+// The line whose bytes hold image offset `offset`; 0 when none does.
+uint32_t LineAtOffset(const SourceMap& map, uint32_t offset);
+// The first line from `line` on that made bytes (a blank or comment line
+// stands for the code after it), and its first offset; 0 when there is none.
+uint32_t CodeLineFrom(const SourceMap& map, uint32_t line, uint32_t* offset);
+// A label's address by its name, in any case; false when there is none.
+bool LabelAddress(const SourceMap& map, const std::string& name, uint32_t* address);
+// Line N as written; "" when the map does not have it.
+const char* LineText(const SourceMap& map, uint32_t line);
