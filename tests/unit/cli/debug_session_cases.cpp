@@ -1,0 +1,203 @@
+// The debugger's console as a process: scripted sessions (commands in on
+// standard input, the session out on standard output) on a program with a
+// CALL, a LOOP, INT 21h and a data table, on a 32-bit program, and on a .com
+// file nasm built, which has no source.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "file_bytes.h"
+#include "reference.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Runs `program` (morvek-asm or morvek-run) with --debug on `file`, the
+// commands as standard input; its standard output.
+std::string Session(const TempDir& dir, const char* program, const std::string& file, const std::string& commands,
+                    int* exitCode) {
+  WriteAll(dir / "commands.txt", commands);
+  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/" + program) + " --debug " + Quote(file) +
+                              " <" + Quote(dir / "commands.txt") + " >" + Quote(dir / "out.txt") + " 2>" +
+                              Quote(dir / "err.txt");
+  const int status = std::system(command.c_str());
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ReadAll(dir / "out.txt");
+}
+
+// Whether every one of `lines` is a whole line of `out`, in this order.
+::testing::AssertionResult HasLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    size_t found = std::string::npos;
+    for (size_t from = at; (from = out.find(line, from)) != std::string::npos; ++from) {
+      const bool starts = from == 0 || out[from - 1] == '\n';
+      const bool ends = from + line.size() == out.size() || out[from + line.size()] == '\n';
+      if (starts && ends) {
+        found = from;
+        break;
+      }
+    }
+    if (found == std::string::npos) return ::testing::AssertionFailure() << "no line '" << line << "' after offset " << at;
+    at = found + line.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Lines 2-17; the labels' addresses: start 0100, again 0109, double 011B,
+// msg 011E, x 0121, table 0123.
+const char kProgram[] =
+    "[ORG 100]\n"
+    "start:  mov ax,1\n"
+    "        call double\n"
+    "        mov cx,3\n"
+    "again:  inc ax\n"
+    "        loop again\n"
+    "        mov [x],ax\n"
+    "        mov dx,msg\n"
+    "        mov ah,9\n"
+    "        int 21\n"
+    "        mov ax,4C00\n"
+    "        int 21\n"
+    "double: add ax,ax\n"
+    "        ret\n"
+    "msg     db 'Hi$'\n"
+    "x       dw 0\n"
+    "table   db 1,2,3,4,5,6,7,8,9,0A,0B,0C,0D,0E,0F,10,11\n";
+
+const char kSegments[] = "DS=1000  ES=1000  SS=1000  CS=1000  ";
+
+struct SessionCase {
+  const char* what;
+  const char* commands;
+  std::vector<std::string> lines;  // whole lines of the session, in this order
+};
+
+TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
+  TempDir dir;
+  const std::string source = dir / "prog.asm";
+  WriteAll(source, kProgram);
+  const std::string segments = kSegments;
+  const SessionCase cases[] = {
+      {"R after loading: DEBUG's layout, then the next instruction under its source line",
+       "R\n",
+       {"-R", "AX=0000  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000",
+        segments + "IP=0100   NV UP EI PL NZ NA PO NC", "; 2: start:  mov ax,1", "1000:0100 B80100         mov ax, 0x01"}},
+      {"T steps into the CALL",
+       "T 2\n",
+       {"AX=0001  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000", "; 3: call double",
+        "AX=0001  BX=0000  CX=0000  DX=0000  SP=FFFC  BP=0000  SI=0000  DI=0000", "; 13: double: add ax,ax"}},
+      {"P runs the CALL whole",
+       "T\nP\n",
+       {"-P", "AX=0002  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000",
+        segments + "IP=0106   NV UP EI PL NZ NA PO NC"}},
+      {"P runs the LOOP whole and INT 21h with its output",
+       "G :6\nP\nG :10\nP\n",
+       {"-G :6", "; 6: loop again", "-P", "AX=0005  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000",
+        "-P", "HI", segments + "IP=0116   NV UP EI PL NZ NA PE NC"}},
+      {"G to a label and to a source line; G to the end",
+       "G again\nG :8\nG\n",
+       {"-G again", segments + "IP=0109   NV UP EI PL NZ NA PO NC", "-G :8",
+        "AX=0005  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000", "; 8: mov dx,msg", "-G", "HI",
+        "Program ended with exit code 0"}},
+      {"B, BL and BC: a breakpoint stops G and is said; a cleared one does not",
+       "B again\nB :7\nBL\nBC 0\nBL\nG\nBC *\nBL\nG\n",
+       {"0  1000:0109  line 5", "1  1000:010C  line 7", "-BL", "0  1000:0109  line 5", "1  1000:010C  line 7",
+        "-BC 0", "-BL", "0  1000:010C  line 7", "-G", "Stopped: breakpoint at line 7", "; 7: mov [x],ax", "-BC *",
+        "-BL", "-G", "HI", "Program ended with exit code 0"}},
+      {"D of the data table, 16 a row with - between the 8th and 9th",
+       "D table 11\n",
+       {"1000:0123  01 02 03 04 05 06 07 08-09 0A 0B 0C 0D 0E 0F 10  ................",
+        "1000:0133  11                                               ."}},
+      {"E writes bytes and text, D shows them",
+       "E table 41 'bc' 0\nD table 5\n",
+       {"-E table 41 'bc' 0", "-D table 5", "1000:0123  41 62 63 00 05                                   Abc.."}},
+      {"U shows each source line above its bytes",
+       "U start 6\n",
+       {"; 2: start:  mov ax,1", "1000:0100 B80100         mov ax, 0x01", "; 3: call double",
+        "1000:0103 E81500         call 0x011B"}},
+      {"BACK after MOV [x],AX restores the memory and the registers",
+       "G :8\nD x 2\nBACK\nD x 2\n",
+       {"-D x 2", "1000:0121  05 00                                            ..", "-BACK",
+        segments + "IP=010C   NV UP EI PL NZ NA PE NC", "-D x 2",
+        "1000:0121  00 00                                            .."}},
+      {"BACK after output takes the output back: the same step prints it again",
+       "G :11\nBACK 2\nP\nP\n",
+       {"-G :11", "HI", "-BACK 2", "; 10: int 21", "-P", "HI", "; 11: mov ax,4C00"}},
+      {"BACK after the end goes on from before it",
+       "G\nBACK 2\nP\nT\n",
+       {"Program ended with exit code 0", "-BACK 2", "; 11: mov ax,4C00", "-P", "; 12: int 21", "-T",
+        "Program ended with exit code 0"}},
+      {"R REG asks for the value; R REG=VALUE sets it; an edit is kept by BACK's way back",
+       "R BX\n1234\nR CX=5\nT\nBACK\nR\n",
+       {"-R BX", "BX 0000", ":1234", "-R CX=5", "-BACK",
+        "AX=0000  BX=1234  CX=0005  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000"}},
+      {"errors: ^ Error under the place, and the session goes on",
+       "xyz\nD zz\nB :999\nG nolabel\nBC 5\nT 0\nE table 100\nR QX=1\nD 1:2:3\n?\nQ\nR\n",
+       {"-xyz", " ^ Error", "-D zz", "   ^ Error", "-B :999", "   ^ Error", "-G nolabel", "   ^ Error", "-BC 5",
+        "    ^ Error", "-T 0", "   ^ Error", "-E table 100", "         ^ Error", "-R QX=1", "   ^ Error",
+        "-D 1:2:3", "   ^ Error", "-?", "BACK [n]           step back n instructions", "-Q"}},
+  };
+  for (const SessionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    int exitCode = -1;
+    const std::string out = Session(dir, "morvek-asm", source, c.commands, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(HasLinesInOrder(out, c.lines)) << out;
+  }
+  int exitCode = -1;
+  // Q ends the session: nothing after it runs.
+  EXPECT_EQ(Session(dir, "morvek-asm", source, "Q\nR\n", &exitCode), "-Q\n");
+}
+
+TEST(DebugSession, DebugsA32BitProgramWithItsXmmRegisters) {
+  TempDir dir;
+  const std::string source = dir / "prog32.asm";
+  WriteAll(source,
+           "[BITS 32]\n[ORG 400000]\nstart: mov eax,12345678\nmov [val],eax\nmovd xmm1,eax\nmov eax,4C00\nint 21\n"
+           "val dd 0\n");
+  int exitCode = -1;
+  const std::string out = Session(dir, "morvek-asm", source, "R\nT 3\nR XMM\nD val 4\nBACK 2\nD val 4\nR EAX\n1\nR\n", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(HasLinesInOrder(
+      out, {"EAX=00000000  EBX=00000000  ECX=00000000  EDX=00000000  ESP=00511FF8  EBP=00000000  ESI=00000000  "
+            "EDI=00000000",
+            "; 3: start: mov eax,12345678", "00400000 B878563412     mov eax, 0x12345678", "-R XMM",
+            "XMM0=0000000000000000 0000000000000000", "XMM1=0000000000000000 0000000012345678", "-D val 4",
+            "00400015  78 56 34 12                                      xV4.", "-BACK 2", "-D val 4",
+            "00400015  00 00 00 00                                      ....", "EAX 12345678", ":1",
+            "EAX=00000001  EBX=00000000  ECX=00000000  EDX=00000000  ESP=00511FF8  EBP=00000000  ESI=00000000  "
+            "EDI=00000000"}))
+      << out;
+}
+
+TEST(DebugSession, DebugsAComFileWithoutSource) {
+  TempDir dir;
+  std::string error;
+  const ByteList image = ReferenceAssembleProgram(
+      "org 0x100\nmov ah,2\nmov dl,'A'\nint 0x21\ncall sub\nmov ax,0x4c05\nint 0x21\nsub: ret\n", 16, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  const std::string program = dir / "prog.com";
+  WriteAll(program, std::string(image.begin(), image.end()));
+  int exitCode = -1;
+  // BACK after P over the CALL goes back one instruction: into the routine,
+  // at its RET.
+  const std::string out = Session(dir, "morvek-run", program, "R\nP 3\nP\nBACK\nU 100 4\nB 109\nG\nG\n", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(HasLinesInOrder(
+      out, {"-R", "1000:0100 B402           mov ah, 0x02", "-P 3", "A",
+            "AX=0241  BX=0000  CX=0000  DX=0041  SP=FFFE  BP=0000  SI=0000  DI=0000", "1000:0106 E80500         call 0x010E",
+            "-P", kSegments + std::string("IP=0109   NV UP EI PL NZ NA PO NC"), "-BACK",
+            "AX=0241  BX=0000  CX=0000  DX=0041  SP=FFFC  BP=0000  SI=0000  DI=0000", "1000:010E C3             ret",
+            "-U 100 4",
+            "1000:0100 B402           mov ah, 0x02", "1000:0102 B241           mov dl, 0x41", "-B 109",
+            "0  1000:0109", "-G", "Stopped: breakpoint at 1000:0109", "-G", "Program ended with exit code 5"}))
+      << out;
+}
+
+}  // namespace

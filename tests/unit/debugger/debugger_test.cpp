@@ -1,0 +1,164 @@
+// The debugger's core on programs assembled by nasm: going back far through
+// a long loop lands on the very registers and memory it had, in bounded
+// memory; breakpoints stop every run that reaches them, also where a
+// checkpoint falls; stepping over; the source map's lookups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "debugger/debugger.h"
+#include "reference.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+#endif
+
+namespace {
+
+// A loaded machine with the debugger on it, freed at the end.
+struct Session {
+  std::unique_ptr<Machine> machine{new Machine{}};
+  ByteList image;
+  SourceMap source;
+  Debugger debugger{};
+
+  explicit Session(const std::string& nasm) {
+    std::string error;
+    image = ReferenceAssembleProgram("org 0x100\n" + nasm, 16, &error);
+    EXPECT_FALSE(image.empty()) << error;
+    MachineProgram program{};
+    program.Image = image.data();
+    program.Size = static_cast<uint32_t>(image.size());
+    program.Origin = 0x100;
+    program.Bits = 16;
+    LoadMachine(*machine, program);
+    StartDebugger(debugger, *machine, source);
+  }
+  ~Session() {
+    EndDebugger(debugger);
+    FreeMachine(*machine);
+  }
+  // The program's memory, 1000:0000 to 1000:FFFF.
+  std::string Memory() const {
+    return std::string(reinterpret_cast<const char*>(MachineMemory(*machine, 0x10000, 0x10000)), 0x10000);
+  }
+};
+
+bool SameRegisters(const MachineRegisters& a, const MachineRegisters& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// 250,000 rounds of four instructions that change a register and a word
+// of memory each round, then the exit: 1,000,002 instructions.
+const char kLongLoop[] =
+    "mov ecx,250000\n"
+    "again: add [total],cx\n"
+    "inc bx\n"
+    "dec ecx\n"
+    "jnz again\n"
+    "mov ax,0x4c00\n"
+    "int 0x21\n"
+    "total: dw 0\n";
+
+TEST(Debugger, GoingBackFarLandsOnTheStateItHadInBoundedMemory) {
+  Session session(kLongLoop);
+  Debugger& debugger = session.debugger;
+  ASSERT_EQ(StepInto(debugger, 600000), DebugEnd::kDone);
+  const MachineRegisters regs = ReadMachineRegisters(*session.machine);
+  const std::string memory = session.Memory();
+  ASSERT_EQ(StepInto(debugger, 100000), DebugEnd::kDone);
+  EXPECT_NE(session.Memory(), memory);
+  EXPECT_EQ(StepBack(debugger, 100000), 100000u);
+  EXPECT_EQ(session.machine->Steps, 600000u);
+  EXPECT_TRUE(SameRegisters(ReadMachineRegisters(*session.machine), regs));
+  EXPECT_EQ(session.Memory(), memory);
+
+  // From the end of the program too, and on from there as before.
+  EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
+  EXPECT_EQ(session.machine->Stop.Kind, kStopExit);
+  const uint64_t end = session.machine->Steps;
+  EXPECT_EQ(StepBack(debugger, 100000), 100000u);
+  EXPECT_EQ(session.machine->Stop.Kind, kStopNone);
+  EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
+  EXPECT_EQ(session.machine->Steps, end);
+  // Two copies of the 1 MiB of memory and the bounded changes.
+  EXPECT_LE(HistoryBytes(debugger.History), (uint64_t{2} << 20) + kHistoryBytes);
+  EXPECT_GE(end - OldestStep(debugger.History), kHistorySteps);
+}
+
+TEST(Debugger, ABreakpointStopsEveryRunThatReachesIt) {
+  // Three instructions a round: rounds begin on both sides of every
+  // checkpoint.
+  Session session("mov cx,3000\nagain: inc ax\ndec cx\njnz again\nmov ax,0x4c00\nint 0x21\n");
+  Debugger& debugger = session.debugger;
+  const uint64_t again = 0x10000 + 0x103;
+  ASSERT_EQ(AddBreakpoint(debugger, Breakpoint{again, 0x1000, 0x103, 0}), 0);
+  uint64_t hits = 0;
+  while (Go(debugger, false, 0) == DebugEnd::kBreakpoint) {
+    ASSERT_EQ(session.machine->Steps, 1 + hits * 3);
+    ++hits;
+  }
+  EXPECT_EQ(hits, 3000u);
+  EXPECT_EQ(session.machine->Stop.Kind, kStopExit);
+  // Going back and on again meets the breakpoint as before.
+  StepBack(debugger, 5000);
+  ASSERT_EQ(Go(debugger, false, 0), DebugEnd::kBreakpoint);
+  EXPECT_EQ((session.machine->Steps - 1) % 3, 0u);
+  // Cleared, it stops nothing.
+  EXPECT_FALSE(ToggleBreakpoint(debugger, Breakpoint{again, 0x1000, 0x103, 0}));
+  EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
+}
+
+TEST(Debugger, StepOverRunsCallsInterruptsLoopsAndRepeatsWhole) {
+  Session session(
+      "call sub\n"             // 0100
+      "mov cx,5\n"             // 0103
+      "l: loop l\n"            // 0106
+      "mov di,buf\n"           // 0108
+      "mov cx,4\n"             // 010B
+      "rep stosb\n"            // 010E
+      "mov ah,2\nmov dl,'x'\n" // 0110
+      "int 0x21\n"             // 0114
+      "mov ax,0x4c00\nint 0x21\n"
+      "sub: mov bx,1\nmov bx,2\nret\n"
+      "buf: times 4 db 0\n");
+  Debugger& debugger = session.debugger;
+  const uint16_t stops[] = {0x103, 0x106, 0x108, 0x10B, 0x10E, 0x110, 0x112, 0x114, 0x116};
+  for (uint16_t ip : stops) {
+    ASSERT_EQ(StepOver(debugger), DebugEnd::kDone);
+    EXPECT_EQ(ReadMachineRegisters(*session.machine).EIP, ip);
+  }
+  EXPECT_EQ(ReadMachineRegisters(*session.machine).EBX & 0xFFFF, 2u);
+  EXPECT_EQ(ReadMachineRegisters(*session.machine).ECX & 0xFFFF, 0u);
+  EXPECT_EQ(debugger.Output, "x");
+  // A breakpoint inside a called routine stops the step over there.
+  StepBack(debugger, session.machine->Steps);
+  ASSERT_EQ(session.machine->Steps, 0u);
+  const uint64_t inside = 0x10000 + 0x11E;  // sub's second instruction
+  AddBreakpoint(debugger, Breakpoint{inside, 0x1000, 0x11E, 0});
+  EXPECT_EQ(StepOver(debugger), DebugEnd::kBreakpoint);
+  EXPECT_EQ(NextInstructionAddress(*session.machine), inside);
+}
+
+TEST(Debugger, SourceMapFindsLinesLabelsAndText) {
+  SourceMap map;
+  map.Lines = {{2, 0, 3}, {3, 3, 2}, {6, 5, 1}};
+  map.Labels = {{"Start", 0x100}};
+  map.Texts = {"[ORG 100]", "start: mov ax,1", "inc ax", "", "; note", "ret"};
+  const struct {
+    uint32_t offset, line;
+  } atOffset[] = {{0, 2}, {2, 2}, {3, 3}, {4, 3}, {5, 6}, {6, 0}};
+  for (const auto& c : atOffset) EXPECT_EQ(LineAtOffset(map, c.offset), c.line) << c.offset;
+  uint32_t offset = 0;
+  EXPECT_EQ(CodeLineFrom(map, 4, &offset), 6u);
+  EXPECT_EQ(offset, 5u);
+  EXPECT_EQ(CodeLineFrom(map, 7, &offset), 0u);
+  uint32_t address = 0;
+  EXPECT_TRUE(LabelAddress(map, "START", &address));
+  EXPECT_EQ(address, 0x100u);
+  EXPECT_FALSE(LabelAddress(map, "stop", &address));
+  EXPECT_STREQ(LineText(map, 3), "inc ax");
+  EXPECT_STREQ(LineText(map, 9), "");
+}
+
+}  // namespace
