@@ -211,7 +211,7 @@ TEST(MorvekAsm, Usage) {
     const AsmRun run = Asm(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args;
     EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault +
-                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--trace] [--steps N] [--dir DIR] "
+                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] "
                            "[--screen] [--boot] SOURCE [-- ARGS...])\n")
         << c.args;
     EXPECT_EQ(run.out, "") << c.args;
