@@ -9,8 +9,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] SOURCE "
-    "[-- ARGS...]";
+    "usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] "
+    "SOURCE [-- ARGS...]";
 
 const char kHelp[] =
     "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"

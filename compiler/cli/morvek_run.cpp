@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
   program.Folder = folder;
   Machine& machine = gMachine;
   LoadMachine(machine, program);
-  const int status = options.debug ? DebugWithTerminal(machine, SourceMap{}) : RunWithTerminal(machine, name, options, nullptr);
+  const int status =
+      options.debug ? DebugWithTerminal(machine, SourceMap{}) : RunWithTerminal(machine, name, options, nullptr);
   FreeMachine(machine);
   return status;
 }

@@ -50,17 +50,6 @@ void Refill(Machine& machine) {
   }
 }
 
-// Up to 15 bytes of code at `linear`.
-uint32_t CodeAt(const Machine& machine, uint64_t linear, uint8_t* bytes) {
-  uint32_t count = 0;
-  while (count < 15) {
-    const uint8_t* byte = MachineMemory(machine, linear + count, 1);
-    if (byte == nullptr) break;
-    bytes[count++] = *byte;
-  }
-  return count;
-}
-
 // One step of a traced run: an instruction, or a source line's
 // instructions; its line once it is done.
 int32_t TraceStep(Machine& machine, const RunSource* source) {
@@ -80,7 +69,7 @@ int32_t TraceStep(Machine& machine, const RunSource* source) {
     const uint8_t* lineBytes = MachineMemory(machine, uint64_t{machine.ImageStart} + offset, count);
     PrintTraceLine(stderr, machine, place, lineBytes ? lineBytes : bytes, lineBytes ? count : 0, text);
   } else {
-    const uint32_t count = CodeAt(machine, at, bytes);
+    const uint32_t count = ReadMachineCode(machine, at, bytes);
     const int32_t length = DisassembleInstruction(bytes, count, machine.Bits, before.EIP, text, sizeof text);
     PrintTraceLine(stderr, machine, place, bytes, length > 0 ? static_cast<uint32_t>(length) : count, text);
   }

@@ -45,7 +45,8 @@ bool ReadHex(const std::string& text, uint64_t limit, uint64_t* value) {
   uint64_t result = 0;
   for (char c : text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    result = result * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::toupper(c) - 'A' + 10));
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10;
+    result = result * 16 + static_cast<uint64_t>(digit);
   }
   if (result > limit) return false;
   *value = result;
@@ -293,7 +294,8 @@ void CommandUnassemble(DebugConsole& console, Cursor& cursor, std::string& out) 
   uint32_t lastLine = 0;
   uint32_t shown = 0;
   while (shown < length) {
-    const uint32_t size = ShowInstruction(*console.Debug, DebugPlace{place.Segment, place.Offset + shown}, &lastLine, out);
+    const DebugPlace at{place.Segment, place.Offset + shown};
+    const uint32_t size = ShowInstruction(*console.Debug, at, &lastLine, out);
     if (size == 0) break;
     shown += size;
   }

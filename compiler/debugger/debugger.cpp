@@ -115,8 +115,7 @@ DebugEnd StepOver(Debugger& debugger) {
   Machine& machine = *debugger.Target;
   const uint64_t at = NextInstructionAddress(machine);
   uint8_t bytes[16] = {};
-  uint32_t count = 0;
-  while (count < 15 && MachineMemory(machine, at + count, 1) != nullptr) bytes[count] = *MachineMemory(machine, at + count, 1), ++count;
+  const uint32_t count = ReadMachineCode(machine, at, bytes);
   char text[96] = {};
   const int32_t length = DisassembleInstruction(bytes, count, machine.Bits, at, text, sizeof text);
   if (length <= 0 || !IsSteppedOver(bytes, static_cast<uint32_t>(length))) return StepInto(debugger, 1);

@@ -73,12 +73,7 @@ uint32_t ShowInstruction(const Debugger& debugger, DebugPlace place, uint32_t* l
   const Machine& machine = *debugger.Target;
   const uint64_t linear = LinearOf(machine, place);
   uint8_t bytes[16] = {};
-  uint32_t count = 0;
-  for (; count < 15; ++count) {
-    const uint8_t* byte = MachineMemory(machine, linear + count, 1);
-    if (byte == nullptr) break;
-    bytes[count] = *byte;
-  }
+  const uint32_t count = ReadMachineCode(machine, linear, bytes);
   if (count == 0) return 0;
   const uint32_t line = LineAtAddress(debugger, linear);
   if (line != 0 && line != *lastLine) Append(out, "; %u: %s\n", line, LineText(*debugger.Source, line));

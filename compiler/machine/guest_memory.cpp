@@ -11,6 +11,14 @@ uint8_t* GuestBytes(const Machine& machine, uint64_t linear, uint32_t size) {
   return nullptr;
 }
 
+uint32_t ReadMachineCode(const Machine& machine, uint64_t linear, uint8_t bytes[15]) {
+  uint32_t count = 0;
+  for (const uint8_t* byte = nullptr; count < 15 && (byte = GuestBytes(machine, linear + count, 1)) != nullptr;) {
+    bytes[count++] = *byte;
+  }
+  return count;
+}
+
 const uint8_t* MachineMemory(const Machine& machine, uint64_t linear, uint32_t size) {
   return GuestBytes(machine, linear, size);
 }

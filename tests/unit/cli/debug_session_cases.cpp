@@ -43,7 +43,9 @@ std::string Session(const TempDir& dir, const char* program, const std::string& 
         break;
       }
     }
-    if (found == std::string::npos) return ::testing::AssertionFailure() << "no line '" << line << "' after offset " << at;
+    if (found == std::string::npos) {
+      return ::testing::AssertionFailure() << "no line '" << line << "' after offset " << at;
+    }
     at = found + line.size();
   }
   return ::testing::AssertionSuccess();
@@ -87,7 +89,8 @@ TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
       {"R after loading: DEBUG's layout, then the next instruction under its source line",
        "R\n",
        {"-R", "AX=0000  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000",
-        segments + "IP=0100   NV UP EI PL NZ NA PO NC", "; 2: start:  mov ax,1", "1000:0100 B80100         mov ax, 0x01"}},
+        segments + "IP=0100   NV UP EI PL NZ NA PO NC", "; 2: start:  mov ax,1",
+        "1000:0100 B80100         mov ax, 0x01"}},
       {"T steps into the CALL",
        "T 2\n",
        {"AX=0001  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000", "; 3: call double",
@@ -162,7 +165,8 @@ TEST(DebugSession, DebugsA32BitProgramWithItsXmmRegisters) {
            "[BITS 32]\n[ORG 400000]\nstart: mov eax,12345678\nmov [val],eax\nmovd xmm1,eax\nmov eax,4C00\nint 21\n"
            "val dd 0\n");
   int exitCode = -1;
-  const std::string out = Session(dir, "morvek-asm", source, "R\nT 3\nR XMM\nD val 4\nBACK 2\nD val 4\nR EAX\n1\nR\n", &exitCode);
+  const std::string out =
+      Session(dir, "morvek-asm", source, "R\nT 3\nR XMM\nD val 4\nBACK 2\nD val 4\nR EAX\n1\nR\n", &exitCode);
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(HasLinesInOrder(
       out, {"EAX=00000000  EBX=00000000  ECX=00000000  EDX=00000000  ESP=00511FF8  EBP=00000000  ESI=00000000  "
@@ -191,7 +195,8 @@ TEST(DebugSession, DebugsAComFileWithoutSource) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(HasLinesInOrder(
       out, {"-R", "1000:0100 B402           mov ah, 0x02", "-P 3", "A",
-            "AX=0241  BX=0000  CX=0000  DX=0041  SP=FFFE  BP=0000  SI=0000  DI=0000", "1000:0106 E80500         call 0x010E",
+            "AX=0241  BX=0000  CX=0000  DX=0041  SP=FFFE  BP=0000  SI=0000  DI=0000",
+            "1000:0106 E80500         call 0x010E",
             "-P", kSegments + std::string("IP=0109   NV UP EI PL NZ NA PO NC"), "-BACK",
             "AX=0241  BX=0000  CX=0000  DX=0041  SP=FFFC  BP=0000  SI=0000  DI=0000", "1000:010E C3             ret",
             "-U 100 4",

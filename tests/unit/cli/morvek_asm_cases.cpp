@@ -211,8 +211,8 @@ TEST(MorvekAsm, Usage) {
     const AsmRun run = Asm(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args;
     EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault +
-                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] "
-                           "[--screen] [--boot] SOURCE [-- ARGS...])\n")
+                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] "
+                           "[--dir DIR] [--screen] [--boot] SOURCE [-- ARGS...])\n")
         << c.args;
     EXPECT_EQ(run.out, "") << c.args;
   }

@@ -222,6 +222,9 @@ int32_t StopOffset(const Machine& machine);
 const uint8_t* MachineMemory(const Machine& machine, uint64_t linear, uint32_t size);
 // The linear address of the next instruction.
 uint64_t NextInstructionAddress(const Machine& machine);
+// Up to 15 bytes of code at `linear` (an instruction's most), as far as
+// memory goes; returns how many.
+uint32_t ReadMachineCode(const Machine& machine, uint64_t linear, uint8_t bytes[15]);
 
 // Input: the bytes stay the caller's and must live until they are read or
 // replaced. Giving input replaces what is left unread. A caller that has no
