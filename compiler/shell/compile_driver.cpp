@@ -101,7 +101,10 @@ void CompileSource(WorkbenchState& record, CompileReport& report) {
     record = rec;
     return;
   }
-  std::memcpy(Region<uint8_t>(rec.lpMemHexResult), result.Image.data(), result.Image.size());
+  // An empty image has no bytes to copy (and no pointer to copy from).
+  if (!result.Image.empty()) {
+    std::memcpy(Region<uint8_t>(rec.lpMemHexResult), result.Image.data(), result.Image.size());
+  }
 
   // Written whole or not at all: a failure keeps an older file as it was.
   char name[kSourcePathSize + 8] = {};

@@ -48,7 +48,7 @@ void StartDebugRun(const WorkbenchState& record, const CompileReport& report, Si
   EndDebugRun(registers);
   gDebugRun.Origin = report.Origin;
   gDebugRun.Code = report.Code;
-  LoadCompiledProgram(gDebugRun.Program, WorkbenchProgram(record, report.Origin, report.Code), 0);
+  LoadCompiledProgram(gDebugRun.Program, WorkbenchProgram(record, report.Origin, report.Code), kDebugRunStepLimit);
   gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
   // The view has no keyboard for the program: a read ends the run.
   EndMachineInput(gDebugRun.Program);

@@ -374,6 +374,9 @@ TEST(MorvekRun, ALongLoopRunsWithTheDefaults) {
   // 2 x 25,000,000 + 2 instructions, well inside the default limit.
   const Outcome run = MorvekRun(dir, "", Com(dir, "mov ecx,25000000\nagain: dec ecx\njnz again\nmov ax,0x4C2A\nint 0x21"));
   EXPECT_EQ(run.exitCode, 42) << run.err;
+  // --steps 0 is no limit, not a limit of nothing.
+  const Outcome unlimited = MorvekRun(dir, "--steps 0", Com(dir, "mov cx,1000\nagain: loop again\nmov ax,0x4C2A\nint 0x21"));
+  EXPECT_EQ(unlimited.exitCode, 42) << unlimited.err;
 }
 
 TEST(MorvekRun, TracesEveryInstruction) {

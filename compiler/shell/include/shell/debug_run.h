@@ -16,6 +16,9 @@
 // time (some instructions cost far more than others).
 constexpr uint64_t kStepBudget = 20000;
 constexpr uint64_t kStepTimeLimitNs = 4000000;
+// A run in the view ends after this many instructions: stepping by hand, a
+// program that never ends reaches it in minutes, not hours.
+constexpr uint64_t kDebugRunStepLimit = 10000000;
 
 constexpr int32_t kConsoleLines = 8;
 constexpr int32_t kConsoleColumns = 36;
