@@ -15,7 +15,6 @@ struct DrawingObjects {
   HBRUSH BlackBrush;
   HBRUSH WhiteBrush;
   HBRUSH YellowBrush;
-  HBRUSH RedBrush;
   HPEN GreenPen;
   HPEN RedPen;
   HPEN WhitePen;
