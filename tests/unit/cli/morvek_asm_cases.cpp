@@ -174,6 +174,60 @@ TEST(MorvekAsm, FailingLine) {
   EXPECT_EQ(ReadAll(dir / "bad.com"), "OLD");
 }
 
+// Every failing line in one run, in source order, each with its reason and
+// the line as written; no output is written, and an older one keeps its bytes.
+TEST(MorvekAsm, ThreeMistakesAreThreeReportsAndNoOutput) {
+  TempDir dir;
+  const std::string src = dir / "three.asm";
+  WriteAll(src, "NOP\r\nMOV AX,BL\r\nJMP NOWHERE\r\nRET\r\n\tFOO 1 ; last\r\n");
+  for (bool existing : {false, true}) {
+    if (existing) WriteAll(dir / "three.com", "OLD");
+    const AsmRun run = Asm(dir, Quote(src));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, src + ":2: error: mismatch in operand sizes\n    MOV AX,BL\n" + src +
+                           ":3: error: undefined label 'NOWHERE'\n    JMP NOWHERE\n" + src +
+                           ":5: error: unknown instruction 'FOO'\n    \tFOO 1 ; last\n");
+    EXPECT_EQ(run.out, "");
+    if (existing) {
+      EXPECT_EQ(ReadAll(dir / "three.com"), "OLD");
+    } else {
+      EXPECT_FALSE(Exists(dir / "three.com"));
+    }
+  }
+}
+
+// After 100 reports the rest are summed up.
+TEST(MorvekAsm, TooManyErrors) {
+  TempDir dir;
+  const std::string src = dir / "many.asm";
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += "BAD" + std::to_string(i) + "\r\n";
+  WriteAll(src, text);
+  const AsmRun run = Asm(dir, Quote(src));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find(src + ":100: error: unknown instruction 'BAD100'\n    BAD100\n"), std::string::npos);
+  EXPECT_EQ(run.err.find(":101:"), std::string::npos);
+  const std::string tail = src + ": error: too many errors\n";
+  ASSERT_GE(run.err.size(), tail.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - tail.size()), tail);
+  EXPECT_FALSE(Exists(dir / "many.com"));
+}
+
+// A lone CR ends a line like CR LF and LF; a NUL inside a line fails it.
+TEST(MorvekAsm, LoneCrEndsALineAndANulFailsItsLine) {
+  TempDir dir;
+  const std::string src = dir / "ends.asm";
+  WriteAll(src, "DB 1\rDB 2\r\nDB 3\nDB 4\r");
+  AsmRun run = Asm(dir, "--listing " + Quote(src));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadAll(dir / "ends.com"), "\x01\x02\x03\x04");
+  EXPECT_EQ(run.out, "1\t00000000\t01\tDB 1\n2\t00000001\t02\tDB 2\n3\t00000002\t03\tDB 3\n4\t00000003\t04\tDB 4\n");
+  WriteAll(src, std::string("DB 1\r\nDB 2\0,3\r\nDB 4\r\n", 18));
+  run = Asm(dir, Quote(src));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), src + ":2: error: NUL character in the line");
+}
+
 TEST(MorvekAsm, FileErrors) {
   TempDir dir;
   const std::string missing = dir / "missing.asm";

@@ -202,6 +202,44 @@ TEST(DialectExpressions, ConstantsBuiltOnConstantsResolveAtAnyDepth) {
   EXPECT_EQ(HexBytes(got.lines.back()), "BB 4E 00");
 }
 
+// Each constant is read once a pass and kept: a chain of 60 constants, each
+// reading the next one twice, costs 60 readings, not 2^60. Written in both
+// orders, and with its last link a distance to a label below every use,
+// which pass 1 cannot know.
+TEST(DialectExpressions, ADoublingChainOfSixtyConstantsIsReadOnceEach) {
+  // K0 EQU K1+K1, ... as written; or each one more than the next, read twice.
+  const auto chain = [](const std::string& twice, bool upward, const std::string& last) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) {
+      const std::string next = "K" + std::to_string(i + 1);
+      std::string line = "K" + std::to_string(i) + " EQU " + twice;
+      for (size_t at = line.find('N'); at != std::string::npos; at = line.find('N')) line.replace(at, 1, next);
+      lines.push_back(line);
+    }
+    lines.push_back("K60 EQU " + last);
+    if (!upward) std::reverse(lines.begin(), lines.end());
+    return lines;
+  };
+  for (bool upward : {true, false}) {
+    for (const std::string twice : {"N+N", "(N+N)/2+1"}) {
+      std::vector<std::string> lines = chain(twice, upward, twice == "N+N" ? "0" : "1");
+      lines.insert(lines.begin(), "DD K20");
+      lines.push_back("DD K0");
+      const CompiledProgram got = CompileProgram(lines);
+      ASSERT_FALSE(got.failed) << got.failLine << ": " << got.reason;
+      const char* want = twice == "N+N" ? "00 00 00 00 00 00 00 00" : "29 00 00 00 3D 00 00 00";
+      EXPECT_EQ(HexBytes(got.image), want) << twice << (upward ? " upward" : " downward");
+    }
+  }
+  std::vector<std::string> lines = {"[ORG 100]", "START:"};
+  for (const std::string& line : chain("(N+N)/2+1", false, "LAST-START")) lines.push_back(line);
+  lines.push_back("DD K0");
+  lines.push_back("LAST: DB 4");
+  const CompiledProgram got = CompileProgram(lines);
+  ASSERT_FALSE(got.failed) << got.failLine << ": " << got.reason;
+  EXPECT_EQ(HexBytes(got.image), "40 00 00 00 04");
+}
+
 TEST(DialectExpressions, CaseExactKeepsTheCaseOfQuotedTextUntilCaseUpper) {
   const CompiledProgram got = CompileProgram({
       "UPPER_A EQU 'a'",
