@@ -10,6 +10,7 @@
 
 struct AssemblyRun {
   std::vector<char> Text;        // the prepared lines, each NUL-terminated, in order
+  size_t TextUsed;               // Text holds room for them all, made once; this much is used
   std::vector<KeptLine> Lines;   // every line of every file, in order
   std::vector<uint32_t> FirstLine;  // per file: the index of its first line in Lines
   SymbolTable Symbols;

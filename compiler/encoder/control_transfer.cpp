@@ -97,7 +97,7 @@ bool EncodeLoop(const MnemonicRow& row, const EncodeInput& in, Instruction& ins,
 
 bool EncodeRet(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
   if (in.Record->Count > 1) return Refuse(fault, kFaultInvalidOperands);
-  const bool count = in.Record->Count == 1 || row.Flags != 0;
+  const bool count = in.Record->Count == 1 || (row.Flags & kRowCountAlways) != 0;
   SetOpcode(ins, count ? row.Opcode - 1 : row.Opcode, 1);
   if (!count) return true;
   if (in.Record->Count == 0) {

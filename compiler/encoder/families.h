@@ -40,7 +40,7 @@ enum Family : uint8_t {
   kFamilyLoadFar,        // LDS LES LFS LGS LSS, BOUND: Opcode
   kFamilyControlMove,    // LMSD (0F 22) SMSD (0F 20): CR0 with a 32-bit register
   kFamilyFpu,            // x87: Digit is the x87 form kind (fpu.cpp)
-  kFamilyMmx,            // mm, mm/m64 or xmm, xmm/m128 (66): Opcode; Digit/Size: the immediate-shift group
+  kFamilyMmx,            // mm, mm/m64 or xmm, xmm/m128 (66): Opcode; Digit and Group: the immediate-shift form
   kFamilyMovdq,          // MOVD (Opcode 6E) MOVQ (6F), with MMX or XMM registers
   kFamilySse,            // SSE and SSE2: Digit is the form kind (sse_forms.h)
   kFamilyData,           // DB DW DD DQ DT: Size
@@ -50,11 +50,10 @@ enum Family : uint8_t {
 };
 
 // Row flags.
-constexpr uint8_t kRowMemoryOnly = 1;     // no register operand (LGDT)
-constexpr uint8_t kRowRegisterOnly = 2;   // no memory operand (LMSW has both; BSWAP)
-constexpr uint8_t kRowDirect32 = 4;       // a bare [NAME] keeps the 32-bit direct form
-constexpr uint8_t kRowWordOnly = 8;       // the operand is 16-bit whatever the code size
-constexpr uint8_t kRowNoOperandSize = 16; // the operand size never takes 0x66 (memory forms)
+constexpr uint8_t kRowMemoryOnly = 1;   // no register operand (LGDT)
+constexpr uint8_t kRowDirect32 = 4;     // a bare [NAME] keeps the 32-bit direct form
+constexpr uint8_t kRowWordOnly = 8;     // the operand is 16-bit whatever the code size
+constexpr uint8_t kRowCountAlways = 32; // a count is written even when none is given (RETN: C2 00 00)
 
 struct MnemonicRow {
   const char* Name;
@@ -64,6 +63,7 @@ struct MnemonicRow {
   uint8_t Flags;
   uint32_t Opcode;
   uint8_t OpcodeLength;
+  uint8_t Group = 0;  // an MMX shift's immediate form: its opcode byte after 0F (71, 72, 73)
 };
 
 // The index of the row of a whole word of `length` characters, or -1.

@@ -57,6 +57,47 @@ bool SingleMemory(const EncodeInput& in, LineFault& fault) {
   return IsMemory(Op(in, 0)) ? true : Refuse(fault);
 }
 
+// FADD FMUL FCOM FCOMP FSUB FSUBR FDIV FDIVR.
+bool FpuArithmetic(const FpuForms& f, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  int32_t i = 0;
+  bool reverse = false;
+  // D8 /d for 32-bit reals, DC /d for FW.; D8 C0+8d+i, DC for ST(i),ST
+  // (where the subtract and divide forms trade places).
+  if (in.Record->Count == 1 && IsMemory(Op(in, 0))) {
+    const Operand& mem = Op(in, 0);
+    if (!ShortOrWide(mem, true)) return Refuse(fault, kFaultSizeMismatch);
+    return MemoryForm(IsWide(mem, true) ? 0xDC : 0xD8, f.Digit, mem, in, ins, fault);
+  }
+  const bool compare = f.Digit == 2 || f.Digit == 3;
+  if (!StackOperand(in, compare, !compare, &i, &reverse, fault)) return false;
+  const int32_t digit = reverse && f.Digit >= 4 ? f.Digit ^ 1 : f.Digit;
+  RegisterForm(ins, (reverse ? 0xDCC0u : 0xD8C0u) + static_cast<uint32_t>(digit) * 8u, i);
+  return true;
+}
+
+// FLD FST FSTP FILD FIST FISTP FBLD FBSTP: a register form (when the row
+// has one), the 32-bit/FW. memory forms (when it has a digit), and the
+// Q./T. form (when it has a long digit).
+bool FpuLoadStore(const FpuForms& f, const EncodeInput& in, Instruction& ins, LineFault& fault) {
+  if (in.Record->Count == 1 && IsStack(Op(in, 0)) && f.Register != 0) {
+    RegisterForm(ins, f.Register, Op(in, 0).Number);
+    return true;
+  }
+  if (!SingleMemory(in, fault)) return false;
+  const Operand& mem = Op(in, 0);
+  // FLD FST FSTP load and store reals (first byte D9), the others integers.
+  const bool real = f.First == 0xD9;
+  // FBLD and FBSTP have one size, so the letter may be left out.
+  const bool onlyLong = f.First == 0 && mem.Marker == kMarkerNone;
+  const bool longForm = mem.Marker == kMarkerTbyte || (mem.Marker == kMarkerQword && !real);
+  if (longForm || onlyLong) {
+    if (f.LongFirst == 0 || (!onlyLong && mem.Marker != f.LongMarker)) return Refuse(fault, kFaultSizeMismatch);
+    return MemoryForm(f.LongFirst, f.LongDigit, mem, in, ins, fault);
+  }
+  if (f.First == 0 || !ShortOrWide(mem, real)) return Refuse(fault, kFaultSizeMismatch);
+  return MemoryForm(f.First + (IsWide(mem, real) ? 4u : 0u), f.Digit, mem, in, ins, fault);
+}
+
 }  // namespace
 
 bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -64,20 +105,8 @@ bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   int32_t i = 0;
   bool reverse = false;
   switch (row.Digit) {
-    case kFpuArithmetic: {
-      // D8 /d for 32-bit reals, DC /d for FW.; D8 C0+8d+i, DC for ST(i),ST
-      // (where the subtract and divide forms trade places).
-      if (in.Record->Count == 1 && IsMemory(Op(in, 0))) {
-        const Operand& mem = Op(in, 0);
-        if (!ShortOrWide(mem, true)) return Refuse(fault, kFaultSizeMismatch);
-        return MemoryForm(IsWide(mem, true) ? 0xDC : 0xD8, f.Digit, mem, in, ins, fault);
-      }
-      const bool compare = f.Digit == 2 || f.Digit == 3;
-      if (!StackOperand(in, compare, !compare, &i, &reverse, fault)) return false;
-      const int32_t digit = reverse && f.Digit >= 4 ? f.Digit ^ 1 : f.Digit;
-      RegisterForm(ins, (reverse ? 0xDCC0u : 0xD8C0u) + static_cast<uint32_t>(digit) * 8u, i);
-      return true;
-    }
+    case kFpuArithmetic:
+      return FpuArithmetic(f, in, ins, fault);
     case kFpuPopArithmetic:
       if (in.Record->Count == 2 && !(IsStack(Op(in, 1)) && Op(in, 1).Number == 0)) return Refuse(fault);
       if (in.Record->Count == 0) i = 1;
@@ -91,28 +120,8 @@ bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
       if (!ShortOrWide(mem, false)) return Refuse(fault, kFaultSizeMismatch);
       return MemoryForm(IsWide(mem, false) ? 0xDE : 0xDA, f.Digit, mem, in, ins, fault);
     }
-    case kFpuLoadStore: {
-      // FLD FST FSTP FILD FIST FISTP FBLD FBSTP: a register form (when the row
-      // has one), the 32-bit/FW. memory forms (when it has a digit), and the
-      // Q./T. form (when it has a long digit).
-      if (in.Record->Count == 1 && IsStack(Op(in, 0)) && f.Register != 0) {
-        RegisterForm(ins, f.Register, Op(in, 0).Number);
-        return true;
-      }
-      if (!SingleMemory(in, fault)) return false;
-      const Operand& mem = Op(in, 0);
-      // FLD FST FSTP load and store reals (first byte D9), the others integers.
-      const bool real = f.First == 0xD9;
-      // FBLD and FBSTP have one size, so the letter may be left out.
-      const bool onlyLong = f.First == 0 && mem.Marker == kMarkerNone;
-      const bool longForm = mem.Marker == kMarkerTbyte || (mem.Marker == kMarkerQword && !real);
-      if (longForm || onlyLong) {
-        if (f.LongFirst == 0 || (!onlyLong && mem.Marker != f.LongMarker)) return Refuse(fault, kFaultSizeMismatch);
-        return MemoryForm(f.LongFirst, f.LongDigit, mem, in, ins, fault);
-      }
-      if (f.First == 0 || !ShortOrWide(mem, real)) return Refuse(fault, kFaultSizeMismatch);
-      return MemoryForm(f.First + (IsWide(mem, real) ? 4u : 0u), f.Digit, mem, in, ins, fault);
-    }
+    case kFpuLoadStore:
+      return FpuLoadStore(f, in, ins, fault);
     case kFpuStackRegister:
       // FXCH, FUCOM, FUCOMP, FFREE: ST(i), 'ST,ST(i)', or none for ST(1).
       if (!StackOperand(in, f.Digit != 0, false, &i, &reverse, fault)) return false;

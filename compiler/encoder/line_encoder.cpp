@@ -85,7 +85,8 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   if (kept.Mnemonic < 0) return Fail(ctx, kFaultUnknownInstruction, word, WordLength(word));
   const char* operands = line + kept.Operands;
   const MnemonicRow& named = MnemonicRowAt(kept.Mnemonic);
-  const MnemonicRow& row = *operands != '\0' ? *FindOperandForm(named) : named;
+  // Only string mnemonics (MOVSD, CMPSD) name another instruction with operands.
+  const MnemonicRow& row = *operands != '\0' && named.Family == kFamilyString ? *FindOperandForm(named) : named;
   if (row.Family == kFamilyUnsupported) return Fail(ctx, kFaultNotSupported, word, WordLength(word));
   if (row.Family == kFamilyData || row.Family == kFamilyAlign || row.Family == kFamilyTimes) {
     if (kept.Prefix != 0) return Fail(ctx, kFaultInvalidCombination);

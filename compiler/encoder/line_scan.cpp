@@ -8,8 +8,16 @@
 
 SourceText MakeSourceText(std::string name, const char* text, uint32_t size) {
   SourceText source{std::move(name), text, size, {}};
-  source.LineStarts.resize(IndexLineStarts(text, size, nullptr, 0));
-  IndexLineStarts(text, size, source.LineStarts.data(), static_cast<uint32_t>(source.LineStarts.size()));
+  // Room for lines of 16 characters on average; a text of shorter lines is
+  // indexed a second time into the room it turned out to need.
+  source.LineStarts.resize(size / 16 + 1);
+  const uint32_t count =
+      IndexLineStarts(text, size, source.LineStarts.data(), static_cast<uint32_t>(source.LineStarts.size()));
+  if (count > source.LineStarts.size()) {
+    source.LineStarts.resize(count);
+    IndexLineStarts(text, size, source.LineStarts.data(), count);
+  }
+  source.LineStarts.resize(count);
   return source;
 }
 
@@ -26,8 +34,10 @@ uint32_t LineLength(const SourceText& file, size_t n) {
 
 // Keeps one line: prepared, classified, its name declared.
 void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase) {
-  const uint32_t at = static_cast<uint32_t>(run.Text.size());
-  const int32_t fault = PrepareLine(text, length, keepCase, run.Text);
+  const uint32_t at = static_cast<uint32_t>(run.TextUsed);
+  uint32_t prepared = 0;
+  const int32_t fault = PrepareLine(text, length, keepCase, run.Text.data() + at, &prepared);
+  run.TextUsed += prepared + 1;
   const char* line = run.Text.data() + at;
   LineShape shape{kLineFaulty, 0, fault, 0, 0};
   if (fault == kFaultNone) shape = ClassifyLine(line);
@@ -45,7 +55,7 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
     if (!redeclared && kind == kSymbolConstant) {
       Symbol& symbol = run.Symbols.Symbols[static_cast<size_t>(kept.Symbol)];
       symbol.Expression = at + kept.Body;
-      symbol.ExpressionLength = static_cast<uint32_t>(run.Text.size() - 1 - symbol.Expression);
+      symbol.ExpressionLength = at + prepared - symbol.Expression;
     }
   }
   run.Lines.push_back(kept);
@@ -60,16 +70,17 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
     lines += file.LineStarts.size();
     bytes += file.Size;
   }
-  // A prepared line is never longer than the line: one reservation holds
+  // A prepared line is never longer than the line: room made once holds
   // them all, with their NULs.
-  run.Text.reserve(bytes + lines);
+  run.Text.resize(bytes + lines);
+  run.TextUsed = 0;
   run.Lines.reserve(lines);
   bool ended = false;  // an END line was read: what follows is not assembled
   for (const SourceText& file : set.Files) {
     run.FirstLine.push_back(static_cast<uint32_t>(run.Lines.size()));
     bool keepCase = options.KeepCase;
     for (size_t n = 0; n < file.LineStarts.size(); ++n) {
-      const uint32_t at = static_cast<uint32_t>(run.Text.size());
+      const uint32_t at = static_cast<uint32_t>(run.TextUsed);
       KeepLine(run, file.Text + file.LineStarts[n], ended ? 0 : LineLength(file, n), keepCase);
       if (run.Lines.back().Kind == kLineEnd) ended = true;
       // [CASE EXACT] keeps the case of quoted text from the next line on.

@@ -98,10 +98,7 @@ bool EncodeSetcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
 bool EncodeRmGroup(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
   if (!OperandCount(in, 1, fault)) return false;
   const Operand& rm = Op(in, 0);
-  if (!IsRm(rm) || ((row.Flags & kRowMemoryOnly) && !IsMemory(rm)) ||
-      ((row.Flags & kRowRegisterOnly) && !IsGeneral(rm))) {
-    return Refuse(fault);
-  }
+  if (!IsRm(rm) || ((row.Flags & kRowMemoryOnly) && !IsMemory(rm))) return Refuse(fault);
   const int32_t bytes = OperandBytes(rm);
   if (bytes != 0 && bytes != row.Size && !(row.Size == 2 && bytes == 4 && IsGeneral(rm) && !(row.Flags & kRowWordOnly))) {
     return Refuse(fault, kFaultSizeMismatch);

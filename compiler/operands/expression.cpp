@@ -432,11 +432,19 @@ bool ParseBinary(Evaluation& ev, Cursor& c, int32_t minLevel, ExpressionValue* o
   }
 }
 
-Evaluation Start(const OperandScope& scope, LineFault& fault, const char* text, int32_t length) {
-  Evaluation ev{&scope, &fault, text, text + (length > 0 ? length : 0), {}, 0, 0, nullptr, 0};
+// Sets up an evaluation in place; the chain is read only as far as its
+// length, so it is left as it is.
+void Start(Evaluation& ev, const OperandScope& scope, LineFault& fault, const char* text, int32_t length) {
+  ev.scope = &scope;
+  ev.fault = &fault;
+  ev.text = text;
+  ev.end = text + (length > 0 ? length : 0);
+  ev.chainLength = 0;
+  ev.depth = 0;
+  ev.undefined = nullptr;
+  ev.undefinedLength = 0;
   while (ev.text < ev.end && IsBlank(*ev.text)) ++ev.text;
   while (ev.end > ev.text && IsBlank(ev.end[-1])) --ev.end;
-  return ev;
 }
 
 // Reads from ev.text as far as the expression goes; with `whole`, text left
@@ -458,7 +466,8 @@ bool Read(Evaluation& ev, bool whole, ExpressionValue* result, const char** stop
 
 bool ReadExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
                     int32_t* used, LineFault& fault) {
-  Evaluation ev = Start(scope, fault, text, length);
+  Evaluation ev;
+  Start(ev, scope, fault, text, length);
   const char* stop = text;
   if (!Read(ev, false, result, &stop)) return false;
   *used = static_cast<int32_t>(stop - text);
@@ -467,7 +476,8 @@ bool ReadExpression(const char* text, int32_t length, const OperandScope& scope,
 
 bool EvaluateExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
                         LineFault& fault) {
-  Evaluation ev = Start(scope, fault, text, length);
+  Evaluation ev;
+  Start(ev, scope, fault, text, length);
   const char* stop = nullptr;
   return Read(ev, true, result, &stop);
 }
@@ -475,7 +485,8 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
 bool EvaluateConstant(int32_t symbol, const OperandScope& scope, ExpressionValue* result, LineFault& fault) {
   const Symbol& d = scope.Symbols->Symbols[static_cast<size_t>(symbol)];
   const char* name = SymbolName(*scope.Symbols, d);
-  Evaluation ev = Start(scope, fault, name, static_cast<int32_t>(d.NameLength));
+  Evaluation ev;
+  Start(ev, scope, fault, name, static_cast<int32_t>(d.NameLength));
   *result = ExpressionValue{};
   if (!ReadConstant(ev, symbol, name, static_cast<int32_t>(d.NameLength), result)) return false;
   if (ev.undefined != nullptr) return Fail(ev, kFaultUndefinedLabel, ev.undefined, ev.undefinedLength);

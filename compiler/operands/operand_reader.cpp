@@ -225,6 +225,83 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
   return true;
 }
 
+bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault);
+
+// SEGMENT:OFFSET, a far address; `colon` joins the two.
+bool ReadFar(Span s, const char* colon, const OperandScope& scope, Operand& op, LineFault& fault) {
+  Span seg = Trim({s.text, static_cast<int32_t>(colon - s.text)});
+  Span off = Trim({colon + 1, s.length - static_cast<int32_t>(colon - s.text) - 1});
+  int32_t segment = 0;
+  bool wide = false;
+  if (!ReadValue(seg.text, seg.length, scope, &segment, &wide, fault)) return false;
+  if (!(wide && scope.Pass < 2) && (segment < 0 || segment > 0xFFFF)) {
+    return SetFault(fault, kFaultValueRange, "16", 2, segment), false;
+  }
+  Operand offset{};
+  if (!ReadOne(off, scope, offset, fault) || offset.Kind != kOperandImmediate || offset.Marker != kMarkerNone) {
+    return SetFault(fault, kFaultInvalidOperands), false;
+  }
+  op = offset;
+  op.Kind = kOperandFar;
+  op.FarSegment = static_cast<uint16_t>(segment);
+  return true;
+}
+
+// A word with '@': '@B' (and '@@') name the nearest '@@' line before, '@F'
+// the nearest after; no other word with '@' names anything.
+bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
+  const bool forward = s.length == 2 && s.text[0] == '@' && s.text[1] == 'F';
+  const bool backward = s.length == 2 && s.text[0] == '@' && (s.text[1] == 'B' || s.text[1] == '@');
+  if (!forward && !backward) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
+  op.AnonLabel = 1;
+  op.Label = 1;
+  NoteReadsNames(scope);
+  const int32_t missing = forward ? kFaultNoAnonymousAfter : kFaultNoAnonymousBefore;
+  if (scope.Symbols == nullptr) {
+    // A line alone knows only the '@@' lines encoded before it.
+    if (forward || !scope.AnonSeen) return SetFault(fault, missing), false;
+    op.Value = static_cast<int32_t>(scope.AnonLabel);
+    return true;
+  }
+  const int32_t k = forward ? AnonymousAfter(*scope.Symbols, scope.Line) : AnonymousBefore(*scope.Symbols, scope.Line);
+  if (k < 0) return SetFault(fault, missing), false;
+  // In pass 1 a later line has no address yet; the operand takes its full
+  // width either way.
+  op.Value = static_cast<int32_t>(scope.Symbols->Anonymous[static_cast<size_t>(k)].Address);
+  return true;
+}
+
+// What is neither a register nor memory: a raw short displacement, a far
+// address, an anonymous label, a port or a value.
+bool ReadImmediate(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
+  op.Kind = kOperandImmediate;
+  // '$FE' after a jump is the displacement itself; '$' alone or before an
+  // operator is the line's address, as everywhere.
+  if (scope.JumpTarget && s.text[0] == '$' && IsHexDigit(*SkipBlanks(s.text + 1)) &&
+      SkipBlanks(s.text + 1) < s.text + s.length) {
+    op.RawShort = 1;
+    bool label = false;
+    return ReadValue(s.text + 1, s.length - 1, scope, &op.Value, &label, fault);
+  }
+  const char* colon = FindOutsideQuotes(s, ':');
+  if (colon != nullptr) return ReadFar(s, colon, scope, op, fault);
+  if (FindOutsideQuotes(s, '@') != nullptr) return ReadAnonymous(s, scope, op, fault);
+  if (s.text[0] == 'P' && s.length > 1 && op.Marker == kMarkerNone) {
+    // P60: an immediate port, unless a label or constant carries the name.
+    int64_t port = 0;
+    if (ReadNumberLiteral(s.text + 1, s.length - 1, &port) &&
+        !(scope.Symbols != nullptr && FindSymbol(*scope.Symbols, s.text, s.length) >= 0)) {
+      op.Kind = kOperandPort;
+      op.Value = static_cast<int32_t>(port);
+      return true;
+    }
+  }
+  bool label = false;
+  if (!ReadValue(s.text, s.length, scope, &op.Value, &label, fault)) return false;
+  op.Label = label ? 1 : 0;
+  return true;
+}
+
 bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   op = Operand{};
   op.Base = op.Index = -1;
@@ -266,72 +343,7 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
       return true;
     }
   }
-  op.Kind = kOperandImmediate;
-  // '$FE' after a jump is the displacement itself; '$' alone or before an
-  // operator is the line's address, as everywhere.
-  if (scope.JumpTarget && s.text[0] == '$' && IsHexDigit(*SkipBlanks(s.text + 1)) &&
-      SkipBlanks(s.text + 1) < s.text + s.length) {
-    op.RawShort = 1;
-    bool label = false;
-    return ReadValue(s.text + 1, s.length - 1, scope, &op.Value, &label, fault);
-  }
-  const char* colon = FindOutsideQuotes(s, ':');
-  if (colon != nullptr) {
-    // SEGMENT:OFFSET, a far address.
-    Span seg = Trim({s.text, static_cast<int32_t>(colon - s.text)});
-    Span off = Trim({colon + 1, s.length - static_cast<int32_t>(colon - s.text) - 1});
-    int32_t segment = 0;
-    bool wide = false;
-    if (!ReadValue(seg.text, seg.length, scope, &segment, &wide, fault)) return false;
-    if (!(wide && scope.Pass < 2) && (segment < 0 || segment > 0xFFFF)) {
-      return SetFault(fault, kFaultValueRange, "16", 2, segment), false;
-    }
-    Operand offset{};
-    if (!ReadOne(off, scope, offset, fault) || offset.Kind != kOperandImmediate || offset.Marker != kMarkerNone) {
-      return SetFault(fault, kFaultInvalidOperands), false;
-    }
-    op = offset;
-    op.Kind = kOperandFar;
-    op.FarSegment = static_cast<uint16_t>(segment);
-    return true;
-  }
-  if (FindOutsideQuotes(s, '@') != nullptr) {
-    // '@B' (and '@@') name the nearest '@@' line before, '@F' the nearest
-    // after; no other word with '@' names anything.
-    const bool forward = s.length == 2 && s.text[0] == '@' && s.text[1] == 'F';
-    const bool backward = s.length == 2 && s.text[0] == '@' && (s.text[1] == 'B' || s.text[1] == '@');
-    if (!forward && !backward) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
-    op.AnonLabel = 1;
-    op.Label = 1;
-    NoteReadsNames(scope);
-    const int32_t missing = forward ? kFaultNoAnonymousAfter : kFaultNoAnonymousBefore;
-    if (scope.Symbols == nullptr) {
-      // A line alone knows only the '@@' lines encoded before it.
-      if (forward || !scope.AnonSeen) return SetFault(fault, missing), false;
-      op.Value = static_cast<int32_t>(scope.AnonLabel);
-      return true;
-    }
-    const int32_t k = forward ? AnonymousAfter(*scope.Symbols, scope.Line) : AnonymousBefore(*scope.Symbols, scope.Line);
-    if (k < 0) return SetFault(fault, missing), false;
-    // In pass 1 a later line has no address yet; the operand takes its full
-    // width either way.
-    op.Value = static_cast<int32_t>(scope.Symbols->Anonymous[static_cast<size_t>(k)].Address);
-    return true;
-  }
-  if (s.text[0] == 'P' && s.length > 1 && op.Marker == kMarkerNone) {
-    // P60: an immediate port, unless a label or constant carries the name.
-    int64_t port = 0;
-    if (ReadNumberLiteral(s.text + 1, s.length - 1, &port) &&
-        !(scope.Symbols != nullptr && FindSymbol(*scope.Symbols, s.text, s.length) >= 0)) {
-      op.Kind = kOperandPort;
-      op.Value = static_cast<int32_t>(port);
-      return true;
-    }
-  }
-  bool label = false;
-  if (!ReadValue(s.text, s.length, scope, &op.Value, &label, fault)) return false;
-  op.Label = label ? 1 : 0;
-  return true;
+  return ReadImmediate(s, scope, op, fault);
 }
 
 }  // namespace

@@ -7,14 +7,12 @@
 #include "operands/line_fault.h"
 #include "text/chars.h"
 
-int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, std::vector<char>& out) {
-  const size_t at = out.size();
+int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst, uint32_t* written) {
+  *written = 0;
+  dst[0] = '\0';
   if (length > kLongestLine || std::memchr(text, '\0', length) != nullptr) {
-    out.push_back('\0');
     return length > kLongestLine ? kFaultLineTooLong : kFaultNulInLine;
   }
-  out.resize(at + length + 1);
-  char* dst = out.data() + at;
   uint32_t i = 0;
   while (i < length && IsBlank(text[i])) ++i;
   uint32_t j = 0;
@@ -32,7 +30,7 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, std::vecto
   }
   while (j > 0 && dst[j - 1] == ' ') --j;
   dst[j] = '\0';
-  out.resize(at + j + 1);
+  *written = j;
   return kFaultNone;
 }
 
@@ -41,8 +39,9 @@ namespace {
 // The word `word` (upper case) standing whole at p: followed by a blank or
 // the line's end.
 bool IsWord(const char* p, const char* word) {
-  const size_t n = std::strlen(word);
-  return std::strncmp(p, word, n) == 0 && (p[n] == '\0' || p[n] == ' ');
+  size_t n = 0;
+  while (word[n] != '\0' && p[n] == word[n]) ++n;
+  return word[n] == '\0' && (p[n] == '\0' || p[n] == ' ');
 }
 
 LineShape Faulty(int32_t fault) { return LineShape{kLineFaulty, 0, fault, 0, 0}; }
@@ -71,8 +70,9 @@ LineShape ClassifyLine(const char* line) {
     return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 0, kFaultNone, n,
                      static_cast<int32_t>(body - line)};
   }
-  if (line[n] == ' ') {
-    const char* second = SkipBlanks(line + n);
+  const char* second = line[n] == ' ' ? SkipBlanks(line + n) : line + n;
+  // Only these letters start a keyword that makes a declaring line.
+  if (*second == 'P' || *second == 'D' || *second == 'L' || *second == 'E') {
     if (IsWord(second, "PROC") || IsWord(second, "DATA") || IsWord(second, "LABEL")) {
       return LineShape{kLineEmpty, 0, kFaultNone, n, 0};
     }

@@ -36,17 +36,8 @@ static int32_t TakeEditorFile(WorkbenchState& rec) {
   return 1;
 }
 
-void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
-  WorkbenchState rec = record;
-  // Steps before start-up has finished find nothing to draw into or load.
-  if (rec.mDC == 0 || rec.gMemHnd == 0 || rec.lpSourceCodeFileName == 0) return;
-  const HDC dc = rec.mDC;
-
-  // The work area.
-  SelectObject(dc, gDrawing.BlackBrush);
-  SelectObject(dc, gDrawing.RedPen);
-  Rectangle(dc, 150, 10, 750, 510);
-
+// What the current screen does in this step.
+static void StepScreen(WorkbenchState& rec, HDC dc) {
   switch (rec.state) {
     case kScreenWaiting:
       DrawFigure(dc, 300, 200);
@@ -96,7 +87,10 @@ void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPAR
     default:
       break;
   }
+}
 
+// The pointer and its button as the message reports them.
+static void TakeMouse(WorkbenchState& rec, UINT message, LPARAM lParam) {
   const uint32_t packed = static_cast<uint32_t>(lParam);
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -112,7 +106,22 @@ void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPAR
     default:
       break;
   }
+}
 
+void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
+  WorkbenchState rec = record;
+  // Steps before start-up has finished find nothing to draw into or load.
+  if (rec.mDC == 0 || rec.gMemHnd == 0 || rec.lpSourceCodeFileName == 0) return;
+  const HDC dc = rec.mDC;
+
+  // The work area.
+  SelectObject(dc, gDrawing.BlackBrush);
+  SelectObject(dc, gDrawing.RedPen);
+  Rectangle(dc, 150, 10, 750, 510);
+
+  StepScreen(rec, dc);
+
+  TakeMouse(rec, message, lParam);
   DrawMenu(rec);
   PresentFrame(rec);
   record = rec;

@@ -52,16 +52,21 @@ int32_t BuildLineTable(const char* text, uint32_t* table, int32_t size, int32_t 
 }
 
 uint32_t IndexLineStarts(const char* text, uint32_t size, uint32_t* starts, uint32_t room) {
+  // The next CR and the next LF, each found by memchr and searched again only
+  // once passed: most lines cost two short searches instead of a byte loop.
+  const char* end = text + size;
+  const char* cr = static_cast<const char*>(std::memchr(text, '\r', size));
+  const char* lf = static_cast<const char*>(std::memchr(text, '\n', size));
   uint32_t count = 0;
-  uint32_t start = 0;
-  for (uint32_t i = 0;; ++i) {
-    if (i == size || text[i] == '\n' || text[i] == '\r') {
-      if (count < room) starts[count] = start;
-      ++count;
-      if (i == size) return count;
-      if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
+  const char* start = text;
+  for (;;) {
+    if (count < room) starts[count] = static_cast<uint32_t>(start - text);
+    ++count;
+    const char* stop = cr == nullptr ? lf : lf == nullptr || cr < lf ? cr : lf;
+    if (stop == nullptr) return count;
+    start = stop + (stop == cr && stop + 1 == lf ? 2 : 1);
+    if (cr != nullptr && cr < start) cr = static_cast<const char*>(std::memchr(start, '\r', end - start));
+    if (lf != nullptr && lf < start) lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
   }
 }
 

@@ -39,11 +39,12 @@ std::string GeneratedText(uint32_t seed) {
 }
 
 std::string Prepared(const std::string& line, bool keepCase = false, int32_t* fault = nullptr) {
-  std::vector<char> out;
-  const int32_t code = PrepareLine(line.data(), static_cast<uint32_t>(line.size()), keepCase, out);
+  std::vector<char> out(line.size() + 1, 'X');
+  uint32_t written = 99;
+  const int32_t code = PrepareLine(line.data(), static_cast<uint32_t>(line.size()), keepCase, out.data(), &written);
   if (fault) *fault = code;
-  EXPECT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), '\0');
+  EXPECT_EQ(out[written], '\0');
+  EXPECT_EQ(std::strlen(out.data()), written);
   return std::string(out.data());
 }
 

@@ -3,17 +3,17 @@
 // made blanks, the comment and the blanks around the text removed) and
 // classified.
 #include <cstdint>
-#include <vector>
 
 // The longest source line, its comment included; a longer one fails with its
 // own reason.
 constexpr uint32_t kLongestLine = 65535;
 
-// Appends the `length` characters at `text` (one line without its line end),
-// prepared, and a NUL to `out`. With keepCase, text between quotes keeps its
-// case. A line that holds a NUL or is longer than kLongestLine appends only
-// the NUL and gives its fault code; else kFaultNone.
-int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, std::vector<char>& out);
+// Writes the `length` characters at `text` (one line without its line end),
+// prepared, and a NUL to dst, which has room for length + 1; *written
+// receives the characters before the NUL. With keepCase, text between quotes
+// keeps its case. A line that holds a NUL or is longer than kLongestLine
+// writes only the NUL and gives its fault code; else kFaultNone.
+int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst, uint32_t* written);
 
 enum LineKind : uint8_t {
   kLineEmpty,      // nothing to encode: blank, a comment, 'NAME:', 'NAME PROC'

@@ -3,6 +3,7 @@
 // characters of a name, digits. One table, so the line scan, the operand
 // reader, the expression evaluator and the data lines agree on what a word is.
 #include <cstdint>
+#include <initializer_list>
 
 enum CharClass : uint8_t {
   kCharBlank = 1,   // a blank or a tab
