@@ -1,7 +1,7 @@
 // The passes over the kept lines. Pass 1 lays every line out, so pass 2 sees
 // every label's address; a line whose bytes read no name, '$' or '@@' keeps
-// the bytes pass 1 gave it, and only the others are encoded again. Every
-// line makes the same number of bytes in both passes (immediates and
+// the bytes pass 1 gave it, and only the others are encoded again, in place.
+// Every line makes the same number of bytes in both passes (immediates and
 // displacements that hold a name take their full width), so the layout of
 // pass 1 holds; a line that fails makes no bytes but keeps its place, so one
 // fault does not move the lines after it.
@@ -15,8 +15,7 @@ namespace {
 
 struct PassState {
   AsmLineContext ctx;
-  std::vector<uint8_t> image;
-  const std::vector<uint8_t>* previous;  // the image of the pass before, nullptr in pass 1
+  size_t nextSymbol;  // the symbol the next declaring line declares: they are in line order
 };
 
 void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options, int32_t number) {
@@ -28,41 +27,59 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.AnonSeen = false;
   ctx.Pass = number;
   ctx.Symbols = &run.Symbols;
+  pass.nextSymbol = 0;
 }
 
-// Encodes line `index`, or takes its bytes from the pass before when they
-// cannot have changed. Records what it made; false when it failed.
-bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, AssembledLine& out) {
+// Encodes line `index` into the image: appended in pass 1, over its own
+// bytes in pass 2, where a line that cannot have changed is passed by.
+// Records what it made; false when it failed.
+bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uint8_t>& image, AssembledLine& out) {
   AsmLineContext& ctx = pass.ctx;
   KeptLine& kept = run.Lines[index];
   const uint32_t address = ctx.Origin + ctx.Location;
   if (ctx.Location == 0) ctx.ImageStart = address;
-  if (kept.Symbol >= 0) run.Symbols.Symbols[static_cast<size_t>(kept.Symbol)].Address = address;
-  if (kept.Anonymous) {
+  int32_t symbol = -1;
+  if (kept.Flags & kKeptDeclares) {
+    symbol = static_cast<int32_t>(pass.nextSymbol++);
+    run.Symbols.Symbols[static_cast<size_t>(symbol)].Address = address;
+  }
+  if (kept.Flags & kKeptAnonymous) {
     const int32_t anonymous = AnonymousBefore(run.Symbols, static_cast<int32_t>(index + 1));
     run.Symbols.Anonymous[static_cast<size_t>(anonymous)].Address = address;
   }
-  const uint32_t before = out.Count;
+  const bool laidOut = ctx.Pass >= 2;
+  const uint32_t place = out.Count;  // what pass 1 laid out for the line
   out.Offset = ctx.Location;
   out.Address = address;
-  if (pass.previous != nullptr && !kept.Again) {
-    // Unchanged since the pass before: the same bytes at the same place.
-    pass.image.insert(pass.image.end(), pass.previous->begin() + ctx.Location,
-                      pass.previous->begin() + ctx.Location + before);
-    ctx.Location += before;
+  if (laidOut && !(kept.Flags & kKeptAgain)) {
+    ctx.Location += place;
     return true;
   }
   ctx.Line = static_cast<int32_t>(index + 1);
-  EncodeKeptLine(ctx, run.Text.data() + kept.Text, kept);
-  kept.Again = ctx.ReadsNames || ctx.Failed || kept.Kind != kLineStatement || kept.Anonymous;
-  out.Count = static_cast<uint32_t>(ctx.Bytes.size());
-  pass.image.insert(pass.image.end(), ctx.Bytes.begin(), ctx.Bytes.end());
-  ctx.Location += out.Count;
-  if (ctx.Failed && pass.previous != nullptr && before > out.Count) {
-    // Keeps the place pass 1 gave the line.
-    pass.image.resize(pass.image.size() + (before - out.Count));
-    ctx.Location += before - out.Count;
+  EncodeKeptLine(ctx, run.Text.get() + kept.Text, kept, symbol);
+  const bool again = ctx.ReadsNames || ctx.Failed || kept.Kind != kLineStatement || (kept.Flags & kKeptAnonymous);
+  kept.Flags = static_cast<uint8_t>(again ? kept.Flags | kKeptAgain : kept.Flags & ~kKeptAgain);
+  out.Count = ctx.Failed ? 0 : static_cast<uint32_t>(ctx.Bytes.size());
+  if (!laidOut) {
+    image.insert(image.end(), ctx.Bytes.begin(), ctx.Bytes.end());
+    ctx.Location += out.Count;
+    return !ctx.Failed;
   }
+  if (!ctx.Failed && out.Count != place) {
+    // The layout of pass 1 would no longer hold: the line fails rather than
+    // move the lines after it.
+    SetFault(ctx.Fault, kFaultUnsettled);
+    ctx.Failed = true;
+    out.Count = 0;
+  }
+  // The line's place: its bytes, or zeros for a line that failed.
+  uint8_t* at = image.data() + ctx.Location;
+  if (ctx.Failed) {
+    std::memset(at, 0, place);
+  } else {
+    std::memcpy(at, ctx.Bytes.data(), place);
+  }
+  ctx.Location += place;
   return !ctx.Failed;
 }
 
@@ -73,8 +90,9 @@ void TakeSymbols(const AssemblyRun& run, AssemblyResult& result) {
                       0, 0};
     if (symbol.Kind == kSymbolConstant) {
       entry.Kind = kEntryConstant;
-      const bool formed = symbol.Memo.Pass >= 2 && symbol.Memo.UndefinedLength == 0;
-      entry.Value = formed ? symbol.Memo.Value.Value : 0;
+      const ConstantMemo& memo = run.Symbols.Constants[static_cast<size_t>(symbol.Constant)].Memo;
+      const bool formed = memo.Pass >= 2 && memo.UndefinedLength == 0;
+      entry.Value = formed ? memo.Value.Value : 0;
     }
     const uint32_t index = static_cast<uint32_t>(symbol.Line - 1);
     entry.File = FileOfLine(run, index);
@@ -101,16 +119,12 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   }
 
   PassState pass{};
-  std::vector<uint8_t> laidOut;
   for (int32_t number = 1; number <= 2; ++number) {
     StartPass(pass, run, options, number);
-    pass.image.clear();
-    pass.image.reserve(laidOut.size());
-    pass.previous = number == 1 ? nullptr : &laidOut;
     bool first = true;
     for (uint32_t i = 0; i < run.Lines.size(); ++i) {
       AssembledLine& line = result.Lines[i];
-      const bool made = PassLine(pass, run, i, line);
+      const bool made = PassLine(pass, run, i, result.Image, line);
       if (number == 1) continue;
       if (!made) {
         result.Faults.push_back({line.File, line.Line, pass.ctx.Fault});
@@ -123,9 +137,11 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
         result.Code = pass.ctx.Code;
       }
     }
-    laidOut.swap(pass.image);
   }
-  result.Image.swap(laidOut);
+  // The prepared lines are done with: their room goes before the symbols
+  // are given out.
+  run.Text.reset();
+  std::vector<KeptLine>().swap(run.Lines);
   TakeSymbols(run, result);
 }
 

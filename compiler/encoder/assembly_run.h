@@ -2,6 +2,7 @@
 // What one assembly keeps from reading its source once: every line prepared
 // into one text, a record per line, and the symbol table.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "encoder/assembler.h"
@@ -9,8 +10,11 @@
 #include "operands/symbols.h"
 
 struct AssemblyRun {
-  std::vector<char> Text;        // the prepared lines, each NUL-terminated, in order
-  size_t TextUsed;               // Text holds room for them all, made once; this much is used
+  // The prepared lines, each NUL-terminated, in order: room for them all is
+  // made once and left untouched until written, so what comments and blanks
+  // leave out costs no memory.
+  std::unique_ptr<char[]> Text;
+  size_t TextUsed;
   std::vector<KeptLine> Lines;   // every line of every file, in order
   std::vector<uint32_t> FirstLine;  // per file: the index of its first line in Lines
   SymbolTable Symbols;

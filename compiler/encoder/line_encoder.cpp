@@ -66,7 +66,6 @@ void ReadStatement(const char* line, KeptLine& kept) {
     text = SkipBlanks(text + length);
     length = WordLength(text);
   }
-  kept.Word = static_cast<uint16_t>(text - line);
   kept.Mnemonic = static_cast<int16_t>(length == 0 ? -1 : FindMnemonic(text, length));
   kept.Operands = static_cast<uint16_t>(SkipBlanks(text + length) - line);
 }
@@ -75,7 +74,7 @@ bool EncodeTimes(AsmLineContext& ctx, const char* line, int32_t at);
 
 // An instruction or data line from its kept parts.
 bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
-  const char* word = line + kept.Word;
+  const char* word = StatementWord(line, kept);
   if (kept.Prefix != 0 && *word == '\0') {
     // A prefix alone on its line is that one byte.
     Instruction ins{};
@@ -187,23 +186,23 @@ int32_t DeclaredNameLength(const char* line) {
   return length;
 }
 
-bool EncodeKind(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
+bool EncodeKind(AsmLineContext& ctx, const char* line, const KeptLine& kept, int32_t symbol) {
   // A name declared on an earlier line already.
-  if (kept.Redeclared) return Fail(ctx, kFaultDefinedTwice, line, DeclaredNameLength(line));
-  if (kept.Anonymous) {
+  if (kept.Flags & kKeptRedeclared) return Fail(ctx, kFaultDefinedTwice, line, DeclaredNameLength(line));
+  if (kept.Flags & kKeptAnonymous) {
     ctx.AnonLabel = ctx.Origin + ctx.Location;
     ctx.AnonSeen = true;
   }
   switch (kept.Kind) {
     case kLineDirective: return EncodeDirective(ctx, line);
-    case kLineConstant: return EncodeConstant(ctx, kept.Symbol, line + kept.Body);
+    case kLineConstant: return EncodeConstant(ctx, symbol, line + kept.Body);
     case kLineStatement: return EncodeStatement(ctx, line, kept);
     case kLineFaulty:
       // A name that is a register, size letter or mnemonic names itself.
       if (kept.Fault == kFaultRegisterName || kept.Fault == kFaultMnemonicName || kept.Fault == kFaultMarkerName) {
-        return Fail(ctx, kept.Fault, line, DeclaredNameLength(line));
+        return Fail(ctx, static_cast<int32_t>(kept.Fault), line, DeclaredNameLength(line));
       }
-      return Fail(ctx, kept.Fault);
+      return Fail(ctx, static_cast<int32_t>(kept.Fault));
     case kLineEnd: return EncodeEnd(ctx, line + kept.Body);
     default: return true;
   }
@@ -228,28 +227,35 @@ int32_t NameFault(const char* name, int32_t length) {
 
 }  // namespace
 
+const char* StatementWord(const char* line, const KeptLine& kept) {
+  const char* text = line + kept.Body;
+  return kept.Prefix == 0 ? text : SkipBlanks(text + WordLength(text));
+}
+
 KeptLine ReadKeptLine(const char* line, const LineShape& shape) {
   if (shape.NameLength > 0) {
     const int32_t fault = NameFault(line, shape.NameLength);
     if (fault != kFaultNone) return ReadKeptLine(line, LineShape{kLineFaulty, 0, fault, 0, 0});
   }
   KeptLine kept{};
-  kept.Symbol = -1;
-  kept.Kind = shape.Kind;
-  kept.Fault = static_cast<uint8_t>(shape.Fault);
-  kept.Anonymous = shape.Anonymous;
+  kept.Kind = shape.Kind & 7;
+  kept.Flags = shape.Anonymous ? kKeptAnonymous : 0;
   kept.Body = static_cast<uint16_t>(shape.Body);
-  kept.Mnemonic = -1;
-  if (shape.Kind == kLineStatement) ReadStatement(line, kept);
+  if (shape.Kind == kLineFaulty) {
+    kept.Fault = static_cast<int16_t>(shape.Fault);
+  } else {
+    kept.Mnemonic = -1;
+    if (shape.Kind == kLineStatement) ReadStatement(line, kept);
+  }
   return kept;
 }
 
-void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
+void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept, int32_t symbol) {
   ctx.Fault = LineFault{};
   ctx.Failed = false;
   ctx.ReadsNames = false;
   ctx.Bytes.clear();
-  if (!EncodeKind(ctx, line, kept)) {
+  if (!EncodeKind(ctx, line, kept, symbol)) {
     ctx.Failed = true;
     ctx.Bytes.clear();
   }
@@ -267,5 +273,5 @@ void EncodeLine(AsmLineContext& ctx, const char* source) {
     return;
   }
   const std::string line(source, length);
-  EncodeKeptLine(ctx, line.c_str(), ReadKeptLine(line.c_str(), ClassifyLine(line.c_str())));
+  EncodeKeptLine(ctx, line.c_str(), ReadKeptLine(line.c_str(), ClassifyLine(line.c_str())), -1);
 }

@@ -7,31 +7,43 @@
 #include "operands/operand_record.h"
 #include "operands/source_lines.h"
 
-// A source line as the assembly keeps it from its one reading: its kind,
-// where its parts lie in its prepared text, and the mnemonic found there.
-struct KeptLine {
-  uint32_t Text;       // offset of the prepared line in the kept text
-  int32_t Symbol;      // the name it declares, -1 none
-  uint16_t Body;       // the statement, or the constant's expression, from the line's start
-  uint16_t Word;       // the mnemonic word of a statement (after LOCK or REP)
-  uint16_t Operands;   // the operand text of a statement
-  int16_t Mnemonic;    // the mnemonic's row, -1 when the word is none
-  uint8_t Kind;        // LineKind (operands/source_lines.h)
-  uint8_t Fault;       // kLineFaulty: why
-  uint8_t Prefix;      // LOCK, REP... written before the mnemonic: its byte, 0 none
-  uint8_t Anonymous;   // '@@' line
-  uint8_t Redeclared;  // declares a name an earlier line declared
-  uint8_t Again;       // the next pass must encode it again
+// What a kept line is besides its kind.
+enum KeptLineFlag : uint8_t {
+  kKeptAnonymous = 1,   // a '@@' line
+  kKeptDeclares = 2,    // declares a name: the next symbol of the table, in line order
+  kKeptRedeclared = 4,  // declares a name an earlier line declared
+  kKeptAgain = 8,       // the next pass must encode it again
 };
 
+// A source line as the assembly keeps it from its one reading: its kind,
+// where its parts lie in its prepared text, and the mnemonic found there.
+// Twelve bytes, as a source of millions of lines keeps one for each.
+struct KeptLine {
+  uint32_t Text;      // offset of the prepared line in the kept text
+  uint16_t Body;      // the statement, or the constant's expression, from the line's start
+  uint16_t Operands;  // the operand text of a statement
+  union {
+    int16_t Mnemonic;  // a statement's mnemonic row, -1 when its word is none
+    int16_t Fault;     // a faulty line's reason
+  };
+  uint8_t Kind : 3;   // LineKind (operands/source_lines.h)
+  uint8_t Flags : 5;  // KeptLineFlag
+  uint8_t Prefix;     // LOCK, REP... written before the mnemonic: its byte, 0 none
+};
+static_assert(sizeof(KeptLine) == 12);
+
+// Where a statement's mnemonic word starts: after its LOCK or REP word.
+const char* StatementWord(const char* line, const KeptLine& kept);
+
 // The record of a prepared line of that shape: its statement's prefix,
-// mnemonic and operands found (nothing is declared: Symbol is -1).
+// mnemonic and operands found (nothing declared).
 KeptLine ReadKeptLine(const char* line, const LineShape& shape);
 
 // Encodes a kept line whose prepared text is `line`: its bytes into ctx.Bytes,
 // or ctx.Failed and the reason in ctx.Fault; updates Code, Origin and
-// AnonLabel for directive and '@@' lines.
-void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept);
+// AnonLabel for directive and '@@' lines. `symbol` is the name the line
+// declares, -1 none.
+void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept, int32_t symbol);
 
 // A line that begins with '[': ORG (or ASLI), BITS, MODE, CASE. False with a
 // reason for an ORG that is no expression or uses a later name, and for a

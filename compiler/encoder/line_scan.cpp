@@ -36,9 +36,9 @@ uint32_t LineLength(const SourceText& file, size_t n) {
 void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase) {
   const uint32_t at = static_cast<uint32_t>(run.TextUsed);
   uint32_t prepared = 0;
-  const int32_t fault = PrepareLine(text, length, keepCase, run.Text.data() + at, &prepared);
+  const int32_t fault = PrepareLine(text, length, keepCase, run.Text.get() + at, &prepared);
   run.TextUsed += prepared + 1;
-  const char* line = run.Text.data() + at;
+  const char* line = run.Text.get() + at;
   LineShape shape{kLineFaulty, 0, fault, 0, 0};
   if (fault == kFaultNone) shape = ClassifyLine(line);
   KeptLine kept = ReadKeptLine(line, shape);
@@ -48,14 +48,14 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
     const uint8_t kind = kept.Kind == kLineConstant ? kSymbolConstant : kSymbolLabel;
     bool redeclared = false;
     const int32_t lineNumber = static_cast<int32_t>(run.Lines.size() + 1);
-    const int32_t symbol = DeclareSymbol(run.Symbols, line, shape.NameLength, kind, lineNumber, &redeclared);
+    const int32_t k = DeclareSymbol(run.Symbols, line, shape.NameLength, kind, lineNumber, &redeclared);
     // The first declaration stays; a later one fails on its own line.
-    kept.Symbol = redeclared ? -1 : symbol;
-    kept.Redeclared = redeclared ? 1 : 0;
+    kept.Flags |= redeclared ? kKeptRedeclared : kKeptDeclares;
     if (!redeclared && kind == kSymbolConstant) {
-      Symbol& symbol = run.Symbols.Symbols[static_cast<size_t>(kept.Symbol)];
-      symbol.Expression = at + kept.Body;
-      symbol.ExpressionLength = at + prepared - symbol.Expression;
+      Symbol& symbol = run.Symbols.Symbols[static_cast<size_t>(k)];
+      Constant& constant = run.Symbols.Constants[static_cast<size_t>(symbol.Constant)];
+      constant.Expression = at + kept.Body;
+      constant.ExpressionLength = at + prepared - constant.Expression;
     }
   }
   run.Lines.push_back(kept);
@@ -72,7 +72,7 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
   }
   // A prepared line is never longer than the line: room made once holds
   // them all, with their NULs.
-  run.Text.resize(bytes + lines);
+  run.Text.reset(new char[bytes + lines]);
   run.TextUsed = 0;
   run.Lines.reserve(lines);
   bool ended = false;  // an END line was read: what follows is not assembled
@@ -85,12 +85,12 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
       if (run.Lines.back().Kind == kLineEnd) ended = true;
       // [CASE EXACT] keeps the case of quoted text from the next line on.
       if (run.Lines.back().Kind == kLineDirective) {
-        const int32_t kind = CaseDirective(run.Text.data() + at);
+        const int32_t kind = CaseDirective(run.Text.get() + at);
         if (kind == kCaseExact || kind == kCaseUpper) keepCase = kind == kCaseExact;
       }
     }
   }
-  run.Symbols.Text = run.Text.data();
+  run.Symbols.Text = run.Text.get();
 }
 
 int32_t FileOfLine(const AssemblyRun& run, uint32_t index) {

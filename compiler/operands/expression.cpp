@@ -170,7 +170,8 @@ bool ReadConstant(Evaluation& ev, int32_t k, const char* name, int32_t length, E
   for (int32_t i = 0; i < ev.chainLength; ++i) {
     if (ev.chain[i] == d.Line) return Fail(ev, kFaultDefinedByItself, name, length);
   }
-  const ConstantMemo& kept = d.Memo;
+  Constant& constant = table.Constants[static_cast<size_t>(d.Constant)];
+  const ConstantMemo& kept = constant.Memo;
   if (MemoServes(kept, *ev.scope)) {
     *out = kept.Value;
     if (ev.scope->Pass >= 2) out->Later = kept.UndefinedLength != 0 || out->Latest > ev.scope->Line;
@@ -188,8 +189,8 @@ bool ReadConstant(Evaluation& ev, int32_t k, const char* name, int32_t length, E
   ev.undefined = nullptr;
   ev.chain[ev.chainLength++] = d.Line;
   ++ev.depth;
-  const char* text = table.Text + d.Expression;
-  Cursor inner{text, text + d.ExpressionLength, d.Line, d.Address};
+  const char* text = table.Text + constant.Expression;
+  Cursor inner{text, text + constant.ExpressionLength, d.Line, d.Address};
   bool ok = ParseBinary(ev, inner, 1, out);
   SkipBlanks(inner);
   if (ok && inner.p != inner.end) ok = Fail(ev, kFaultNumberExpected);
@@ -197,7 +198,7 @@ bool ReadConstant(Evaluation& ev, int32_t k, const char* name, int32_t length, E
   --ev.chainLength;
   if (ok) {
     Depends(ev, out, d.Line);
-    ConstantMemo& memo = table.Symbols[static_cast<size_t>(k)].Memo;
+    ConstantMemo& memo = constant.Memo;
     memo = ConstantMemo{ev.scope->Pass, ev.scope->Line, *out, 0, 0};
     if (ev.undefined != nullptr) {
       memo.Undefined = static_cast<uint32_t>(ev.undefined - table.Text);

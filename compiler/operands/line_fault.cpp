@@ -82,6 +82,7 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultNulInLine: written = std::snprintf(dst, size, "NUL character in the line"); break;
     case kFaultLineTooLong: written = std::snprintf(dst, size, "line longer than 65,535 characters"); break;
     case kFaultOutputTooLarge: written = std::snprintf(dst, size, "output larger than 256 MiB"); break;
+    case kFaultUnsettled: written = std::snprintf(dst, size, "size differs between passes"); break;
     case kFaultWorkbenchSource:
     case kFaultWorkbenchLines:
     case kFaultWorkbenchOutput: {

@@ -52,6 +52,11 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
   symbol.NameLength = static_cast<uint32_t>(length);
   symbol.Kind = kind;
   symbol.Line = line;
+  symbol.Constant = -1;
+  if (kind == kSymbolConstant) {
+    symbol.Constant = static_cast<int32_t>(table.Constants.size());
+    table.Constants.push_back(Constant{});
+  }
   table.Names.insert(table.Names.end(), name, name + length);
   table.Symbols.push_back(symbol);
   table.Slots[slot] = static_cast<int32_t>(table.Symbols.size());

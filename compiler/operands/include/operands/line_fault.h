@@ -42,6 +42,7 @@ enum LineFaultCode : int32_t {
   kFaultNulInLine,             // NUL character in the line
   kFaultLineTooLong,           // line longer than 65,535 characters
   kFaultOutputTooLarge,        // output larger than 256 MiB
+  kFaultUnsettled,             // size differs between passes (the layout of pass 1 must hold)
   // What the workbench cannot show: Number holds the size found, Word the room.
   kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
   kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500

@@ -24,15 +24,20 @@ struct ConstantMemo {
   int32_t UndefinedLength;  // 0: none
 };
 
+// What a constant keeps beside its symbol: its expression and its value.
+struct Constant {
+  uint32_t Expression;  // offset in the kept text
+  uint32_t ExpressionLength;
+  ConstantMemo Memo;
+};
+
 struct Symbol {
   uint32_t Name;  // offset in SymbolTable::Names
   uint32_t NameLength;
+  int32_t Line;      // the declaring line, 1-based over the whole assembly
+  uint32_t Address;  // the address laid out for that line in the current pass
+  int32_t Constant;  // a constant's index in SymbolTable::Constants, -1 for a label
   uint8_t Kind;
-  int32_t Line;             // the declaring line, 1-based over the whole assembly
-  uint32_t Address;         // the address laid out for that line in the current pass
-  uint32_t Expression;      // a constant's expression: offset in the kept text
-  uint32_t ExpressionLength;
-  ConstantMemo Memo;
 };
 
 // An '@@' line: where it stands and the address laid out for it.
@@ -43,6 +48,7 @@ struct AnonymousLabel {
 
 struct SymbolTable {
   std::vector<Symbol> Symbols;  // in order of declaration
+  std::vector<Constant> Constants;
   std::vector<AnonymousLabel> Anonymous;  // every '@@' line, in order
   std::vector<char> Names;
   std::vector<int32_t> Slots;   // open addressing: 1 + the symbol's index, 0 free
