@@ -1,6 +1,7 @@
 // The one reading of the source: every line prepared once, classified, its
 // name declared, its mnemonic found. The passes work from what it keeps.
 #include <algorithm>
+#include <cstring>
 
 #include "assembly_run.h"
 #include "operands/source_lines.h"
@@ -8,16 +9,9 @@
 
 SourceText MakeSourceText(std::string name, const char* text, uint32_t size) {
   SourceText source{std::move(name), text, size, {}};
-  // Room for lines of 16 characters on average; a text of shorter lines is
-  // indexed a second time into the room it turned out to need.
-  source.LineStarts.resize(size / 16 + 1);
-  const uint32_t count =
-      IndexLineStarts(text, size, source.LineStarts.data(), static_cast<uint32_t>(source.LineStarts.size()));
-  if (count > source.LineStarts.size()) {
-    source.LineStarts.resize(count);
-    IndexLineStarts(text, size, source.LineStarts.data(), count);
-  }
-  source.LineStarts.resize(count);
+  // Counted first, so the starts take exactly their room.
+  source.LineStarts.resize(IndexLineStarts(text, size, nullptr, 0));
+  IndexLineStarts(text, size, source.LineStarts.data(), static_cast<uint32_t>(source.LineStarts.size()));
   return source;
 }
 
@@ -90,6 +84,13 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
       }
     }
   }
+  // What the scan kept moves into room of its own size: the passes hold it
+  // while they lay out the image and the line records.
+  std::unique_ptr<char[]> text(new char[run.TextUsed]);
+  std::memcpy(text.get(), run.Text.get(), run.TextUsed);
+  run.Text.swap(text);
+  run.Symbols.Symbols.shrink_to_fit();
+  run.Symbols.Names.shrink_to_fit();
   run.Symbols.Text = run.Text.get();
 }
 
