@@ -18,6 +18,7 @@ constexpr int32_t kMaxDupDepth = 8;
 
 struct ItemReader {
   const char* p;
+  const char* end;  // the line's NUL
   const OperandScope* scope;
   AsmLineContext* ctx;
   int32_t unit;
@@ -130,7 +131,7 @@ bool ReadItem(ItemReader& r, int32_t depth) {
   if ((r.p[0] == '"' || r.p[0] == '\'') && !QuotedStartsExpression(r.p)) return AppendString(r);
   ExpressionValue v{};
   int32_t used = 0;
-  if (!ReadExpression(r.p, static_cast<int32_t>(std::strlen(r.p)), *r.scope, &v, &used, r.ctx->Fault)) return false;
+  if (!ReadExpression(r.p, static_cast<int32_t>(r.end - r.p), *r.scope, &v, &used, r.ctx->Fault)) return false;
   r.p += used;
   const char* next = SkipBlanks(r.p);
   if (IsDupWord(next)) {
@@ -156,7 +157,7 @@ bool ReadItems(ItemReader& r, char closer, int32_t depth, int32_t* count) {
 
 bool EncodeData(AsmLineContext& ctx, const char* items, int32_t unit) {
   const OperandScope scope = ScopeOf(ctx, false);
-  ItemReader r{items, &scope, &ctx, unit};
+  ItemReader r{items, items + std::strlen(items), &scope, &ctx, unit};
   int32_t count = 0;
   const size_t start = ctx.Bytes.size();
   if (ReadItems(r, '\0', 0, &count) && (count > 0 || Fail(ctx, kFaultInvalidOperands))) return true;

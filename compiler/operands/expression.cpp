@@ -465,11 +465,44 @@ bool Read(Evaluation& ev, bool whole, ExpressionValue* result, const char** stop
 
 }  // namespace
 
+// A number alone, with its sign: hexadecimal digits that start with a decimal
+// one, so no name can be meant. Most operands are one; they need no parse.
+bool ReadPlainNumber(const char* text, const char* end, int64_t* value) {
+  const bool negative = text < end && *text == '-';
+  if (text < end && (*text == '-' || *text == '+')) ++text;
+  if (text == end || !IsDigit(*text)) return false;
+  for (const char* p = text; p < end; ++p) {
+    if (!IsHexDigit(*p)) return false;
+  }
+  int64_t v = 0;
+  if (ReadHexWord(text, static_cast<int32_t>(end - text), &v) != 1) return false;
+  *value = negative ? -v : v;
+  return true;
+}
+
+// The number a data item starts with, read the same way, when the expression
+// ends there: nothing but blanks before a separator, ')' or 'DUP' follows.
+const char* ReadLeadingNumber(const char* text, const char* end, int64_t* value) {
+  const char* p = text < end && (*text == '-' || *text == '+') ? text + 1 : text;
+  while (p < end && IsHexDigit(*p)) ++p;
+  if (p < end && IsOperandChar(*p)) return nullptr;
+  const char* next = p;
+  while (next < end && IsBlank(*next)) ++next;
+  if (next < end && std::strchr("+-*/%&|^<>(", *next) != nullptr) return nullptr;
+  return ReadPlainNumber(text, p, value) ? p : nullptr;
+}
+
 bool ReadExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
                     int32_t* used, LineFault& fault) {
   Evaluation ev;
   Start(ev, scope, fault, text, length);
-  const char* stop = text;
+  *result = ExpressionValue{};
+  const char* stop = ReadLeadingNumber(ev.text, ev.end, &result->Value);
+  if (stop != nullptr) {
+    *used = static_cast<int32_t>(stop - text);
+    return true;
+  }
+  stop = text;
   if (!Read(ev, false, result, &stop)) return false;
   *used = static_cast<int32_t>(stop - text);
   return true;
@@ -479,6 +512,8 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
                         LineFault& fault) {
   Evaluation ev;
   Start(ev, scope, fault, text, length);
+  *result = ExpressionValue{};
+  if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return true;
   const char* stop = nullptr;
   return Read(ev, true, result, &stop);
 }

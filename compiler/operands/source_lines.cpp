@@ -7,6 +7,43 @@
 #include "operands/line_fault.h"
 #include "text/chars.h"
 
+namespace {
+
+// A character as a prepared line holds it: upper case, a tab as a blank.
+struct PreparedChars {
+  char Of[256];
+};
+
+constexpr PreparedChars MakePreparedChars() {
+  PreparedChars t{};
+  for (int c = 0; c < 256; ++c) t.Of[c] = UpperOf(static_cast<char>(c));
+  t.Of[static_cast<uint8_t>('\t')] = ' ';
+  return t;
+}
+
+constexpr PreparedChars kPrepared = MakePreparedChars();
+
+// Whether any of the eight characters of v is one a prepared line holds
+// otherwise (a lower-case letter, a tab) or one that ends the quick copy (a
+// ';' or a quote): a byte's high bit marks it. Bytes from 0x80 on are left as
+// they are.
+inline bool NeedsPreparing(uint64_t v) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  const uint64_t ascii = ~v & kHighs;  // the bytes below 0x80
+  const uint64_t low = v & ~kHighs;    // their seven low bits
+  const uint64_t aboveA = (low + kOnes * (0x80 - 'a')) & kHighs;      // >= 'a'
+  const uint64_t aboveZ = (low + kOnes * (0x80 - 'z' - 1)) & kHighs;  // > 'z'
+  uint64_t marked = aboveA & ~aboveZ;
+  for (const char c : {'\t', ';', '\'', '"'}) {
+    const uint64_t x = low ^ (kOnes * static_cast<uint8_t>(c));
+    marked |= (x - kOnes) & ~x & kHighs;  // a byte equal to c
+  }
+  return (marked & ascii) != 0;
+}
+
+}  // namespace
+
 int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst, uint32_t* written) {
   *written = 0;
   dst[0] = '\0';
@@ -16,6 +53,20 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst,
   uint32_t i = 0;
   while (i < length && IsBlank(text[i])) ++i;
   uint32_t j = 0;
+  // Up to the first comment or quote, eight characters at a time while none
+  // of them needs changing, else one table read a character.
+  while (i < length) {
+    uint64_t v = 0;
+    if (i + 8 <= length && (std::memcpy(&v, text + i, 8), !NeedsPreparing(v))) {
+      std::memcpy(dst + j, &v, 8);
+      i += 8, j += 8;
+      continue;
+    }
+    const char c = text[i];
+    if (c == ';' || c == '\'' || c == '"') break;
+    dst[j++] = kPrepared.Of[static_cast<uint8_t>(c)];
+    ++i;
+  }
   char quote = 0;
   for (; i < length && (quote != 0 || text[i] != ';'); ++i) {
     const char c = text[i];
@@ -26,7 +77,7 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst,
       continue;
     }
     if (c == '\'' || c == '"') quote = c;
-    dst[j++] = c == '\t' ? ' ' : UpperOf(c);
+    dst[j++] = kPrepared.Of[static_cast<uint8_t>(c)];
   }
   while (j > 0 && dst[j - 1] == ' ') --j;
   dst[j] = '\0';

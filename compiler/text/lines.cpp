@@ -1,6 +1,10 @@
 // Line counting, line tables and line fetching over caller-owned texts.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/text.h"
 
 namespace {
@@ -51,23 +55,39 @@ int32_t BuildLineTable(const char* text, uint32_t* table, int32_t size, int32_t 
   return entries;
 }
 
-uint32_t IndexLineStarts(const char* text, uint32_t size, uint32_t* starts, uint32_t room) {
-  // The next CR and the next LF, each found by memchr and searched again only
-  // once passed: most lines cost two short searches instead of a byte loop.
-  const char* end = text + size;
-  const char* cr = static_cast<const char*>(std::memchr(text, '\r', size));
-  const char* lf = static_cast<const char*>(std::memchr(text, '\n', size));
-  uint32_t count = 0;
-  const char* start = text;
-  for (;;) {
-    if (count < room) starts[count] = static_cast<uint32_t>(start - text);
-    ++count;
-    const char* stop = cr == nullptr ? lf : lf == nullptr || cr < lf ? cr : lf;
-    if (stop == nullptr) return count;
-    start = stop + (stop == cr && stop + 1 == lf ? 2 : 1);
-    if (cr != nullptr && cr < start) cr = static_cast<const char*>(std::memchr(start, '\r', end - start));
-    if (lf != nullptr && lf < start) lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
+namespace {
+
+// One CR or LF at p: a line ends there, unless it is the LF of a CR LF, whose
+// CR ended the line already (then the next line starts after the LF).
+inline void TakeLineEnd(const char* text, uint32_t p, uint32_t* starts, uint32_t room, uint32_t& count) {
+  if (text[p] == '\n' && p > 0 && text[p - 1] == '\r') {
+    if (count - 1 < room) starts[count - 1] = p + 1;
+    return;
   }
+  if (count < room) starts[count] = p + 1;
+  ++count;
+}
+
+}  // namespace
+
+uint32_t IndexLineStarts(const char* text, uint32_t size, uint32_t* starts, uint32_t room) {
+  uint32_t count = 1;
+  if (room > 0) starts[0] = 0;
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a bit for each CR or LF among them.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    for (; mask != 0; mask &= mask - 1) TakeLineEnd(text, i + static_cast<uint32_t>(__builtin_ctz(mask)), starts, room, count);
+  }
+#endif
+  for (; i < size; ++i) {
+    if (text[i] == '\r' || text[i] == '\n') TakeLineEnd(text, i, starts, room, count);
+  }
+  return count;
 }
 
 int32_t LineStart(int32_t n, const uint32_t* table, int32_t count) {

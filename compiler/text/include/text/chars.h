@@ -31,14 +31,14 @@ constexpr CharTable MakeCharTable() {
 
 inline constexpr CharTable kChars = MakeCharTable();
 
-inline bool HasClass(char c, uint8_t cls) { return (kChars.Of[static_cast<uint8_t>(c)] & cls) != 0; }
-inline bool IsBlank(char c) { return HasClass(c, kCharBlank); }
-inline bool IsNameChar(char c) { return HasClass(c, kCharName); }
+constexpr bool HasClass(char c, uint8_t cls) { return (kChars.Of[static_cast<uint8_t>(c)] & cls) != 0; }
+constexpr bool IsBlank(char c) { return HasClass(c, kCharBlank); }
+constexpr bool IsNameChar(char c) { return HasClass(c, kCharName); }
 // Operand text reads '$' (the current address) as part of the word it stands in.
-inline bool IsOperandChar(char c) { return c == '$' || HasClass(c, kCharName); }
-inline bool IsDigit(char c) { return HasClass(c, kCharDigit); }
-inline bool IsHexDigit(char c) { return HasClass(c, kCharHex); }
-inline char UpperOf(char c) { return HasClass(c, kCharLower) ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool IsOperandChar(char c) { return c == '$' || HasClass(c, kCharName); }
+constexpr bool IsDigit(char c) { return HasClass(c, kCharDigit); }
+constexpr bool IsHexDigit(char c) { return HasClass(c, kCharHex); }
+constexpr char UpperOf(char c) { return HasClass(c, kCharLower) ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Quoted text at p (p[0] is its quote) runs to the next lone quote of the
 // same kind; a doubled quote inside stands for one quote ('it''s'). The
