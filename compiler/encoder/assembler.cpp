@@ -73,11 +73,13 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
     out.Count = 0;
   }
   // The line's place: its bytes, or zeros for a line that failed.
-  uint8_t* at = image.data() + ctx.Location;
-  if (ctx.Failed) {
-    std::memset(at, 0, place);
-  } else {
-    std::memcpy(at, ctx.Bytes.data(), place);
+  if (place != 0) {
+    uint8_t* at = image.data() + ctx.Location;
+    if (ctx.Failed) {
+      std::memset(at, 0, place);
+    } else {
+      std::memcpy(at, ctx.Bytes.data(), place);
+    }
   }
   ctx.Location += place;
   return !ctx.Failed;
