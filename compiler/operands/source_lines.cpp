@@ -121,6 +121,11 @@ LineShape ClassifyLine(const char* line) {
     return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 0, kFaultNone, n,
                      static_cast<int32_t>(body - line)};
   }
+  static constexpr const char* kDataWords[] = {"DB", "DW", "DD", "DQ", "DT"};
+  for (const char* data : kDataWords) {
+    // 'DB DB' is data, the byte DB: a data word is never the name of its line.
+    if (IsWord(line, data)) return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
+  }
   const char* second = line[n] == ' ' ? SkipBlanks(line + n) : line + n;
   // Only these letters start a keyword that makes a declaring line.
   if (*second == 'P' || *second == 'D' || *second == 'L' || *second == 'E') {
@@ -128,7 +133,7 @@ LineShape ClassifyLine(const char* line) {
       return LineShape{kLineEmpty, 0, kFaultNone, n, 0};
     }
     if (IsWord(second, "ENDP")) return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
-    for (const char* data : {"DB", "DW", "DD", "DQ", "DT"}) {
+    for (const char* data : kDataWords) {
       if (IsWord(second, data)) return LineShape{kLineStatement, 0, kFaultNone, n, static_cast<int32_t>(second - line)};
     }
     if (IsWord(second, "EQU")) {

@@ -105,6 +105,10 @@ TEST(LineEncoder, LabelLinesAndLinesThatAreNoInstruction) {
       {16, "X LABEL", ""},
       {16, "START: MOV AX,1", "B8 01 00"},
       {16, "START:  NOP", "90"},
+      // A data word first is data: its items may be numbers that spell one.
+      {16, "DB DB,DD", "DB DD"},
+      {16, "DW DB", "DB 00"},
+      {16, "DD DD", "DD 00 00 00"},
       {16, "123", kFails, "not an instruction"},
       {16, "?", kFails, "not an instruction"},
       {16, "\"", kFails, "not an instruction"},
