@@ -1,10 +1,17 @@
-// morvek-asm's large blocks, mapped whole at once. A run touches a few
-// megabytes of fresh memory once (the source, its prepared lines, the line
-// records, the image); taking each 4 KiB page on its first touch costs a page
-// fault apiece, about as much as assembling a few lines on this kind of
-// machine, so blocks of 64 KiB and more are mapped with their pages in place
-// (MAP_POPULATE): one system call instead of a fault per page. Not built into
-// sanitized programs, whose allocator must see every block.
+// morvek-asm's large blocks. A run touches a few megabytes of fresh memory
+// once (the source, its prepared lines, the line records, the image); in
+// 4 KiB pages that is a page fault and a TLB entry per page, which costs as
+// much as the assembling itself on this kind of machine. So blocks of 64 KiB
+// and more are carved one after the other from one region on a 2 MiB
+// boundary that is advised to use large pages; a freed block gives its whole
+// large pages back, and the block at the top its room. Large pages hold more
+// than a run uses (up to 2 MiB at each end of a block); for a source too
+// large for that to fit its room, blocks are mapped in small pages, all
+// faulted in by one system call. Sanitized programs leave every block to
+// their allocator.
+#include "large_pages.h"
+
+#if MORVEK_LARGE_PAGES
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -14,43 +21,96 @@
 namespace {
 
 constexpr size_t kLargeBlock = size_t{64} << 10;
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kRegion = size_t{4} << 30;  // address space only: pages come as they are touched
+// Sources up to this size take large pages.
+constexpr size_t kLargePagesUpTo = size_t{4} << 20;
 
-// The large blocks alive at once (a few); a block not found here came from
-// malloc.
-struct Mapping {
-  void* block;
+enum class Pages { kMalloc, kLarge, kPopulated };
+Pages gPages = Pages::kMalloc;
+
+struct Region {
+  uintptr_t start;  // 0 until the first large block, ~0 when none could be made
+  uintptr_t top;    // where the next block goes
+};
+Region gRegion;
+
+// The blocks carved from the region: a block not found here came from malloc.
+struct Carved {
+  uintptr_t block;
   size_t size;
 };
-constexpr int kMappings = 64;
-Mapping gMappings[kMappings];
+constexpr int kCarved = 256;
+Carved gCarved[kCarved];
 
-void* MapLarge(size_t size) {
-  for (Mapping& m : gMappings) {
-    if (m.block != nullptr) continue;
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
-    m = Mapping{block, size};
-    return block;
+bool OpenRegion() {
+  if (gRegion.start != 0) return gRegion.start != ~uintptr_t{0};
+  void* mapped = mmap(nullptr, kRegion + kLargePage, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) {
+    gRegion.start = ~uintptr_t{0};
+    return false;
+  }
+  gRegion.start = (reinterpret_cast<uintptr_t>(mapped) + kLargePage - 1) / kLargePage * kLargePage;
+  gRegion.top = gRegion.start;
+  madvise(reinterpret_cast<void*>(gRegion.start), kRegion, MADV_HUGEPAGE);
+  return true;
+}
+
+void* MapPopulated(size_t size) {
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+void* Carve(size_t size) {
+  if (gPages == Pages::kPopulated) {
+    for (Carved& c : gCarved) {
+      if (c.block != 0) continue;
+      void* block = MapPopulated(size);
+      if (block != nullptr) c = Carved{reinterpret_cast<uintptr_t>(block), size};
+      return block;
+    }
+    return nullptr;
+  }
+  if (gPages != Pages::kLarge || !OpenRegion()) return nullptr;
+  const size_t rounded = (size + 63) / 64 * 64;
+  if (gRegion.top + rounded > gRegion.start + kRegion) return nullptr;
+  for (Carved& c : gCarved) {
+    if (c.block != 0) continue;
+    c = Carved{gRegion.top, rounded};
+    gRegion.top += rounded;
+    return reinterpret_cast<void*>(c.block);
   }
   return nullptr;
 }
 
 void Release(void* block) {
   if (block == nullptr) return;
-  for (Mapping& m : gMappings) {
-    if (m.block == block) {
-      munmap(m.block, m.size);
-      m = Mapping{};
-      return;
+  const auto at = reinterpret_cast<uintptr_t>(block);
+  for (Carved& c : gCarved) {
+    if (c.block != at) continue;
+    if (gRegion.start == 0 || at < gRegion.start || at >= gRegion.start + kRegion) {
+      munmap(block, c.size);  // mapped on its own
+    } else if (at + c.size == gRegion.top) {
+      gRegion.top = at;  // the top block: its room is used again
+    } else {
+      // The large pages wholly inside the block go back.
+      const uintptr_t first = (at + kLargePage - 1) / kLargePage * kLargePage;
+      const uintptr_t last = (at + c.size) / kLargePage * kLargePage;
+      if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
     }
+    c = Carved{};
+    return;
   }
   std::free(block);
 }
 
 }  // namespace
 
+void ChooseLargePages(size_t size) { gPages = size <= kLargePagesUpTo ? Pages::kLarge : Pages::kPopulated; }
+
 void* operator new(size_t size) {
-  void* block = size >= kLargeBlock ? MapLarge(size) : nullptr;
+  void* block = size >= kLargeBlock ? Carve(size) : nullptr;
   if (block == nullptr) block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) std::abort();  // no exceptions: running out of memory ends the run
   return block;
@@ -60,3 +120,9 @@ void operator delete(void* block) noexcept { Release(block); }
 void operator delete[](void* block) noexcept { Release(block); }
 void operator delete(void* block, size_t) noexcept { Release(block); }
 void operator delete[](void* block, size_t) noexcept { Release(block); }
+
+#else
+
+void ChooseLargePages(size_t) {}
+
+#endif

@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "debug_source.h"
 #include "encoder/assembler.h"
+#include "large_pages.h"
 #include "listing.h"
 #include "platform/files.h"
 #include "run_program.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
+  ChooseLargePages(text.size());
   SourceSet set;
   set.Files.push_back(MakeSourceText(source, text.data(), static_cast<uint32_t>(text.size())));
   AssembleOptions options;
