@@ -15,7 +15,7 @@ void CollectOutput(Debugger& debugger) {
 }
 
 // The machine's breakpoints: the debugger's, and `extra` when not 0.
-void ArmBreakpoints(Debugger& debugger, bool withOwn, uint64_t extra) {
+void Arm(Debugger& debugger, bool withOwn, uint64_t extra) {
   Machine& machine = *debugger.Target;
   machine.BreakpointCount = 0;
   if (withOwn) {
@@ -45,10 +45,7 @@ int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
     const uint64_t nextCheckpoint = lastCheckpoint + kCheckpointSteps;
     const uint64_t stretchEnd = std::min(end, std::max(nextCheckpoint, machine.Steps + 1));
     const int32_t result = RunMachine(machine, stretchEnd - machine.Steps, 0, 0);
-    CollectOutput(debugger);
-    if (machine.Steps >= nextCheckpoint && machine.Stop.Kind == kStopNone) {
-      TakeCheckpoint(debugger.History, machine, debugger.Output.size());
-    }
+    CatchUp(debugger);
     if (result == kRunStopped || result == kRunAtBreakpoint) return result;
     if (result == kRunNeedsInput) EndMachineInput(machine);
     if (machine.Steps >= end) return kRunBudgetUsed;
@@ -107,7 +104,7 @@ void StartDebugger(Debugger& debugger, Machine& machine, const SourceMap& source
 void EndDebugger(Debugger& debugger) { FreeHistory(debugger.History); }
 
 DebugEnd StepInto(Debugger& debugger, uint64_t count) {
-  ArmBreakpoints(debugger, false, 0);
+  Arm(debugger, false, 0);
   return EndOf(RunDebugged(debugger, count));
 }
 
@@ -119,7 +116,7 @@ DebugEnd StepOver(Debugger& debugger) {
   char text[96] = {};
   const int32_t length = DisassembleInstruction(bytes, count, machine.Bits, at, text, sizeof text);
   if (length <= 0 || !IsSteppedOver(bytes, static_cast<uint32_t>(length))) return StepInto(debugger, 1);
-  ArmBreakpoints(debugger, true, at + static_cast<uint32_t>(length));
+  Arm(debugger, true, at + static_cast<uint32_t>(length));
   const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps);
   if (result == kRunAtBreakpoint && NextInstructionAddress(machine) == at + static_cast<uint32_t>(length)) {
     return BreakpointHere(debugger) >= 0 ? DebugEnd::kBreakpoint : DebugEnd::kDone;
@@ -129,7 +126,7 @@ DebugEnd StepOver(Debugger& debugger) {
 
 DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place) {
   Machine& machine = *debugger.Target;
-  ArmBreakpoints(debugger, true, hasPlace ? place : 0);
+  Arm(debugger, true, hasPlace ? place : 0);
   const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps);
   if (result == kRunAtBreakpoint && hasPlace && NextInstructionAddress(machine) == place) {
     return BreakpointHere(debugger) >= 0 ? DebugEnd::kBreakpoint : DebugEnd::kDone;
@@ -146,9 +143,20 @@ uint64_t StepBack(Debugger& debugger, uint64_t count) {
   uint64_t outputSize = 0;
   if (!RestoreCheckpoint(debugger.History, machine, target, &outputSize)) return 0;
   debugger.Output.resize(std::min<uint64_t>(outputSize, debugger.Output.size()));
-  ArmBreakpoints(debugger, false, 0);
+  Arm(debugger, false, 0);
   if (machine.Steps < target) RunDebugged(debugger, target - machine.Steps);
   return now - machine.Steps;
+}
+
+void ArmBreakpoints(Debugger& debugger) { Arm(debugger, true, 0); }
+
+void CatchUp(Debugger& debugger) {
+  CollectOutput(debugger);
+  Machine& machine = *debugger.Target;
+  const uint64_t last = debugger.History.Checkpoints.empty() ? 0 : debugger.History.Checkpoints.back().Steps;
+  if (machine.Steps >= last + kCheckpointSteps && machine.Stop.Kind == kStopNone) {
+    TakeCheckpoint(debugger.History, machine, debugger.Output.size());
+  }
 }
 
 void NoteEdit(Debugger& debugger) {

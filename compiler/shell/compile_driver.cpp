@@ -87,6 +87,7 @@ void CompileSource(WorkbenchState& record, CompileReport& report) {
   report.FaultCount = static_cast<uint32_t>(result.Faults.size());
   report.Origin = result.Origin;
   report.Code = result.Code;
+  report.Symbols = result.Symbols;
   FillLineOutputs(rec, result, result.Faults.empty());
   FillLabelTable(rec, result);
   if (!result.Faults.empty()) {

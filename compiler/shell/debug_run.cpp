@@ -2,11 +2,11 @@
 // button and the register panel.
 #include "shell/debug_run.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include <initializer_list>
-
 #include "shell/program_run.h"
+#include "shell/workbench_source.h"
 
 DebugRun gDebugRun;
 
@@ -26,20 +26,51 @@ void ShowRegisters(const Machine& machine, SimRegisters& registers) {
   registers.EFLAGS = regs.EFLAGS;
 }
 
-void DrainOutput(Machine& machine, RunConsole& console) {
-  for (MachineOutput* out : {&machine.Output, &machine.ErrorOutput}) {
-    PutConsoleText(console, out->Bytes, out->Count);
-    out->Count = 0;
+// The program's output the panel's console has not shown; after a step
+// back the console is written afresh from the start of the output.
+void ShowOutput(RunConsole& console) {
+  const std::string& output = gDebugRun.Debug.Output;
+  if (gDebugRun.ShownOutput > output.size()) {
+    std::memset(console.Lines, 0, sizeof console.Lines);
+    console.Column = 0;
+    gDebugRun.ShownOutput = 0;
   }
+  PutConsoleText(console, reinterpret_cast<const uint8_t*>(output.data()) + gDebugRun.ShownOutput,
+                 static_cast<uint32_t>(output.size() - gDebugRun.ShownOutput));
+  gDebugRun.ShownOutput = output.size();
 }
 
 void ShowStop(const Machine& machine, RunConsole& console) {
   std::memset(console.StopText, 0, sizeof console.StopText);
+  if (gDebugRun.AtBreakpoint) {
+    std::snprintf(console.StopText, sizeof console.StopText, "Stopped: breakpoint at line %u", CurrentLine());
+    return;
+  }
   if (machine.Stop.Kind == kStopNone) return;
   static const char kStopped[] = "Stopped: ";
   std::memcpy(console.StopText, kStopped, sizeof kStopped - 1);
   FormatMachineStop(machine.Stop, console.StopText + sizeof kStopped - 1,
                     kStopTextRoom - static_cast<int32_t>(sizeof kStopped - 1));
+}
+
+// The run waits at the breakpoint of the next instruction, which it passes
+// once it goes on.
+void Hold() {
+  gDebugRun.AtBreakpoint = 1;
+  gDebugRun.SeenOnRun = 0;
+  gDebugRun.PassAt = NextInstructionAddress(gDebugRun.Program);
+}
+
+void Follow(WorkbenchState& record, SimRegisters& registers) {
+  Machine& machine = gDebugRun.Program;
+  ShowOutput(gDebugRun.Console);
+  ShowRegisters(machine, registers);
+  // The view follows the program: to the line of the next instruction, or
+  // where the run stopped.
+  const int32_t offset = machine.Stop.Kind != kStopNone ? StopOffset(machine) : NextInstructionOffset(machine);
+  const uint32_t shown = offset >= 0 ? LineAtOffset(gDebugRun.Source, static_cast<uint32_t>(offset)) : 0;
+  if (shown != 0) record.PosSCL = shown;
+  ShowStop(machine, gDebugRun.Console);
 }
 
 }  // namespace
@@ -52,6 +83,12 @@ void StartDebugRun(const WorkbenchState& record, const CompileReport& report, Si
   gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
   // The view has no keyboard for the program: a read ends the run.
   EndMachineInput(gDebugRun.Program);
+  gDebugRun.Source = WorkbenchSourceMap(record, WorkbenchProgram(record, report.Origin, report.Code), report);
+  StartDebugger(gDebugRun.Debug, gDebugRun.Program, gDebugRun.Source);
+  StartConsole(gDebugRun.Commands, gDebugRun.Debug);
+  gDebugRun.ShownOutput = 0;
+  gDebugRun.AtBreakpoint = 0;
+  gDebugRun.PassAt = ~uint64_t{0};
   gDebugRun.Ready = 1;
   ShowRegisters(gDebugRun.Program, registers);
   registers.Code = report.Code;
@@ -59,7 +96,9 @@ void StartDebugRun(const WorkbenchState& record, const CompileReport& report, Si
 }
 
 void EndDebugRun(SimRegisters& registers) {
+  if (gDebugRun.Ready) EndDebugger(gDebugRun.Debug);
   FreeMachine(gDebugRun.Program);
+  gDebugRun.AtBreakpoint = 0;
   gDebugRun.Ready = 0;
   std::memset(&gDebugRun.Console, 0, sizeof gDebugRun.Console);
   const CodeSize code = registers.Code;
@@ -70,17 +109,57 @@ void EndDebugRun(SimRegisters& registers) {
 void StepDebugRun(WorkbenchState& record, SimRegisters& registers) {
   WorkbenchState rec = record;
   Machine& machine = gDebugRun.Program;
-  if (machine.Stop.Kind != kStopNone) return;
+  if (gDebugRun.AtBreakpoint) gDebugRun.SeenOnRun = 1;
+  if (machine.Stop.Kind != kStopNone || gDebugRun.AtBreakpoint) return;
+  // A step that begins at a breakpoint stops there first (a run pauses at
+  // one only after an instruction, and a step ends where its line does).
+  const uint64_t at = NextInstructionAddress(machine);
+  if (BreakpointHere(gDebugRun.Debug) >= 0 && at != gDebugRun.PassAt) {
+    Hold();
+    Follow(record, registers);
+    return;
+  }
+  gDebugRun.PassAt = ~uint64_t{0};
   const CompiledProgram program = WorkbenchProgram(rec, gDebugRun.Origin, gDebugRun.Code);
   uint32_t line = 0;
+  ArmBreakpoints(gDebugRun.Debug);
   const int32_t result = RunSourceLine(machine, program, kStepBudget, &line);
-  DrainOutput(machine, gDebugRun.Console);
-  ShowRegisters(machine, registers);
-  // The view follows the program: to the line of the next instruction, or
-  // where the run stopped.
-  const int32_t offset = result == kRunStopped ? StopOffset(machine) : NextInstructionOffset(machine);
-  const uint32_t shown = LineOfOffset(program, offset);
-  if (shown != 0) rec.PosSCL = shown;
-  ShowStop(machine, gDebugRun.Console);
+  CatchUp(gDebugRun.Debug);
+  if (result == kRunAtBreakpoint) Hold();
   record = rec;
+  Follow(record, registers);
+}
+
+void LeaveRun() {
+  if (gDebugRun.SeenOnRun) gDebugRun.AtBreakpoint = 0;
+}
+
+void FollowConsole(WorkbenchState& record, SimRegisters& registers) {
+  gDebugRun.AtBreakpoint = 0;
+  if (gDebugRun.Program.Stop.Kind == kStopNone && BreakpointHere(gDebugRun.Debug) >= 0) Hold();
+  Follow(record, registers);
+}
+
+uint32_t CurrentLine() {
+  if (!gDebugRun.Ready) return 0;
+  return LineAtAddress(gDebugRun.Debug, NextInstructionAddress(gDebugRun.Program));
+}
+
+bool HasLineBreakpoint(uint32_t line) {
+  if (!gDebugRun.Ready || line == 0) return false;
+  for (const Breakpoint& breakpoint : gDebugRun.Debug.Breakpoints) {
+    if (breakpoint.Line == line) return true;
+  }
+  return false;
+}
+
+void ToggleLineBreakpoint(uint32_t line) {
+  if (!gDebugRun.Ready) return;
+  uint32_t codeLine = 0;
+  const uint64_t linear = AddressOfLine(gDebugRun.Debug, line, &codeLine);
+  if (codeLine == 0) return;
+  const MachineRegisters regs = ReadMachineRegisters(gDebugRun.Program);
+  const uint32_t segment = gDebugRun.Program.Bits == 32 ? 0 : regs.CS;
+  ToggleBreakpoint(gDebugRun.Debug, Breakpoint{linear, segment, static_cast<uint32_t>(linear - (uint64_t{segment} << 4)),
+                                               codeLine});
 }

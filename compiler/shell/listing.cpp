@@ -3,7 +3,8 @@
 // button that shows the registers and asks for one debug step per step while
 // the pointer rests on it. Below the six registers the panel shows EBP, ESP,
 // EIP, the flags, the last lines of the program's output and why its run
-// stopped.
+// stopped. A narrow column left of the rows marks the current line and the
+// lines with breakpoints.
 #include <algorithm>
 #include <cstring>
 
@@ -37,12 +38,30 @@ static const FlagName kFlagNames[] = {{0x800, "OF"}, {0x400, "DF"}, {0x200, "IF"
                                       {0x40, "ZF"},  {0x10, "AF"},  {0x04, "PF"},  {0x01, "CF"}};
 
 constexpr int32_t kPanelTextX = 355;
+// "EAX :" is five characters of 9 pixels in the pinned face: the values
+// start a blank behind it.
+constexpr int32_t kValueX = 405;
 constexpr int32_t kHexX = 530;
 constexpr int32_t kFlagsY = 245;
 constexpr int32_t kOutputY = 270;
 constexpr int32_t kStopY = 405;
 constexpr int32_t kStopLines = 3;  // what the panel has room for below the output
 constexpr int32_t kPanelRow = 15;
+
+// The narrow column left of a listing row: a filled cell for the line of the
+// next instruction, a red mark for a line with a breakpoint.
+static void DrawLineMarks(HDC dc, int32_t y, uint32_t line, uint32_t current) {
+  if (line == current) {
+    SelectObject(dc, gDrawing.YellowPen);
+    SelectObject(dc, gDrawing.YellowBrush);
+    Rectangle(dc, 151, y, 159, y + 25);
+  }
+  if (HasLineBreakpoint(line)) {
+    SelectObject(dc, gDrawing.RedPen);
+    SelectObject(dc, gDrawing.RedBrush);
+    Rectangle(dc, 152, y + 8, 158, y + 17);
+  }
+}
 
 static void DrawHexByte(HDC dc, int32_t x, int32_t y, uint8_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -55,7 +74,7 @@ static void DrawFlags(HDC dc, uint32_t flags) {
   char text[32] = {};
   TextOutA(dc, kPanelTextX, kFlagsY, "FLG :", 5);
   FormatHex8(flags, text);
-  TextOutA(dc, 395, kFlagsY, text, 8);
+  TextOutA(dc, kValueX, kFlagsY, text, 8);
   int32_t length = 0;
   for (const FlagName& flag : kFlagNames) {
     if ((flags & flag.bit) == 0) continue;
@@ -91,6 +110,7 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers, const Ru
   const uint8_t* image = static_cast<const uint8_t*>(FieldToPointer(rec.lpMemHexResult));
   if (rec.PosSCL == 0) rec.PosSCL = 1;
   uint32_t line = rec.PosSCL;
+  const uint32_t current = CurrentLine();
   char row[kSourceRowRoom] = {};
   char number[16] = {};
   for (int32_t r = 0; r < kViewRows; ++r, ++line) {
@@ -101,6 +121,7 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers, const Ru
                      static_cast<int32_t>(rec.Ukuran) + 1, static_cast<int32_t>(rec.LineCountsForFile));
     }
     DrawButton(dc, 160, y, 150, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
+    DrawLineMarks(dc, y, line, current);
     const int32_t n = len == -1 ? 0 : NormalizeLine(row, len);
     if (n != 0) {
       TextOutA(dc, 165, y, row, std::min(n, 15) - 1);
@@ -138,7 +159,7 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers, const Ru
     for (const RegisterRow& reg : kRegisterRows) {
       TextOutA(dc, kPanelTextX, reg.y, reg.label, 5);
       const int32_t digits = FormatDecimal(sim.*reg.slot, number);
-      TextOutA(dc, 395, reg.y, number, digits);
+      TextOutA(dc, kValueX, reg.y, number, digits);
       FormatHex8(sim.*reg.slot, number);
       TextOutA(dc, kHexX, reg.y, number, 8);
     }

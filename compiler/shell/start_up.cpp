@@ -18,6 +18,7 @@ static void CreateDrawingObjects() {
   gDrawing.BlackBrush = CreateSolidBrush(RGB(0, 0, 0));
   gDrawing.WhiteBrush = CreateSolidBrush(RGB(255, 255, 255));
   gDrawing.YellowBrush = CreateSolidBrush(RGB(255, 255, 0));
+  gDrawing.RedBrush = CreateSolidBrush(RGB(255, 0, 0));
   gDrawing.GreenPen = CreatePen(PS_SOLID, 1, RGB(0, 175, 0));
   gDrawing.RedPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
   gDrawing.WhitePen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
@@ -27,7 +28,7 @@ static void CreateDrawingObjects() {
 static void DeleteDrawingObjects() {
   const HGDIOBJ objects[] = {gDrawing.BlackBrush, gDrawing.WhiteBrush, gDrawing.YellowBrush,
                              gDrawing.GreenPen,   gDrawing.RedPen,     gDrawing.WhitePen,
-                             gDrawing.YellowPen,  gDrawing.Font};
+                             gDrawing.YellowPen,  gDrawing.RedBrush,   gDrawing.Font};
   for (HGDIOBJ object : objects) {
     if (object) DeleteObject(object);
   }

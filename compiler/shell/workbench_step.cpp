@@ -8,13 +8,15 @@
 //   3 kScreenViews       table and source views, compile, error    menu
 //   4 kScreenDebug       listing, registers, Run (debug steps)     menu
 //   5 kScreenExit        posts the quit message                    program end
-//   6-12                 nothing (empty work area)                 menu
+//   6 kScreenCommand     the debugger's console                    menu
+//   7-12                 nothing (empty work area)                 menu
 //
 // A menu click sets `state` to the button's number whatever the state; a held
 // button acts on every step.
 #include "platform/draw.h"
 #include "platform/memory.h"
 #include "platform/window.h"
+#include "shell/command_view.h"
 #include "shell/compile_driver.h"
 #include "shell/debug_run.h"
 #include "shell/drawing.h"
@@ -36,8 +38,16 @@ static int32_t TakeEditorFile(WorkbenchState& rec) {
   return 1;
 }
 
+// A click on a row of the listing sets or clears the row's breakpoint.
+static void ClickListing(const WorkbenchState& rec, uint32_t x, uint32_t y) {
+  for (int32_t r = 0; r < kViewRows; ++r) {
+    const uint32_t top = static_cast<uint32_t>(15 + 30 * r);
+    if (PointInRect(160, top, 310, top + 25, x, y)) ToggleLineBreakpoint(rec.PosSCL + static_cast<uint32_t>(r));
+  }
+}
+
 // What the current screen does in this step.
-static void StepScreen(WorkbenchState& rec, HDC dc) {
+static void StepScreen(WorkbenchState& rec, HDC dc, UINT message, WPARAM wParam) {
   switch (rec.state) {
     case kScreenWaiting:
       DrawFigure(dc, 300, 200);
@@ -71,6 +81,7 @@ static void StepScreen(WorkbenchState& rec, HDC dc) {
       break;
     case kScreenDebug:
       DrawListing(rec, gSimRegisters, gDebugRun.Console);
+      if (rec.state2 != kSimuTag) LeaveRun();
       if (rec.state2 == kSimuTag) {
         if (gDebugRun.Ready) {
           StepDebugRun(rec, gSimRegisters);
@@ -84,6 +95,10 @@ static void StepScreen(WorkbenchState& rec, HDC dc) {
     case kScreenExit:
       PostQuitMessage(0);
       break;
+    case kScreenCommand:
+      if (message == WM_CHAR || message == WM_KEYDOWN) CommandViewKey(rec, gSimRegisters, message, wParam);
+      DrawCommandView(rec);
+      break;
     default:
       break;
   }
@@ -95,6 +110,7 @@ static void TakeMouse(WorkbenchState& rec, UINT message, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
       rec.MouButt = 1;
+      if (rec.state == kScreenDebug) ClickListing(rec, (packed & 0xFFFF) - rec.PosX, (packed >> 16) - rec.PosY);
       break;
     case WM_LBUTTONUP:
       rec.MouButt = 0;
@@ -108,7 +124,7 @@ static void TakeMouse(WorkbenchState& rec, UINT message, LPARAM lParam) {
   }
 }
 
-void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
+void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM wParam, LPARAM lParam) {
   WorkbenchState rec = record;
   // Steps before start-up has finished find nothing to draw into or load.
   if (rec.mDC == 0 || rec.gMemHnd == 0 || rec.lpSourceCodeFileName == 0) return;
@@ -119,7 +135,7 @@ void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM /*wParam*/, LPAR
   SelectObject(dc, gDrawing.RedPen);
   Rectangle(dc, 150, 10, 750, 510);
 
-  StepScreen(rec, dc);
+  StepScreen(rec, dc, message, wParam);
 
   TakeMouse(rec, message, lParam);
   DrawMenu(rec);

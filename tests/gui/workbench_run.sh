@@ -47,7 +47,7 @@ until_within 10 "the listing" pixel_is 335 15 00af00
 xdotool mousemove --window "$WIN" 200 480  # rest on Run: one source line a step
 until_within 10 "the register panel" pixel_is 350 100 ff0000
 until_within 30 "EAX 465 and the end of the run in the panel" \
-  shows "355,110,EAX :" "395,110,465" "530,110,000001D1" "355,140,ECX :" "395,140,0" \
+  shows "355,110,EAX :" "405,110,465" "530,110,000001D1" "355,140,ECX :" "405,140,0" \
   "355,405,Stopped: exit code 0"
 xdotool mousemove --window "$WIN" 600 560
 until_within 10 "the panel gone off Run" pixel_is 350 100 000000
@@ -67,6 +67,6 @@ xdotool mousemove --window "$WIN" 600 560
 until_within 5 "the panel gone while the loop runs" pixel_is 350 100 000000
 xdotool mousemove --window "$WIN" 200 480
 until_within 120 "the step limit in the panel" \
-  shows "355,125,EBX :" "395,125,5" "355,405,Stopped: stopped after 10000000"
+  shows "355,125,EBX :" "405,125,5" "355,405,Stopped: stopped after 10000000"
 [[ -s $WORK/compiler.err ]] && fail "the workbench wrote to stderr"
 echo "PASS"

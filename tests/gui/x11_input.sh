@@ -26,6 +26,13 @@ expected=""
 for code in "${codes[@]}"; do expected+="KEYDOWN 0x$code repeat 0"$'\n'"KEYUP 0x$code"$'\n'; done
 got=$(grep -E '^KEY' "$out" | grep -vE '^KEY(DOWN|UP) 0x10')$'\n'  # shift of "A"
 [[ $got == "$expected" ]] || fail $'key messages:\n'"$got"$'want:\n'"$expected"
+# The characters they type, and those of keys without a virtual-key code
+# (':' '='), as WM_CHAR: Backspace and Return among them.
+xdotool key colon equal BackSpace
+wait_for "$out" '^CHAR 0x08$'
+chars=$(grep -E '^CHAR' "$out" | tr '\n' ' ')
+[[ $chars == "CHAR 0x61 CHAR 0x7A CHAR 0x41 CHAR 0x30 CHAR 0x39 CHAR 0x0D CHAR 0x1B CHAR 0x20 CHAR 0x3A CHAR 0x3D CHAR 0x08 " ]] ||
+  fail "typed characters: $chars"
 
 # A held key: the server repeats it; we see key-downs flagged as repeats and
 # one key-up at the end.

@@ -64,18 +64,31 @@ WPARAM ButtonFlags(unsigned state, unsigned changed, int pressed) {
   return pressed ? (flags | own) : (flags & ~own);
 }
 
+// The characters a pressed key types (with Shift and the keyboard's layout),
+// one WM_CHAR each, Backspace and Enter among them, after its WM_KEYDOWN.
+void PostTypedCharacters(X11Window* native, XKeyEvent* event, uint32_t flags) {
+  char typed[8];
+  KeySym symbol = 0;
+  const int count = XLookupString(event, typed, sizeof typed, &symbol, nullptr);
+  for (int i = 0; i < count; ++i) {
+    WindowCorePost(native->handle, WM_CHAR, static_cast<unsigned char>(typed[i]), static_cast<LPARAM>(flags));
+  }
+}
+
 void TranslateKey(X11Window* native, XKeyEvent* event, int pressed) {
   WPARAM code = VirtualKey(event);
-  if (code == 0) return;
   unsigned keycode = event->keycode & 0xFFu;
   // Repeat count 1 and the scan code; bit 30: the key was down before,
   // bit 31: it is being released.
   uint32_t flags = 1u | (((keycode - 8u) & 0xFFu) << 16);
   if (pressed) {
-    if (gX11.keyDown[keycode]) flags |= 1u << 30;
-    gX11.keyDown[keycode] = 1;
-    WindowCorePost(native->handle, WM_KEYDOWN, code, static_cast<LPARAM>(flags));
-  } else {
+    if (code != 0) {
+      if (gX11.keyDown[keycode]) flags |= 1u << 30;
+      gX11.keyDown[keycode] = 1;
+      WindowCorePost(native->handle, WM_KEYDOWN, code, static_cast<LPARAM>(flags));
+    }
+    PostTypedCharacters(native, event, flags);
+  } else if (code != 0) {
     gX11.keyDown[keycode] = 0;
     flags |= 3u << 30;
     WindowCorePost(native->handle, WM_KEYUP, code, static_cast<LPARAM>(flags));

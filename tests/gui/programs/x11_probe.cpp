@@ -101,6 +101,7 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       printf("KEYDOWN 0x%02X repeat %u\n", wParam, (static_cast<uint32_t>(lParam) >> 30) & 1u);
       return 0;
     case WM_KEYUP: printf("KEYUP 0x%02X\n", wParam); return 0;
+    case WM_CHAR: printf("CHAR 0x%02X\n", wParam); return 0;
     case WM_MOUSEMOVE: printf("MOUSEMOVE %d %d\n", Coordinate(lParam, 0), Coordinate(lParam, 16)); return 0;
     case WM_LBUTTONDOWN: printf("LBUTTONDOWN %d %d\n", Coordinate(lParam, 0), Coordinate(lParam, 16)); return 0;
     case WM_LBUTTONUP: printf("LBUTTONUP %d %d\n", Coordinate(lParam, 0), Coordinate(lParam, 16)); return 0;

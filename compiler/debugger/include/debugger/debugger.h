@@ -54,6 +54,12 @@ DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place);
 // as they were then. Returns how many were undone (fewer when the history
 // does not reach that far).
 uint64_t StepBack(Debugger& debugger, uint64_t count);
+// A run that another caller made with RunMachine (the workbench's line
+// steps): ArmBreakpoints before it, so it pauses at them (kRunAtBreakpoint);
+// CatchUp after it, which takes the output into Output and a checkpoint when
+// one is due.
+void ArmBreakpoints(Debugger& debugger);
+void CatchUp(Debugger& debugger);
 // After R or E changed the machine between steps: going back returns to
 // this state, not to the one before the change.
 void NoteEdit(Debugger& debugger);

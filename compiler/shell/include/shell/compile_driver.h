@@ -4,7 +4,9 @@
 // what comes back: the image, a LineOutput record per line, the failing line;
 // then writes the .com file beside the source.
 #include <cstdint>
+#include <vector>
 
+#include "encoder/assembler.h"
 #include "encoder/code_size.h"
 #include "operands/line_fault.h"
 #include "shell/workbench_state.h"
@@ -18,6 +20,7 @@ struct CompileReport {
   uint32_t Origin;      // in force at the image's first byte
   CodeSize Code;        // of the image's first byte
   uint8_t Refused;      // the load refused the source (Fault says why): every compile fails so
+  std::vector<SymbolEntry> Symbols;  // the labels and constants, for the debugger
 };
 
 // Assembles the source the record describes (unless report.Refused). Leaves state2 = kCompileDone on

@@ -3,10 +3,14 @@
 // compile loads the program; while the pointer rests on Run, every step
 // executes the instructions of one source line (at most kStepBudget of them,
 // the rest on the next steps) and moves PosSCL to the line that holds the
-// next instruction. Without a compile of the source in memory the steps walk
-// the lines as StepSourceLine does.
+// next instruction. A breakpoint stops the steps until the pointer has left
+// Run and come back. Without a compile of the source in memory the steps
+// walk the lines as StepSourceLine does. The debugger and the Command view's
+// console work on the same machine.
 #include <cstdint>
 
+#include "debugger/console.h"
+#include "debugger/debugger.h"
 #include "machine/machine.h"
 #include "shell/compile_driver.h"
 #include "shell/debug_step.h"
@@ -38,6 +42,13 @@ struct DebugRun {
   RunConsole Console;
   uint32_t Origin;  // where the program starts, and in which code size
   CodeSize Code;
+  SourceMap Source;
+  Debugger Debug;
+  DebugConsole Commands;     // the Command view's console
+  uint64_t ShownOutput;      // of Debug.Output, what the panel's console has
+  int32_t AtBreakpoint;      // the steps wait until the pointer has rested on Run and left it
+  int32_t SeenOnRun;         // the pointer rested on Run since the stop
+  uint64_t PassAt;           // the breakpoint the run stopped at last, which the next step passes
 };
 
 extern DebugRun gDebugRun;
@@ -50,6 +61,17 @@ void StartDebugRun(const WorkbenchState& record, const CompileReport& report, Si
 void EndDebugRun(SimRegisters& registers);
 // One step of the run: one source line, or the part of it the budget allows.
 void StepDebugRun(WorkbenchState& record, SimRegisters& registers);
+// The pointer is off Run: a run stopped at a breakpoint may go on.
+void LeaveRun();
+// After the Command view's console moved the machine: the registers, the
+// line, the output and the stop as they are now; a run that the console
+// stopped at a breakpoint waits there as one the steps stopped.
+void FollowConsole(WorkbenchState& record, SimRegisters& registers);
+// Line N's breakpoint on or off (a line without bytes: the next that has).
+void ToggleLineBreakpoint(uint32_t line);
+// Whether line N has a breakpoint; the line of the next instruction.
+bool HasLineBreakpoint(uint32_t line);
+uint32_t CurrentLine();
 
 // Program output onto the console, as a terminal shows it: CR returns to the
 // line's start, LF starts a new line, BS moves back, TAB moves on to the next

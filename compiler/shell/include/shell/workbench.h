@@ -15,6 +15,7 @@ struct DrawingObjects {
   HBRUSH BlackBrush;
   HBRUSH WhiteBrush;
   HBRUSH YellowBrush;
+  HBRUSH RedBrush;
   HPEN GreenPen;
   HPEN RedPen;
   HPEN WhitePen;

@@ -45,7 +45,7 @@ struct LineOutput {
 };
 static_assert(sizeof(LineOutput) == 8);
 
-// What `state` shows; the menu's buttons set it (6 to 12 show nothing).
+// What `state` shows; the menu's buttons set it (7 to 12 show nothing).
 enum WorkbenchScreen : uint32_t {
   kScreenWaiting = 0,     // the waiting figure until the editor is found
   kScreenFields = 1,      // the field dump
@@ -53,6 +53,7 @@ enum WorkbenchScreen : uint32_t {
   kScreenViews = 3,       // the opcode table, the source, Compile and the error panel
   kScreenDebug = 4,       // the listing, Run and the register panel
   kScreenExit = 5,
+  kScreenCommand = 6,     // the debugger's console on the debug view's machine
 };
 
 // What `state2` says of the compilation; state3 is then the failing line.
