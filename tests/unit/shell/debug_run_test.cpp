@@ -108,14 +108,14 @@ TEST_F(DebugRunTest, ThePanelShowsRealRegistersOutputAndWhyTheRunStopped) {
   StepsUntilStopped(10);
   Step();  // the panel is drawn before a step: once more to see the end
   // Label, decimal and hexadecimal.
-  EXPECT_TRUE(PanelRowIs(110, {{355, "EAX :"}, {395, "19461"}, {530, "00004C05"}}));
-  EXPECT_TRUE(PanelRowIs(125, {{355, "EBX :"}, {395, "1234"}, {530, "000004D2"}}));
-  EXPECT_TRUE(PanelRowIs(200, {{355, "EBP :"}, {395, "0"}, {530, "00000000"}}));
-  EXPECT_TRUE(PanelRowIs(215, {{355, "ESP :"}, {395, "65534"}, {530, "0000FFFE"}}));
+  EXPECT_TRUE(PanelRowIs(110, {{355, "EAX :"}, {405, "19461"}, {530, "00004C05"}}));
+  EXPECT_TRUE(PanelRowIs(125, {{355, "EBX :"}, {405, "1234"}, {530, "000004D2"}}));
+  EXPECT_TRUE(PanelRowIs(200, {{355, "EBP :"}, {405, "0"}, {530, "00000000"}}));
+  EXPECT_TRUE(PanelRowIs(215, {{355, "ESP :"}, {405, "65534"}, {530, "0000FFFE"}}));
   // At the INT that ended the run.
-  EXPECT_TRUE(PanelRowIs(230, {{355, "EIP :"}, {395, "269"}, {530, "0000010D"}}));
-  EXPECT_TRUE(PanelRowIs(245, {{355, "FLG :"}, {395, "00000202"}, {485, "IF"}}));
-  EXPECT_FALSE(PanelRowIs(245, {{355, "FLG :"}, {395, "00000202"}}));
+  EXPECT_TRUE(PanelRowIs(230, {{355, "EIP :"}, {405, "269"}, {530, "0000010D"}}));
+  EXPECT_TRUE(PanelRowIs(245, {{355, "FLG :"}, {405, "00000202"}, {485, "IF"}}));
+  EXPECT_FALSE(PanelRowIs(245, {{355, "FLG :"}, {405, "00000202"}}));
   // "HI THERE" and its line end: the text moved up one line.
   EXPECT_TRUE(ShowsText(355, 270 + 15 * kConsoleLines - 15, "HI THERE"));
   EXPECT_TRUE(ShowsText(355, 405, "Stopped: exit code 5"));

@@ -90,9 +90,9 @@ TEST_F(ListingTest, RunShowsRegistersAndStepsOneLinePerStep) {
   EXPECT_EQ(Pixel(699, 449), kRed);
   // The names' colons run into the values, so each is checked without.
   EXPECT_TRUE(ShowsText(355, 110, "EAX"));
-  EXPECT_TRUE(ShowsText(395, 110, "7"));
+  EXPECT_TRUE(ShowsText(405, 110, "7"));
   EXPECT_TRUE(ShowsText(355, 185, "EDI"));
-  EXPECT_TRUE(ShowsText(395, 185, "4294967295"));
+  EXPECT_TRUE(ShowsText(405, 185, "4294967295"));
   for (int i = 0; i < 4; ++i) Step();
   EXPECT_EQ(gWorkbench.PosSCL, first + 5);
   EXPECT_EQ(gSimRegisters.Code, CodeSize::k16);  // a line reached the simulation

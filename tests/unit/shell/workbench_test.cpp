@@ -117,8 +117,8 @@ TEST_F(WorkbenchTest, WaitingFigureIsDrawnInStateZeroOnly) {
   EXPECT_EQ(Pixel(220, 315), kYellow);  // feet
   EXPECT_EQ(Pixel(350, 225), kBlack);
   EXPECT_EQ(Pixel(265, 79), kBlack);
-  Click(50, 150);  // "Command"
-  EXPECT_EQ(gWorkbench.state, 6u);
+  Click(50, 170);  // the first button without a caption: an empty work area
+  EXPECT_EQ(gWorkbench.state, 7u);
   Step();
   EXPECT_EQ(YellowIn(151, 11, 749, 509), 0);
 }
