@@ -23,8 +23,16 @@ constexpr size_t kCommandLinesKept = 1000;
 constexpr size_t kInputRoom = 60;
 
 void AddLine(CommandView& view, const std::string& line) {
-  // Long lines go on over the next rows.
-  for (size_t at = 0; at == 0 || at < line.size(); at += kColumns) view.Lines.push_back(line.substr(at, kColumns));
+  // A long line goes on over the next rows, broken after a blank where it
+  // has one (the register line breaks between two registers).
+  size_t at = 0;
+  while (line.size() - at > kColumns) {
+    const size_t blank = line.rfind(' ', at + kColumns);
+    const size_t end = blank != std::string::npos && blank > at ? blank + 1 : at + kColumns;
+    view.Lines.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  view.Lines.push_back(line.substr(at));
   if (view.Lines.size() > kCommandLinesKept) {
     view.Lines.erase(view.Lines.begin(), view.Lines.end() - static_cast<std::ptrdiff_t>(kCommandLinesKept));
   }
