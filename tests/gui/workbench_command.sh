@@ -8,35 +8,11 @@
 source "$(dirname "$0")/x11_lib/xvfb.bash"
 start_xvfb
 
-COMPILER=$BUILD/compiler
-TEXT_PROBE=$BUILD/workbench_text_probe
-PROBE=$BUILD/workbench_probe
-[[ -x $COMPILER && -x $TEXT_PROBE && -x $PROBE ]] || fail "build compiler, workbench_probe and workbench_text_probe first"
-RUN=$WORK/run
-mkdir -p "$RUN/compiler"
-cp "$SOURCE/data/compiler/OpCode.mvk" "$RUN/compiler/"
+source "$(dirname "$0")/x11_lib/workbench.bash"
 SOURCE_FILE=$WORK/loop.asm
 printf '[ORG 100]\r\nSTART:  MOV EAX,5\r\n        MOV EBX,7\r\n        MOV CX,3\r\nAGAIN:  ADD EAX,EBX\r\n        LOOP AGAIN\r\n        MOV EDX,EAX\r\n        RET\r\n' >"$SOURCE_FILE"
-
-(cd "$RUN" && exec "$COMPILER" >"$WORK/compiler.out" 2>"$WORK/compiler.err") &
-STARTED_PIDS+=($!)
-WIN=$(window_of MorvekClassEx)
-xterm -class TMorvekClassTE -T "$SOURCE_FILE" -geometry 40x5+830+0 -e sleep 300 &
-STARTED_PIDS+=($!)
-
-click() { xdotool mousemove --window "$WIN" "$1" "$2" click 1; }
+open_workbench "$SOURCE_FILE"
 park() { xdotool mousemove --window "$WIN" 600 560; }
-until_within() {
-  local seconds=$1 what=$2 i
-  shift 2
-  for ((i = 0; i < seconds * 20; ++i)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  fail "$what"
-}
-pixel_is() { [[ $("$PROBE" "$WIN" "$1,$2") == "$3" ]]; }
-shows() { "$TEXT_PROBE" "$WIN" "$@"; }
 type_line() {
   xdotool type --delay 30 "$1"
   xdotool key Return
@@ -75,5 +51,5 @@ click 200 25  # line 6's row: the breakpoint goes
 until_within 10 "the breakpoint mark gone" pixel_is 155 27 ffff00
 xdotool mousemove --window "$WIN" 200 480
 until_within 30 "the end of the run without the breakpoint" shows "405,110,26" "355,405,Stopped: exit code 0"
-[[ -s $WORK/compiler.err ]] && fail "the workbench wrote to stderr"
+quiet_stderr
 echo "PASS"

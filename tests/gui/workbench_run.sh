@@ -7,37 +7,10 @@
 source "$(dirname "$0")/x11_lib/xvfb.bash"
 start_xvfb
 
-COMPILER=$BUILD/compiler
-TEXT_PROBE=$BUILD/workbench_text_probe
-PROBE=$BUILD/workbench_probe
-[[ -x $COMPILER && -x $TEXT_PROBE && -x $PROBE ]] || fail "build compiler, workbench_probe and workbench_text_probe first"
-RUN=$WORK/run
-mkdir -p "$RUN/compiler"
-cp "$SOURCE/data/compiler/OpCode.mvk" "$RUN/compiler/"
+source "$(dirname "$0")/x11_lib/workbench.bash"
 SOURCE_FILE=$WORK/sum.asm
 printf '[ORG 100]\r\n        MOV EAX,0\r\n        MOV CX,#30\r\nADD1:\r\n        ADD AX,CX\r\n        LOOP ADD1\r\n        RET\r\n' >"$SOURCE_FILE"
-
-(cd "$RUN" && exec "$COMPILER" >"$WORK/compiler.out" 2>"$WORK/compiler.err") &
-STARTED_PIDS+=($!)
-WIN=$(window_of MorvekClassEx)
-xterm -class TMorvekClassTE -T "$SOURCE_FILE" -geometry 40x5+830+0 -e sleep 300 &
-STARTED_PIDS+=($!)
-
-click() { xdotool mousemove --window "$WIN" "$1" "$2" click 1; }
-
-# until SECONDS CONDITION...: runs the condition until it holds, or fails.
-until_within() {
-  local seconds=$1 what=$2 i
-  shift 2
-  for ((i = 0; i < seconds * 20; ++i)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  fail "$what"
-}
-pixel_is() { [[ $("$PROBE" "$WIN" "$1,$2") == "$3" ]]; }
-# shows X,Y,TEXT...: the window shows these texts, drawn together.
-shows() { "$TEXT_PROBE" "$WIN" "$@"; }
+open_workbench "$SOURCE_FILE"
 
 until_within 10 "the source view after the editor appeared" pixel_is 400 15 00af00
 click 650 20  # Compile
@@ -68,5 +41,5 @@ until_within 5 "the panel gone while the loop runs" pixel_is 350 100 000000
 xdotool mousemove --window "$WIN" 200 480
 until_within 120 "the step limit in the panel" \
   shows "355,125,EBX :" "405,125,5" "355,405,Stopped: stopped after 10000000"
-[[ -s $WORK/compiler.err ]] && fail "the workbench wrote to stderr"
+quiet_stderr
 echo "PASS"
