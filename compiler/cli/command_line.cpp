@@ -9,7 +9,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] "
+    "usage: morvek-asm [-o FILE] [-O] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] "
     "SOURCE [-- ARGS...]";
 
 const char kHelp[] =
@@ -17,6 +17,9 @@ const char kHelp[] =
     "its extension. SOURCE may be a pipe, or - for standard input (with -o).\n"
     "The binary is written whole or not at all: a failed run keeps an older one.\n"
     "  -o FILE     write the binary to FILE instead\n"
+    "  -O          the shortest encodings, as [OPTIMIZE] at the top of SOURCE:\n"
+    "              short jumps where they reach, sign-extended byte immediates,\n"
+    "              the shortest displacements, D0-D3 for shifts by 1\n"
     "  --listing   print one line for every source line that produced bytes:\n"
     "              line number<TAB>offset (8 hex digits)<TAB>bytes as hex pairs\n"
     "              <TAB>the line as written\n"
@@ -40,7 +43,10 @@ const char kHelpRest[] =
     "  or 16-bit integer; SSE memory needs no letter (XMM0-XMM7, Intel's order)\n"
     "  for MOVZX/MOVSX the letter names the source's size\n"
     "  memory: [BX+SI+4], [EBX+ESI*4+8], [NAME], [NAME+BX], ES:[DI]\n"
-    "  jumps to labels are near; JMP SHORT NAME asks for the two-byte form\n"
+    "  jumps to labels are near; JMP SHORT NAME asks for the two-byte form,\n"
+    "  JMP NEAR NAME keeps the near one under -O\n"
+    "  [CPU 8086], [CPU 186] ... [CPU 686] (the default) refuse what that\n"
+    "  processor cannot run; [OPTIMIZE] and [OPTIMIZE OFF] switch -O on and off\n"
     "  LOCK, REP, REPE, REPNE stand before the instruction on its line\n"
     "  labels are 'NAME:' (an instruction may follow), 'NAME PROC' / 'NAME DATA' /\n"
     "  'NAME LABEL', or 'NAME DB ...' naming its data; NAME EQU expression defines\n"
@@ -88,6 +94,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       return line;
     } else if (Is(argument, "--listing")) {
       line.listing = true;
+    } else if (Is(argument, "-O")) {
+      line.optimize = true;
     } else if (Is(argument, "--run")) {
       line.run = true;
     } else if (Is(argument, "-o")) {

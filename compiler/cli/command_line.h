@@ -20,6 +20,7 @@ struct CommandLine {
   const char* source;
   const char* output;  // -o FILE, or nullptr for the name beside the source
   bool listing;
+  bool optimize;  // -O: the shortest encodings
   bool run;      // --run, or --trace: run the program after a successful build
   RunOptions runOptions;
   char** programArguments;  // after `--` behind SOURCE: the program's arguments

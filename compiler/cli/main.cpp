@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   set.Files.push_back(MakeSourceText(source, text.data(), static_cast<uint32_t>(text.size())));
   AssembleOptions options;
   options.FaultLimit = kReportedFaults + 1;
+  options.Optimize = command.optimize;
   AssemblyResult result;
   Assemble(set, options, result);
   if (!result.Faults.empty()) {

@@ -5,8 +5,16 @@
 // displacements that hold a name take their full width), so the layout of
 // pass 1 holds; a line that fails makes no bytes but keeps its place, so one
 // fault does not move the lines after it.
+//
+// A line that asks for the shortest encodings (-O, [OPTIMIZE]) has a size
+// that depends on the layout. Then the passes after the first lay the image
+// out again until no line changes size: every jump starts short and every
+// value unknown in pass 1 small; a line grows as a pass finds its values
+// larger, and one that would shrink keeps its long form from then on, so
+// sizes only grow and the passes end.
 #include "encoder/assembler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "assembly_run.h"
@@ -16,7 +24,12 @@ namespace {
 struct PassState {
   AsmLineContext ctx;
   size_t nextSymbol;  // the symbol the next declaring line declares: they are in line order
+  bool shortened;     // a line asked for the shortest encodings
 };
+
+// Passes after which a layout that still changes fails: sizes only grow, so
+// real programs settle in a few.
+constexpr int32_t kMostPasses = 100;
 
 void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options, int32_t number) {
   AsmLineContext& ctx = pass.ctx;
@@ -27,7 +40,40 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.AnonSeen = false;
   ctx.Pass = number;
   ctx.Symbols = &run.Symbols;
+  ctx.Cpu = kCpu686;
+  ctx.Optimize = options.Optimize;
+  ctx.Long = false;
   pass.nextSymbol = 0;
+}
+
+// The line's names take its address.
+uint32_t DeclareLine(PassState& pass, AssemblyRun& run, uint32_t index, int32_t* symbol) {
+  AsmLineContext& ctx = pass.ctx;
+  const KeptLine& kept = run.Lines[index];
+  const uint32_t address = ctx.Origin + ctx.Location;
+  if (ctx.Location == 0) ctx.ImageStart = address;
+  *symbol = -1;
+  if (kept.Flags & kKeptDeclares) {
+    *symbol = static_cast<int32_t>(pass.nextSymbol++);
+    run.Symbols.Symbols[static_cast<size_t>(*symbol)].Address = address;
+  }
+  if (kept.Flags & kKeptAnonymous) {
+    const int32_t anonymous = AnonymousBefore(run.Symbols, static_cast<int32_t>(index + 1));
+    run.Symbols.Anonymous[static_cast<size_t>(anonymous)].Address = address;
+  }
+  return address;
+}
+
+// Encodes a kept line and notes whether the next pass must encode it again.
+void EncodeAgain(PassState& pass, AssemblyRun& run, uint32_t index, int32_t symbol) {
+  AsmLineContext& ctx = pass.ctx;
+  KeptLine& kept = run.Lines[index];
+  ctx.Line = static_cast<int32_t>(index + 1);
+  ctx.Long = (kept.Flags & kKeptLong) != 0;
+  EncodeKeptLine(ctx, run.Text.get() + kept.Text, kept, symbol);
+  pass.shortened = pass.shortened || ctx.Optimize;
+  const bool again = ctx.ReadsNames || ctx.Failed || kept.Kind != kLineStatement || (kept.Flags & kKeptAnonymous);
+  kept.Flags = static_cast<uint8_t>(again ? kept.Flags | kKeptAgain : kept.Flags & ~kKeptAgain);
 }
 
 // Encodes line `index` into the image: appended in pass 1, over its own
@@ -35,18 +81,9 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
 // Records what it made; false when it failed.
 bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uint8_t>& image, AssembledLine& out) {
   AsmLineContext& ctx = pass.ctx;
-  KeptLine& kept = run.Lines[index];
-  const uint32_t address = ctx.Origin + ctx.Location;
-  if (ctx.Location == 0) ctx.ImageStart = address;
+  const KeptLine& kept = run.Lines[index];
   int32_t symbol = -1;
-  if (kept.Flags & kKeptDeclares) {
-    symbol = static_cast<int32_t>(pass.nextSymbol++);
-    run.Symbols.Symbols[static_cast<size_t>(symbol)].Address = address;
-  }
-  if (kept.Flags & kKeptAnonymous) {
-    const int32_t anonymous = AnonymousBefore(run.Symbols, static_cast<int32_t>(index + 1));
-    run.Symbols.Anonymous[static_cast<size_t>(anonymous)].Address = address;
-  }
+  const uint32_t address = DeclareLine(pass, run, index, &symbol);
   const bool laidOut = ctx.Pass >= 2;
   const uint32_t place = out.Count;  // what pass 1 laid out for the line
   out.Offset = ctx.Location;
@@ -55,10 +92,7 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
     ctx.Location += place;
     return true;
   }
-  ctx.Line = static_cast<int32_t>(index + 1);
-  EncodeKeptLine(ctx, run.Text.get() + kept.Text, kept, symbol);
-  const bool again = ctx.ReadsNames || ctx.Failed || kept.Kind != kLineStatement || (kept.Flags & kKeptAnonymous);
-  kept.Flags = static_cast<uint8_t>(again ? kept.Flags | kKeptAgain : kept.Flags & ~kKeptAgain);
+  EncodeAgain(pass, run, index, symbol);
   out.Count = ctx.Failed ? 0 : static_cast<uint32_t>(ctx.Bytes.size());
   if (!laidOut) {
     image.insert(image.end(), ctx.Bytes.begin(), ctx.Bytes.end());
@@ -83,6 +117,88 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
   }
   ctx.Location += place;
   return !ctx.Failed;
+}
+
+// What a pass of a shortened layout leaves: the lines that failed, and why.
+struct SettlingFaults {
+  std::vector<uint32_t> Lines;
+  std::vector<LineFault> Reasons;
+};
+
+// One pass of a shortened layout: every line laid out again into `next`, from
+// the previous image where it reads no name. A line that fails keeps its
+// place, filled with zeros. In the `last` pass a line that still changes size
+// fails. True when some line changed size.
+bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, bool last, std::vector<uint8_t>& next,
+                  SettlingFaults& faults) {
+  AsmLineContext& ctx = pass.ctx;
+  next.clear();
+  faults.Lines.clear();
+  faults.Reasons.clear();
+  bool changed = false, first = true;
+  for (uint32_t i = 0; i < run.Lines.size(); ++i) {
+    AssembledLine& out = result.Lines[i];
+    KeptLine& kept = run.Lines[i];
+    const uint32_t was = out.Offset, place = out.Count;
+    int32_t symbol = -1;
+    out.Address = DeclareLine(pass, run, i, &symbol);
+    out.Offset = ctx.Location;
+    bool made = place != 0;
+    if (!(kept.Flags & kKeptAgain)) {
+      next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);
+    } else {
+      EncodeAgain(pass, run, i, symbol);
+      if (!ctx.Failed && ctx.Bytes.size() < place && !(kept.Flags & kKeptLong)) {
+        // A line only grows: one that would shrink keeps its long form from
+        // now on, which is at least as long as every form it had.
+        kept.Flags = static_cast<uint8_t>(kept.Flags | kKeptLong);
+        EncodeAgain(pass, run, i, symbol);
+      }
+      if (!ctx.Failed && ctx.Bytes.size() != place && last) {
+        ctx.Failed = true;
+        ctx.Fault = LineFault{};
+        SetFault(ctx.Fault, kFaultNeverSettles);
+      }
+      if (ctx.Failed) {
+        made = false;
+        faults.Lines.push_back(i);
+        faults.Reasons.push_back(ctx.Fault);
+        next.insert(next.end(), place, 0);
+      } else {
+        changed = changed || ctx.Bytes.size() != place;
+        out.Count = static_cast<uint32_t>(ctx.Bytes.size());
+        made = out.Count != 0;
+        next.insert(next.end(), ctx.Bytes.begin(), ctx.Bytes.end());
+      }
+    }
+    ctx.Location += out.Count;
+    if (first && made) {
+      first = false;
+      result.Origin = ctx.Origin;
+      result.Code = ctx.Code;
+    }
+  }
+  return changed;
+}
+
+// The passes after the first for a shortened layout: until no line changes
+// size. The faults are those of the pass that changed nothing.
+void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& options, AssemblyResult& result) {
+  std::vector<uint8_t> next;
+  SettlingFaults faults;
+  for (int32_t number = 2; number <= kMostPasses; ++number) {
+    StartPass(pass, run, options, number);
+    const bool changed = SettlingPass(pass, run, result, number == kMostPasses, next, faults);
+    result.Image.swap(next);
+    if (!changed) break;
+  }
+  for (size_t k = 0; k < faults.Lines.size(); ++k) {
+    AssembledLine& line = result.Lines[faults.Lines[k]];
+    line.Count = 0;
+    if (options.FaultLimit == 0 || result.Faults.size() < options.FaultLimit) {
+      result.Faults.push_back({line.File, line.Line, faults.Reasons[k]});
+    }
+  }
 }
 
 void TakeSymbols(const AssemblyRun& run, AssemblyResult& result) {
@@ -122,6 +238,10 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
 
   PassState pass{};
   for (int32_t number = 1; number <= 2; ++number) {
+    if (number == 2 && pass.shortened) {
+      SettleLayout(pass, run, options, result);
+      break;
+    }
     StartPass(pass, run, options, number);
     bool first = true;
     for (uint32_t i = 0; i < run.Lines.size(); ++i) {

@@ -1,15 +1,18 @@
-// Jumps, calls, loops and returns. Every form has a size that depends only on
-// the line, never on the distance: jumps to labels are near unless SHORT is
-// written, so pass 1 lays out every line at its final address.
+// Jumps, calls, loops and returns. Unless the line asks for the shortest
+// encodings, every form has a size that depends only on the line, never on the
+// distance: jumps to labels are near unless SHORT is written, so pass 1 lays
+// out every line at its final address. Shortened, a jump without SHORT or NEAR
+// starts short and grows only when a pass finds its target out of reach.
 #include "families.h"
 
 namespace {
 
 // The target of a direct jump: a label, '@@' or an absolute address.
-bool RelativeTarget(const Operand& target, int32_t bytes, bool checked, Instruction& ins) {
+bool RelativeTarget(const Operand& target, int32_t bytes, RelativeReach reach, Instruction& ins) {
   ins.Relative = 1;
-  ins.RelativeChecked = checked ? 1 : 0;
+  ins.RelativeChecked = reach;
   ins.Target = static_cast<uint32_t>(target.Value);
+  ins.TargetUnknown = target.Label == kLabelUnknown ? 1 : 0;
   ins.ImmediateSize = static_cast<uint8_t>(bytes);
   return true;
 }
@@ -55,12 +58,29 @@ bool EncodeJcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   const Operand& target = Op(in, 0);
   if (!IsImmediate(target)) return Refuse(fault);
   if (target.RawShort) return RawShort(0x70u + row.Digit, target, in, ins, fault);
+  const uint32_t shortOpcode = 0x70u + row.Digit;
   if (target.Short) {
-    SetOpcode(ins, 0x70u + row.Digit, 1);
-    return RelativeTarget(target, 1, true, ins);
+    SetOpcode(ins, shortOpcode, 1);
+    return RelativeTarget(target, 1, kReachShort, ins);
   }
-  SetOpcode(ins, 0x0F80u + row.Digit, 2);
-  return RelativeTarget(target, CodeBytes(in.Code), false, ins);
+  const bool mayShorten = in.Shorten == kShortenAll && !target.Near;
+  if (mayShorten) ins.ShortOpcode = static_cast<uint8_t>(shortOpcode);
+  if (in.Cpu >= kCpu386) {
+    SetOpcode(ins, 0x0F80u + row.Digit, 2);
+    return RelativeTarget(target, CodeBytes(in.Code), kReachAny, ins);
+  }
+  // Before the 386 a conditional jump is short. Shortening, one out of reach
+  // becomes the opposite short jump over a near JMP.
+  if (in.Shorten == kShortenNone) {
+    if (target.Near) {
+      SetFault(fault, kFaultCpuForm, nullptr, 0, CpuFormNumber(kFormNearJcc, kCpu386));
+      return false;
+    }
+    SetOpcode(ins, shortOpcode, 1);
+    return RelativeTarget(target, 1, kReachShort8086, ins);
+  }
+  SetOpcode(ins, ((shortOpcode ^ 1u) << 16) | 0x03E9u, 3);
+  return RelativeTarget(target, 2, kReachAny, ins);
 }
 
 bool EncodeJmp(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -70,8 +90,9 @@ bool EncodeJmp(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Line
   if (IsRm(target)) return Indirect(4, target, true, in, ins, fault);
   if (!IsImmediate(target)) return Refuse(fault);
   if (target.RawShort) return RawShort(0xEB, target, in, ins, fault);
+  if (in.Shorten == kShortenAll && !target.Short && !target.Near) ins.ShortOpcode = 0xEB;
   SetOpcode(ins, target.Short ? 0xEB : 0xE9, 1);
-  return RelativeTarget(target, target.Short ? 1 : CodeBytes(in.Code), target.Short, ins);
+  return RelativeTarget(target, target.Short ? 1 : CodeBytes(in.Code), target.Short ? kReachShort : kReachAny, ins);
 }
 
 bool EncodeCall(const MnemonicRow&, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -81,7 +102,7 @@ bool EncodeCall(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Lin
   if (IsRm(target)) return Indirect(2, target, false, in, ins, fault);
   if (!IsImmediate(target) || target.RawShort || target.Short) return Refuse(fault);
   SetOpcode(ins, 0xE8, 1);
-  return RelativeTarget(target, CodeBytes(in.Code), false, ins);
+  return RelativeTarget(target, CodeBytes(in.Code), kReachAny, ins);
 }
 
 bool EncodeLoop(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -90,9 +111,10 @@ bool EncodeLoop(const MnemonicRow& row, const EncodeInput& in, Instruction& ins,
   if (!IsImmediate(target)) return Refuse(fault);
   // The counter is CX or ECX: 0x67 when it is not the code size's.
   if (row.Size != 0 && row.Size != CodeBytes(in.Code)) ins.AddressPrefix = 0x67;
+  if (target.Near) return Refuse(fault);
   if (target.RawShort) return RawShort(row.Opcode, target, in, ins, fault);
   SetOpcode(ins, row.Opcode, 1);
-  return RelativeTarget(target, 1, true, ins);
+  return RelativeTarget(target, 1, kReachShort, ins);
 }
 
 bool EncodeRet(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {

@@ -42,6 +42,39 @@ bool SetOrigin(AsmLineContext& ctx, const char* p) {
   return true;
 }
 
+// [CPU n]: the processor named as people write it, 8086 to 686.
+bool SetCpu(AsmLineContext& ctx, const char* p) {
+  static constexpr const char* kNames[] = {"8086", "186", "286", "386", "486", "586", "686"};
+  p = SkipBlanks(p);
+  int32_t length = 0;
+  while (p[length] != '\0' && p[length] != ']' && p[length] != ' ') ++length;
+  for (int32_t level = kCpu8086; level <= kCpu686; ++level) {
+    const char* name = kNames[level];
+    if (static_cast<int32_t>(std::strlen(name)) == length && std::strncmp(p, name, static_cast<size_t>(length)) == 0) {
+      ctx.Cpu = static_cast<CpuLevel>(level);
+      return *SkipBlanks(p + length) == ']' || *SkipBlanks(p + length) == '\0';
+    }
+  }
+  return Fail(ctx, kFaultCpuBits);
+}
+
+// [OPTIMIZE] and [OPTIMIZE OFF] (ON too): the shortest encodings from here on.
+bool SetOptimize(AsmLineContext& ctx, const char* p) {
+  p = SkipBlanks(p);
+  const int32_t length = DirectiveTextLength(p);
+  int32_t word = length;
+  while (word > 0 && p[word - 1] == ' ') --word;
+  if (word == 0 || (word == 2 && std::strncmp(p, "ON", 2) == 0)) {
+    ctx.Optimize = true;
+    return true;
+  }
+  if (word == 3 && std::strncmp(p, "OFF", 3) == 0) {
+    ctx.Optimize = false;
+    return true;
+  }
+  return Fail(ctx, kFaultInvalidOperands);
+}
+
 }  // namespace
 
 // Written 16 and 32 can mean nothing else, since 16h and 32h are no code sizes.
@@ -69,6 +102,11 @@ bool EncodeDirective(AsmLineContext& ctx, const char* line) {
     ctx.Code = code;
     return true;
   }
+  if (StartsWith(p, "CPU") && (p[3] == ' ' || p[3] == ']' || p[3] == '\0')) {
+    if (!SetCpu(ctx, p + 3)) return Fail(ctx, kFaultCpuBits);
+    return true;
+  }
+  if (StartsWith(p, "OPTIMIZE") && (p[8] == ' ' || p[8] == ']' || p[8] == '\0')) return SetOptimize(ctx, p + 8);
   // The line scan keeps the case of quoted text after [CASE EXACT]; here a
   // CASE with another word fails.
   if (CaseDirective(line) == kCaseUnknown) return Fail(ctx, kFaultInvalidOperands);
@@ -101,6 +139,8 @@ bool EncodeAlign(AsmLineContext& ctx, const char* operands, int32_t unit) {
   if (alignment <= 0 || (alignment & (alignment - 1)) != 0 || alignment > (int64_t{1} << 30)) {
     return Fail(ctx, kFaultAlignment);
   }
+  // The padding depends on the line's address, which a shortened layout moves.
+  ctx.ReadsNames = true;
   const uint64_t offset = scope.Address - scope.ImageStart;
   const uint64_t pad = (static_cast<uint64_t>(alignment) - offset % static_cast<uint64_t>(alignment)) %
                        static_cast<uint64_t>(alignment);

@@ -15,9 +15,28 @@ void Put(ByteSink& sink, uint32_t value, int32_t width) {
   }
 }
 
+int32_t PrefixCount(const Instruction& ins) {
+  return (ins.RepeatOrLock ? 1 : 0) + (ins.AddressPrefix ? 1 : 0) + (ins.OperandPrefix ? 1 : 0) +
+         (ins.SegmentPrefix ? 1 : 0);
+}
+
+// A jump that may be short is short when its target is in reach from the end
+// of the short form, or not known yet (a later pass grows it if need be).
+Instruction ChosenForm(const AsmLineContext& ctx, const Instruction& ins) {
+  Instruction form = ins;
+  const uint32_t shortEnd = ctx.Origin + ctx.Location + static_cast<uint32_t>(ctx.Bytes.size()) +
+                            static_cast<uint32_t>(PrefixCount(ins) + 2);
+  if (ins.TargetUnknown || FitsIn(static_cast<int32_t>(ins.Target - shortEnd), -1)) {
+    SetOpcode(form, ins.ShortOpcode, 1);
+    form.ImmediateSize = 1;
+  }
+  return form;
+}
+
 }  // namespace
 
-bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins) {
+bool EmitInstruction(AsmLineContext& ctx, const Instruction& written) {
+  const Instruction& ins = written.ShortOpcode ? ChosenForm(ctx, written) : written;
   ByteSink sink;
   sink.Count = 0;
   if (ins.RepeatOrLock) Put(sink, ins.RepeatOrLock, 1);
@@ -41,11 +60,12 @@ bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins) {
                          static_cast<uint32_t>(sink.Count + ins.ImmediateSize +
                                                                            ins.SecondImmediateSize);
     immediate = ins.Target - end;
-    // Pass 1 may not know the target yet; the reach is checked in pass 2,
-    // which therefore encodes the line again.
-    if (ins.RelativeChecked && ctx.Pass < 2) ctx.ReadsNames = true;
+    // Pass 1 may not know the target yet, the reach is checked in pass 2, and
+    // a shortened layout moves the line: later passes encode it again.
+    if (ctx.Pass < 2) ctx.ReadsNames = true;
     if (ins.RelativeChecked && ctx.Pass >= 2 && !FitsIn(static_cast<int32_t>(immediate), -1)) {
-      SetFault(ctx.Fault, kFaultShortRange, nullptr, 0, static_cast<int32_t>(immediate));
+      SetFault(ctx.Fault, ins.RelativeChecked == kReachShort8086 ? kFaultJumpOn8086 : kFaultShortRange, nullptr, 0,
+               static_cast<int32_t>(immediate));
       return false;
     }
   }

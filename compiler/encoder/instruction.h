@@ -23,11 +23,25 @@ struct Instruction {
   int32_t Displacement;
   uint8_t ImmediateSize;     // 0, 1, 2 or 4
   uint8_t Relative;          // the immediate is Target relative to the next instruction
-  uint8_t RelativeChecked;   // a rel8 that must reach its target (pass 2)
+  uint8_t RelativeChecked;   // a rel8 that must reach its target (pass 2): kReach...
+  // A jump that may be short: its rel8 opcode, tried first when the target is
+  // in reach (or not known yet); 0 none.
+  uint8_t ShortOpcode;
+  uint8_t TargetUnknown;     // pass 1 does not know the target yet
   uint32_t Target;
   uint32_t Immediate;
   uint8_t SecondImmediateSize;
   uint32_t SecondImmediate;  // ENTER's level, a far pointer's segment
+};
+
+// How a rel8 that must reach its target fails when it does not.
+enum RelativeReach : uint8_t { kReachAny = 0, kReachShort = 1, kReachShort8086 = 2 };
+
+// Which values an encoder may write in their shortest form.
+enum Shortening : uint8_t {
+  kShortenNone = 0,     // the dialect's fixed widths
+  kShortenAll = 1,      // every value by its size now; an unknown one is taken as small
+  kShortenNumbers = 2,  // only values that read no name (the line settled at its long form)
 };
 
 // What a family encoder works from.
@@ -36,7 +50,21 @@ struct EncodeInput {
   CodeSize Code;     // 16- or 32-bit code
   uint32_t Address;  // the line's address
   int32_t Pass;
+  CpuLevel Cpu;
+  Shortening Shorten;
 };
+
+// The value of `op` may be written in its shortest form.
+inline bool MayShorten(const Operand& op, const EncodeInput& in) {
+  return in.Shorten == kShortenAll || (in.Shorten == kShortenNumbers && !op.Label);
+}
+// A value that may be shortened fits a sign-extended byte (an unknown one is
+// taken to fit; a later pass grows it when it does not). `bytes` is the
+// operand's size: FFFF is -1 for a 16-bit operand.
+bool FitsSignedByte(const Operand& op, int32_t bytes);
+// 32-bit addressing in 16-bit code for a bare [NAME] in the families that
+// have always spelled it so; not when shortening or below the 386.
+inline bool KeepDirect32(const EncodeInput& in) { return in.Shorten == kShortenNone && in.Cpu >= kCpu386; }
 
 // Writes the instruction to the line's bytes: lock or repeat prefix, then
 // 0x67, 0x66 (or 0x66, 0x67) and the segment override, opcode, ModRM, SIB,

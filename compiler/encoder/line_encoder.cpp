@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "cpu_levels.h"
 #include "families.h"
 #include "line_kinds.h"
 #include "operands/expression.h"
@@ -52,8 +53,8 @@ uint8_t PrefixByte(const char* word, int32_t length) {
   return 0;
 }
 
-bool Fail(AsmLineContext& ctx, int32_t code, const char* word = nullptr, int32_t length = 0) {
-  SetFault(ctx.Fault, code, word, length);
+bool Fail(AsmLineContext& ctx, int32_t code, const char* word = nullptr, int32_t length = 0, int32_t number = 0) {
+  SetFault(ctx.Fault, code, word, length, number);
   return false;
 }
 
@@ -95,6 +96,13 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   }
   if (kept.Prefix >= 0xF2 && row.Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
   if (ctx.Code != CodeSize::k16 && ctx.Code != CodeSize::k32) return Fail(ctx, kFaultCodeSize);
+  if (ctx.Cpu < kCpu686) {
+    const CpuLevel needs = MnemonicLevel(row);
+    if (needs > ctx.Cpu) return Fail(ctx, kFaultCpuInstruction, word, WordLength(word), needs);
+    if (ctx.Code == CodeSize::k32 && ctx.Cpu < kCpu386) {
+      return Fail(ctx, kFaultCpuForm, nullptr, 0, CpuFormNumber(kFormCode32, kCpu386));
+    }
+  }
 
   // Operands after an instruction that takes none are refused before they are read.
   if ((row.Family == kFamilyFixed || row.Family == kFamilyString) && *operands != '\0') {
@@ -103,9 +111,11 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   const OperandScope scope = ScopeOf(ctx, IsJumpFamily(row.Family));
   OperandRecord record{};
   if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
-  const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass};
+  const Shortening shorten = !ctx.Optimize ? kShortenNone : ctx.Long ? kShortenNumbers : kShortenAll;
+  const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass, ctx.Cpu, shorten};
   Instruction ins{};
   if (!kEncoders[row.Family](row, in, ins, ctx.Fault)) return false;
+  if (!CheckCpuForms(in, ins, ctx.Fault)) return false;
   ins.RepeatOrLock = kept.Prefix;
   return EmitInstruction(ctx, ins);
 }

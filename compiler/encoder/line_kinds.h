@@ -13,6 +13,7 @@ enum KeptLineFlag : uint8_t {
   kKeptDeclares = 2,    // declares a name: the next symbol of the table, in line order
   kKeptRedeclared = 4,  // declares a name an earlier line declared
   kKeptAgain = 8,       // the next pass must encode it again
+  kKeptLong = 16,       // shortened, it would have shrunk between passes: it keeps its long form
 };
 
 // A source line as the assembly keeps it from its one reading: its kind,

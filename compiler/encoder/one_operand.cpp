@@ -1,7 +1,7 @@
 // The one-operand families: NOT NEG MUL IMUL DIV IDIV, INC DEC, PUSH POP.
 // A memory operand without a size letter has the code size; the size prefix
 // comes before the address-size prefix, and a bare [NAME] keeps its long
-// 32-bit direct form.
+// 32-bit direct form unless the line is shortened or below the 386.
 #include "families.h"
 
 namespace {
@@ -34,10 +34,16 @@ bool ImulWithOperands(const EncodeInput& in, Instruction& ins, LineFault& fault)
   }
   const int32_t bytes = RegisterBytes(dst);
   if (CommonSize(dst, src, fault) == -1) return false;
-  SetOpcode(ins, imm ? 0x69 : 0x0FAF, imm ? 1 : 2);
+  const bool signedByte = imm != nullptr && MayShorten(*imm, in) && FitsSignedByte(*imm, bytes);
+  SetOpcode(ins, imm == nullptr ? 0x0FAF : signedByte ? 0x6B : 0x69, imm ? 1 : 2);
   SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, dst.Number);
   if (!SetRm(ins, src, in, fault)) return false;
+  if (signedByte) {
+    ins.ImmediateSize = 1;
+    ins.Immediate = static_cast<uint32_t>(imm->Value);
+    return true;
+  }
   return imm == nullptr || SetImmediate(ins, *imm, bytes, in, fault);
 }
 
@@ -93,8 +99,14 @@ bool PushPop(bool push, const EncodeInput& in, Instruction& ins, LineFault& faul
     const int32_t bytes = MarkerSize(op.Marker);
     if (bytes == 0) return Refuse(fault, kFaultSizeNotSpecified);
     if (bytes != 1 && bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
-    SetOpcode(ins, bytes == 1 ? 0x6A : 0x68, 1);
+    const bool signedByte = bytes == 1 || (MayShorten(op, in) && FitsSignedByte(op, bytes));
+    SetOpcode(ins, signedByte ? 0x6A : 0x68, 1);
     SetOperandSize(ins, bytes, CodeBytes(in.Code));
+    if (bytes != 1 && signedByte) {
+      ins.ImmediateSize = 1;
+      ins.Immediate = static_cast<uint32_t>(op.Value);
+      return true;
+    }
     return SetImmediate(ins, op, bytes, in, fault);
   }
   if (!IsRm(op)) return Refuse(fault);

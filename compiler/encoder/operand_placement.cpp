@@ -19,6 +19,26 @@ uint8_t SegmentPrefixByte(int32_t segment) {
 // width, and so does a label's address, which pass 1 cannot know.
 bool OneByteDisplacement(const Operand& mem) { return !mem.Label && mem.Value >= -0x80 && mem.Value <= 0x7F; }
 
+// The bytes of a written displacement: 0, 1 or `full`. Shortened, the value
+// decides (0 needs none unless the base is BP or EBP, which has no such form;
+// an unknown value is taken as none); else the dialect's rule above.
+int32_t DisplacementBytes(const Operand& mem, const EncodeInput& in, int32_t full, bool baseNeedsByte) {
+  if (!MayShorten(mem, in)) return OneByteDisplacement(mem) ? 1 : full;
+  if (mem.Label == kLabelUnknown || mem.Value == 0) return baseNeedsByte ? 1 : 0;
+  const int32_t value = full == 2 ? static_cast<int16_t>(mem.Value) : mem.Value;
+  return FitsIn(value, -1) && FitsIn(mem.Value, full) ? 1 : full;
+}
+
+// A shortened [ESI*2] is [ESI+ESI]: no 32-bit displacement.
+Operand ShorterAddress(const Operand& mem, const EncodeInput& in) {
+  Operand shorter = mem;
+  if (in.Shorten != kShortenNone && mem.AddressSize == 4 && mem.Base == -1 && mem.Index != -1 && mem.Scale == 1) {
+    shorter.Base = mem.Index;
+    shorter.Scale = 0;
+  }
+  return shorter;
+}
+
 bool CheckDisplacement16(const Operand& mem, const EncodeInput& in, LineFault& fault) {
   if ((mem.Label && in.Pass < 2) || FitsIn(mem.Value, 2)) return true;
   SetFault(fault, kFaultValueRange, "16", 2, mem.Value);
@@ -59,12 +79,13 @@ void SetRmRegister(Instruction& ins, int32_t reg) {
   ins.ModRM = static_cast<uint8_t>((ins.ModRM & 0x38) | 0xC0 | (reg & 7));
 }
 
-bool SetRmMemory(Instruction& ins, const Operand& mem, const EncodeInput& in, LineFault& fault, bool direct32) {
+bool SetRmMemory(Instruction& ins, const Operand& written, const EncodeInput& in, LineFault& fault, bool direct32) {
+  const Operand mem = ShorterAddress(written, in);
   ins.HasModRM = 1;
   ins.SegmentPrefix = SegmentPrefixByte(mem.Segment);
   const uint8_t reg = static_cast<uint8_t>(ins.ModRM & 0x38);
   int32_t addressBytes = mem.AddressSize;
-  if (addressBytes == 0) addressBytes = direct32 && mem.Label ? 4 : CodeBytes(in.Code);
+  if (addressBytes == 0) addressBytes = direct32 && mem.Label && KeepDirect32(in) ? 4 : CodeBytes(in.Code);
   if (addressBytes != CodeBytes(in.Code)) ins.AddressPrefix = 0x67;
   int32_t mod = 0, rm = 0;
   ins.Displacement = mem.Value;
@@ -79,7 +100,7 @@ bool SetRmMemory(Instruction& ins, const Operand& mem, const EncodeInput& in, Li
       // [BP] alone has no mod-0 form: it takes a zero displacement byte.
       mod = rm == 6 ? 1 : 0;
     } else {
-      mod = OneByteDisplacement(mem) ? 1 : 2;
+      mod = DisplacementBytes(mem, in, 2, rm == 6);
       if (mod == 2 && !CheckDisplacement16(mem, in, fault)) return false;
     }
     ins.DisplacementSize = static_cast<uint8_t>(mod == 1 ? 1 : mod == 2 ? 2 : 0);
@@ -93,8 +114,9 @@ bool SetRmMemory(Instruction& ins, const Operand& mem, const EncodeInput& in, Li
       mod = mem.Base == 5 ? 1 : 0;
       ins.DisplacementSize = mod == 1 ? 1 : 0;
     } else {
-      mod = OneByteDisplacement(mem) ? 1 : 2;
-      ins.DisplacementSize = mod == 1 ? 1 : 4;
+      const int32_t bytes = DisplacementBytes(mem, in, 4, mem.Base == 5);
+      mod = bytes == 4 ? 2 : bytes;
+      ins.DisplacementSize = static_cast<uint8_t>(bytes);
     }
     rm = sib ? 4 : mem.Base;
     if (sib) {
@@ -124,6 +146,12 @@ bool SetImmediate(Instruction& ins, const Operand& op, int32_t bytes, const Enco
   ins.ImmediateSize = static_cast<uint8_t>(bytes);
   ins.Immediate = static_cast<uint32_t>(op.Value);
   return true;
+}
+
+bool FitsSignedByte(const Operand& op, int32_t bytes) {
+  if (op.Label == kLabelUnknown) return true;
+  if (bytes == 2) return FitsIn(op.Value, 2) && FitsIn(static_cast<int16_t>(op.Value), -1);
+  return FitsIn(op.Value, -1);
 }
 
 int32_t OperandBytes(const Operand& op, int32_t fallback) {

@@ -1,10 +1,17 @@
 // Shifts and rotates (C0/C1 with a count byte, D2/D3 with CL; a count of 1
-// keeps the count-byte form) and the double shifts SHLD/SHRD.
+// keeps the count-byte form unless the line is shortened or for an 8086, which
+// has only D0/D1 for it) and the double shifts SHLD/SHRD.
 #include "families.h"
 
 namespace {
 
 bool IsCl(const Operand& op) { return IsRegister(op, kClassGeneral8) && op.Number == 1; }
+
+bool ByOne(const Operand& count, const EncodeInput& in) {
+  if (!IsImmediate(count)) return false;
+  if (MayShorten(count, in)) return count.Label == kLabelUnknown || count.Value == 1;
+  return in.Cpu < kCpu186 && count.Value == 1;
+}
 
 }  // namespace
 
@@ -17,11 +24,12 @@ bool EncodeShift(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
   if (bytes == 0) return Refuse(fault, kFaultSizeNotSpecified);
   if (bytes != 1 && bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
   const uint32_t wide = bytes == 1 ? 0 : 1;
-  SetOpcode(ins, (IsCl(count) ? 0xD2u : 0xC0u) | wide, 1);
+  const bool one = ByOne(count, in);
+  SetOpcode(ins, (IsCl(count) ? 0xD2u : one ? 0xD0u : 0xC0u) | wide, 1);
   SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, row.Digit);
   if (!SetRm(ins, rm, in, fault)) return false;
-  return IsCl(count) || SetImmediate(ins, count, 1, in, fault);
+  return IsCl(count) || one || SetImmediate(ins, count, 1, in, fault);
 }
 
 bool EncodeShiftDouble(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {

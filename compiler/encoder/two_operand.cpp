@@ -1,7 +1,7 @@
 // The two-operand families: the arithmetic group, TEST, XCHG, MOV and LEA.
 // Register pairs keep the destination in the reg field (ADD AX,BX -> 03 C3),
-// and immediates are as wide as their operand: there is no sign-extended byte
-// form.
+// and immediates are as wide as their operand; only a line that asks for the
+// shortest encodings gets the sign-extended byte form (83) and XCHG's 90+r.
 #include "families.h"
 
 namespace {
@@ -46,6 +46,23 @@ bool AccumulatorImmediate(uint32_t byteOpcode, const Operand& acc, const Operand
 
 bool IsAccumulator(const Operand& op) { return IsGeneral(op) && op.Number == 0; }
 
+// 83 /digit ib: a 16- or 32-bit r/m with an immediate that fits a signed byte.
+bool RmWithSignedByte(int32_t digit, const Operand& rm, const Operand& imm, const EncodeInput& in, Instruction& ins,
+                      LineFault& fault) {
+  SetOpcode(ins, 0x83, 1);
+  SetOperandSize(ins, OperandBytes(rm), CodeBytes(in.Code));
+  SetRegField(ins, digit);
+  if (!SetRm(ins, rm, in, fault)) return false;
+  ins.ImmediateSize = 1;
+  ins.Immediate = static_cast<uint32_t>(imm.Value);
+  return true;
+}
+
+bool TakesSignedByte(const Operand& rm, const Operand& imm, const EncodeInput& in) {
+  const int32_t bytes = OperandBytes(rm);
+  return (bytes == 2 || bytes == 4) && MayShorten(imm, in) && FitsSignedByte(imm, bytes);
+}
+
 }  // namespace
 
 bool EncodeAlu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
@@ -55,6 +72,7 @@ bool EncodeAlu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   const uint32_t base = row.Digit * 8u;
   if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(base, a, b, true, in, ins, fault);
   if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(base, b, a, false, in, ins, fault);
+  if (IsImmediate(b) && IsRm(a) && TakesSignedByte(a, b, in)) return RmWithSignedByte(row.Digit, a, b, in, ins, fault);
   if (IsImmediate(b) && IsAccumulator(a)) return AccumulatorImmediate(base + 4, a, b, in, ins, fault);
   if (IsImmediate(b) && IsRm(a)) return RmWithImmediate(0x80, row.Digit, a, b, in, ins, fault);
   return Refuse(fault);
@@ -77,6 +95,12 @@ bool EncodeXchg(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Lin
   const Operand& a = Op(in, 0);
   const Operand& b = Op(in, 1);
   // 86/87 has no direction bit either; a register pair keeps the first in reg.
+  const bool pair = IsGeneral(a) && IsGeneral(b) && a.Class != kClassGeneral8 && a.Class == b.Class;
+  if (pair && in.Shorten != kShortenNone && (IsAccumulator(a) || IsAccumulator(b))) {
+    SetOpcode(ins, 0x90u + (IsAccumulator(a) ? b.Number : a.Number), 1);
+    SetOperandSize(ins, RegisterBytes(a), CodeBytes(in.Code));
+    return true;
+  }
   if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(0x86, a, b, false, in, ins, fault);
   if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(0x86, b, a, false, in, ins, fault);
   return Refuse(fault);

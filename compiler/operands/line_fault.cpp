@@ -26,6 +26,29 @@ void Grouped(uint32_t value, char* dst, size_t room) {
   dst[j] = '\0';
 }
 
+constexpr const char* kCpuNames[] = {"8086", "186", "286", "386", "486", "586", "686"};
+
+const char* CpuName(int32_t level) { return kCpuNames[static_cast<uint32_t>(level) % 7]; }
+
+// The subject of a kFaultCpuForm reason with its verb, by CpuForm.
+constexpr const char* kCpuForms[] = {
+    "32-bit code needs",
+    "32-bit registers need",
+    "32-bit operands need",
+    "32-bit addresses need",
+    "FS and GS need",
+    "shifts by an immediate other than 1 need",
+    "PUSH with an immediate needs",
+    "IMUL with an immediate needs",
+    "IMUL with two operands needs",
+    "near conditional jumps need",
+};
+
+const char* CpuFormText(int32_t form) {
+  constexpr uint32_t count = sizeof kCpuForms / sizeof kCpuForms[0];
+  return kCpuForms[static_cast<uint32_t>(form) % count];
+}
+
 }  // namespace
 
 void SetRoomFault(LineFault& fault, int32_t code, uint32_t found, uint32_t room) {
@@ -83,6 +106,19 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultLineTooLong: written = std::snprintf(dst, size, "line longer than 65,535 characters"); break;
     case kFaultOutputTooLarge: written = std::snprintf(dst, size, "output larger than 256 MiB"); break;
     case kFaultUnsettled: written = std::snprintf(dst, size, "size differs between passes"); break;
+    case kFaultCpuBits:
+      written = std::snprintf(dst, size, "[CPU n] takes 8086, 186, 286, 386, 486, 586 or 686");
+      break;
+    case kFaultCpuInstruction:
+      written = std::snprintf(dst, size, "'%s' needs a %s or later", w, CpuName(fault.Number));
+      break;
+    case kFaultCpuForm:
+      written = std::snprintf(dst, size, "%s a %s or later", CpuFormText(fault.Number / 16), CpuName(fault.Number % 16));
+      break;
+    case kFaultJumpOn8086:
+      written = std::snprintf(dst, size, "conditional jump out of range on an 8086: use the opposite jump over a JMP");
+      break;
+    case kFaultNeverSettles: written = std::snprintf(dst, size, "the sizes do not settle: this line changes in every pass"); break;
     case kFaultWorkbenchSource:
     case kFaultWorkbenchLines:
     case kFaultWorkbenchOutput: {

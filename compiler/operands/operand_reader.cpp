@@ -70,6 +70,13 @@ int32_t ReadRegister(Span s, RegisterClass* cls, LineFault& fault) {
   return n;
 }
 
+// What an operand's value holds: a name pass 1 cannot know yet reads as 0
+// there, and an encoder that shortens values takes it as small.
+uint8_t LabelOf(const ExpressionValue& v, const OperandScope& scope) {
+  if (!NeedsFullWidth(v)) return kLabelNone;
+  return v.Later && scope.Pass < 2 ? kLabelUnknown : kLabelAddress;
+}
+
 uint8_t ReadMarker(Span* s) {
   // A marker is one or two letters and a full stop.
   if (s->length < 3 || (s->text[1] != '.' && s->text[2] != '.')) return kMarkerNone;
@@ -212,7 +219,7 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
     if (!EvaluateExpression(displacement.data(), static_cast<int32_t>(displacement.size()), scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
     op.Value = static_cast<int32_t>(v.Value);
     op.HasDisplacement = 1;
-    op.Label = NeedsFullWidth(v) ? 1 : 0;
+    op.Label = LabelOf(v, scope);
   }
   // An index written alone with scale 1 is a base ([ESI*1] is [ESI]).
   if (op.AddressSize == 4 && op.Base == -1 && op.Index != -1 && op.Scale == 0) op.Base = op.Index, op.Index = -1;
@@ -254,7 +261,7 @@ bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fa
   const bool backward = s.length == 2 && s.text[0] == '@' && (s.text[1] == 'B' || s.text[1] == '@');
   if (!forward && !backward) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
   op.AnonLabel = 1;
-  op.Label = 1;
+  op.Label = forward && scope.Pass < 2 ? kLabelUnknown : kLabelAddress;
   NoteReadsNames(scope);
   const int32_t missing = forward ? kFaultNoAnonymousAfter : kFaultNoAnonymousBefore;
   if (scope.Symbols == nullptr) {
@@ -296,9 +303,10 @@ bool ReadImmediate(Span s, const OperandScope& scope, Operand& op, LineFault& fa
       return true;
     }
   }
-  bool label = false;
-  if (!ReadValue(s.text, s.length, scope, &op.Value, &label, fault)) return false;
-  op.Label = label ? 1 : 0;
+  ExpressionValue v{};
+  if (!EvaluateExpression(s.text, s.length, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
+  op.Value = static_cast<int32_t>(v.Value);
+  op.Label = LabelOf(v, scope);
   return true;
 }
 
@@ -309,11 +317,12 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   if (s.length == 0) return SetFault(fault, kFaultInvalidOperands), false;
   Span word{}, rest{};
   const char first = s.text[0];
-  if ((first == 'S' || first == 'O' || first == 'A') && SplitWord(s, &word, &rest)) {
-    if (SpanIs(word, "SHORT")) {
+  if ((first == 'S' || first == 'O' || first == 'A' || first == 'N') && SplitWord(s, &word, &rest)) {
+    const bool isShort = SpanIs(word, "SHORT");
+    if (isShort || SpanIs(word, "NEAR")) {
       if (!ReadOne(rest, scope, op, fault)) return false;
-      if (op.Kind != kOperandImmediate) return SetFault(fault, kFaultInvalidOperands), false;
-      op.Short = 1;
+      if (op.Kind != kOperandImmediate || op.Short || op.Near) return SetFault(fault, kFaultInvalidOperands), false;
+      (isShort ? op.Short : op.Near) = 1;
       return true;
     }
   }

@@ -120,6 +120,24 @@ TEST(MorvekAsm, Listing) {
   EXPECT_EQ(Asm(dir, Quote(src) + " --listing").out, run.out);
 }
 
+// -O asks for the shortest encodings; the listing shows the bytes as the
+// passes finally chose them.
+TEST(MorvekAsm, OptimizeListsTheFinalBytes) {
+  TempDir dir;
+  const std::string src = dir / "prog.asm";
+  WriteAll(src, "[ORG 100]\r\nSTART: JMP FIN\r\nADD W.[SI],5\r\nFIN: JZ START\r\n");
+  const AsmRun run = Asm(dir, "-O --listing " + Quote(src));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "2\t00000000\tEB 03\tSTART: JMP FIN\n"
+            "3\t00000002\t83 04 05\tADD W.[SI],5\n"
+            "4\t00000005\t74 F9\tFIN: JZ START\n");
+  EXPECT_EQ(Asm(dir, "--listing " + Quote(src)).out,
+            "2\t00000000\tE9 07 00\tSTART: JMP FIN\n"
+            "3\t00000003\t81 04 05 00\tADD W.[SI],5\n"
+            "4\t00000007\t0F 84 F5 FF\tFIN: JZ START\n");
+}
+
 TEST(MorvekAsm, OutputNamedWithO) {
   TempDir dir;
   const std::string src = dir / "prog.asm";
@@ -265,7 +283,7 @@ TEST(MorvekAsm, Usage) {
     const AsmRun run = Asm(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args;
     EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault +
-                           " (usage: morvek-asm [-o FILE] [--listing] [--run] [--debug] [--trace] [--steps N] "
+                           " (usage: morvek-asm [-o FILE] [-O] [--listing] [--run] [--debug] [--trace] [--steps N] "
                            "[--dir DIR] [--screen] [--boot] SOURCE [-- ARGS...])\n")
         << c.args;
     EXPECT_EQ(run.out, "") << c.args;

@@ -241,3 +241,31 @@ TEST(MorvekAsmRun, AFailingLineIsNotRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Conditional jumps farther than a short jump reaches, both ways.
+std::string LongJumps(const char* head) {
+  return Lines({"[ORG 100]", head, "        MOV CX,5", "        MOV DL,'A'", "TOP:    MOV AH,2", "        INT 21",
+                "        INC DL", "        DEC CX", "        JZ DONE", "        DB #200 DUP (90)", "        CMP CX,0",
+                "        JNZ TOP", "DONE:   MOV AX,4C00", "        INT 21"});
+}
+
+// On an 8086 those jumps fail with what to write instead; with -O the
+// assembler writes the opposite jump over a JMP, and the program runs as the
+// 386's near jumps run it.
+TEST(MorvekAsmRun, LongConditionalJumpsOnAn8086RunAsNearOnes) {
+  TempDir dir;
+  const RunResult near = AsmRun(dir, LongJumps(""), "--run");
+  EXPECT_EQ(near.out, "ABCDE");
+  EXPECT_EQ(near.exitCode, 0) << near.err;
+  const RunResult refused = AsmRun(dir, LongJumps("[CPU 8086]"), "--run");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("conditional jump out of range on an 8086: use the opposite jump over a JMP"),
+            std::string::npos) << refused.err;
+  const RunResult pairs = AsmRun(dir, LongJumps("[CPU 8086]"), "-O --run");
+  EXPECT_EQ(pairs.out, near.out);
+  EXPECT_EQ(pairs.exitCode, near.exitCode) << pairs.err;
+}
+
+}  // namespace

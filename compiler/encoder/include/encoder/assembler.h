@@ -30,6 +30,7 @@ struct AssembleOptions {
   uint32_t Origin = 0;              // the origin until an ORG line
   CodeSize Code = CodeSize::k16;    // until a BITS line
   bool KeepCase = false;            // quoted text keeps its case from the first line ([CASE EXACT])
+  bool Optimize = false;            // the shortest encodings from the first line ([OPTIMIZE], -O)
   uint32_t FaultLimit = 0;          // stop once this many faults are found; 0: find them all
 };
 

@@ -43,11 +43,36 @@ enum LineFaultCode : int32_t {
   kFaultLineTooLong,           // line longer than 65,535 characters
   kFaultOutputTooLarge,        // output larger than 256 MiB
   kFaultUnsettled,             // size differs between passes (the layout of pass 1 must hold)
+  kFaultCpuBits,               // [CPU n] takes 8086, 186, 286, 386, 486, 586 or 686
+  kFaultCpuInstruction,        // 'PUSHA' needs a 186 or later (Number: the CpuLevel)
+  kFaultCpuForm,               // 32-bit registers need a 386 or later (Number: CpuFormNumber)
+  kFaultJumpOn8086,            // conditional jump out of range on an 8086: use the opposite jump over a JMP
+  kFaultNeverSettles,          // the sizes do not settle: this line changes size in every pass
   // What the workbench cannot show: Number holds the size found, Word the room.
   kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
   kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500
   kFaultWorkbenchOutput,       // output too large for the workbench: N bytes, room for 2,000,000
 };
+
+// The processors [CPU n] names, oldest first; the x87 of each goes with it
+// (8087 up to the 286, the 387 from the 386 on).
+enum CpuLevel : int32_t { kCpu8086, kCpu186, kCpu286, kCpu386, kCpu486, kCpu586, kCpu686 };
+
+// What a form needs beyond its mnemonic, for kFaultCpuForm.
+enum CpuForm : int32_t {
+  kFormCode32,          // 32-bit code needs a 386 or later
+  kFormRegisters32,     // 32-bit registers
+  kFormOperands32,      // 32-bit operands
+  kFormAddresses32,     // 32-bit addresses
+  kFormSegmentsFsGs,    // FS and GS
+  kFormShiftCount,      // shifts by an immediate other than 1
+  kFormPushImmediate,   // PUSH with an immediate
+  kFormImulImmediate,   // IMUL with an immediate
+  kFormImulTwo,         // IMUL with two operands
+  kFormNearJcc,         // near conditional jumps
+};
+// The Number of a kFaultCpuForm reason: the form and the processor it needs.
+inline int32_t CpuFormNumber(CpuForm form, CpuLevel level) { return form * 16 + level; }
 
 constexpr int32_t kFaultWordRoom = 40;
 

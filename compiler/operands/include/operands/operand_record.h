@@ -31,6 +31,13 @@ enum SizeMarker : uint8_t {
   kMarkerOword,       // O. (128 bits, an XMM register's size)
 };
 
+// What Operand.Label says of the value.
+enum OperandLabel : uint8_t {
+  kLabelNone = 0,     // a number, known in every pass
+  kLabelAddress = 1,  // holds an address, or a name pass 1 knows only later
+  kLabelUnknown = 2,  // as kLabelAddress, and this pass does not know it yet (pass 1)
+};
+
 struct Operand {
   uint8_t Kind;
   uint8_t Class;           // register class of a register operand
@@ -42,8 +49,9 @@ struct Operand {
   int8_t Index;            // memory: index register number, -1 none (16-bit: SI 6 or DI 7)
   uint8_t Scale;           // memory: 0-3 for x1, x2, x4, x8
   uint8_t HasDisplacement; // memory: a displacement was written
-  uint8_t Label;           // the value holds an address or a later name: full width, checked in pass 2
+  uint8_t Label;           // OperandLabel: the value holds an address or a later name: full width, checked in pass 2
   uint8_t Short;           // SHORT before a jump target
+  uint8_t Near;            // NEAR before a jump target
   uint8_t RawShort;        // '$n' after a jump or loop: n is the displacement itself
   uint8_t AnonLabel;       // '@@' or any word with '@': the last anonymous label
   uint16_t FarSegment;
