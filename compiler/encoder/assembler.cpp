@@ -43,6 +43,7 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.Cpu = kCpu686;
   ctx.Optimize = options.Optimize;
   ctx.Long = false;
+  ctx.Growth = 0;
   pass.nextSymbol = 0;
 }
 
@@ -143,6 +144,7 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
     int32_t symbol = -1;
     out.Address = DeclareLine(pass, run, i, &symbol);
     out.Offset = ctx.Location;
+    ctx.Growth = ctx.Location - was;
     bool made = place != 0;
     if (!(kept.Flags & kKeptAgain)) {
       next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);

@@ -21,12 +21,15 @@ int32_t PrefixCount(const Instruction& ins) {
 }
 
 // A jump that may be short is short when its target is in reach from the end
-// of the short form, or not known yet (a later pass grows it if need be).
+// of the short form, or not known yet (a later pass grows it if need be). A
+// later line's target has moved at least as far as this line since the last
+// pass: sizes only grow.
 Instruction ChosenForm(const AsmLineContext& ctx, const Instruction& ins) {
   Instruction form = ins;
   const uint32_t shortEnd = ctx.Origin + ctx.Location + static_cast<uint32_t>(ctx.Bytes.size()) +
                             static_cast<uint32_t>(PrefixCount(ins) + 2);
-  if (ins.TargetUnknown || FitsIn(static_cast<int32_t>(ins.Target - shortEnd), -1)) {
+  const uint32_t target = ins.Target + (ins.TargetForward ? ctx.Growth : 0);
+  if (ins.TargetUnknown || FitsIn(static_cast<int32_t>(target - shortEnd), -1)) {
     SetOpcode(form, ins.ShortOpcode, 1);
     form.ImmediateSize = 1;
   }

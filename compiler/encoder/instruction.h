@@ -28,6 +28,7 @@ struct Instruction {
   // in reach (or not known yet); 0 none.
   uint8_t ShortOpcode;
   uint8_t TargetUnknown;     // pass 1 does not know the target yet
+  uint8_t TargetForward;     // the target is a later line's, as the last pass laid it out
   uint32_t Target;
   uint32_t Immediate;
   uint8_t SecondImmediateSize;

@@ -133,7 +133,7 @@ TEST(MorvekAsm, OptimizeListsTheFinalBytes) {
             "3\t00000002\t83 04 05\tADD W.[SI],5\n"
             "4\t00000005\t74 F9\tFIN: JZ START\n");
   EXPECT_EQ(Asm(dir, "--listing " + Quote(src)).out,
-            "2\t00000000\tE9 07 00\tSTART: JMP FIN\n"
+            "2\t00000000\tE9 04 00\tSTART: JMP FIN\n"
             "3\t00000003\t81 04 05 00\tADD W.[SI],5\n"
             "4\t00000007\t0F 84 F5 FF\tFIN: JZ START\n");
 }

@@ -18,10 +18,13 @@ struct AsmLineContext {
   std::vector<uint8_t> Bytes;  // the line's bytes, as many as it makes
   CodeSize Code;
   CpuLevel Cpu = kCpu686;  // what [CPU n] allows: everything until a CPU line
-  bool Optimize;      // -O or [OPTIMIZE]: the shortest encodings
+  bool Optimize = false;  // -O or [OPTIMIZE]: the shortest encodings
   // The line has settled at its long form: only what reads no name is
   // shortened, so its size no longer depends on the layout.
-  bool Long;
+  bool Long = false;
+  // How far the line has moved since the last pass laid it out: a later
+  // line's address from that pass has moved at least as far.
+  uint32_t Growth = 0;
   uint32_t Origin;
   uint32_t Location;  // where the line's bytes go in the image
   uint32_t ImageStart;  // the address of the image's first byte, once a line made it
