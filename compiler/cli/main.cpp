@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   }
   // The source is read once, as written, before anything is created; the
   // assembler never changes it.
-  std::vector<char> text;
+  FileBytes text;
   const int32_t readFault = ReadWholeSource(source, text);
   if (readFault != 0) {
     std::fprintf(stderr, "%s: error: cannot read %s: %s\n", source, source, std::strerror(readFault));

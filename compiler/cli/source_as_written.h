@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "encoder/assembler.h"
+#include "platform/files.h"
 
 // Reads the whole source, read-only and up to its end, so a pipe, a FIFO or
 // `/dev/stdin` works as well as a file; "-" is standard input. A missing file
 // is not created. Returns 0, or the errno of what failed.
-int32_t ReadWholeSource(const char* name, std::vector<char>& text);
+int32_t ReadWholeSource(const char* name, FileBytes& text);
 
 // Line n (1-based) of the text as written, up to its line end, written at
 // once; nothing for a line outside the text.

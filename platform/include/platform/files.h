@@ -47,3 +47,28 @@ int32_t ResolveOutputPath(const char* name, char* out, size_t room);
 // in place. Nothing is deleted to make room. Returns 0, or the errno of the
 // step that failed.
 int32_t WriteWholeFile(const char* name, const void* bytes, size_t size);
+
+// A whole file's bytes, read-only, read once and kept as they are. A regular
+// file is mapped (no copy, no zeroed buffer); a pipe, FIFO or terminal is
+// read to its end. Should a mapped file shrink while it is in use (another
+// program truncating it), touching the lost part ends the process with exit
+// status 1 and "error: NAME changed while it was read" instead of a crash.
+struct FileBytes {
+  const char* Data = nullptr;
+  size_t Size = 0;
+
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes();
+
+  const char* data() const { return Data; }
+  size_t size() const { return Size; }
+
+  void* Mapping = nullptr;  // the regular file's pages
+  char* Buffer = nullptr;   // what was read from anything else
+};
+
+// Reads all of `fd` (left open) into `bytes`; `name` is for the message
+// above. Returns 0, or the errno of what failed (EISDIR for a folder).
+int32_t ReadFileBytes(int fd, const char* name, FileBytes& bytes);
