@@ -1,15 +1,17 @@
 #include "command_line.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "debugger/debugger.h"
 #include "machine/machine.h"
+#include "text/chars.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: morvek-asm [-o FILE] [-O] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] "
+    "usage: morvek-asm [-o FILE] [-O] [-I DIR] [-D NAME[=VALUE]] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] "
     "SOURCE [-- ARGS...]";
 
 const char kHelp[] =
@@ -20,9 +22,14 @@ const char kHelp[] =
     "  -O          the shortest encodings, as [OPTIMIZE] at the top of SOURCE:\n"
     "              short jumps where they reach, sign-extended byte immediates,\n"
     "              the shortest displacements, D0-D3 for shifts by 1\n"
+    "  -I DIR      look for INCLUDE files in DIR too, after the including file's\n"
+    "              folder (-I may be given more than once; they are tried in order)\n"
+    "  -D NAME[=VALUE]  define the constant NAME (1 without a VALUE) before the\n"
+    "              first line, for IF, IFDEF and IFNDEF\n"
     "  --listing   print one line for every source line that produced bytes:\n"
     "              line number<TAB>offset (8 hex digits)<TAB>bytes as hex pairs\n"
-    "              <TAB>the line as written\n"
+    "              <TAB>the line as written; a line of another file shows as\n"
+    "              FILE:LINE, a line a macro or REPT made has a + after its number\n"
     "  --run       then run the program as morvek-run does: a 16-bit program as DOS\n"
     "              runs a .com file (ARGS after -- are its command line), a 32-bit\n"
     "              one ([BITS 20] above its first byte) in flat protected mode; its\n"
@@ -55,6 +62,8 @@ const char kHelpRest[] =
     "  $$ (the image's first byte)\n"
     "  DB, DW, DD, DQ, DT take expressions, \"strings\", 'strings', ? and\n"
     "  N DUP (items); TIMES N line repeats a line; ALIGN N and EVEN pad with NOP\n"
+    "  INCLUDE \"FILE\"; NAME MACRO P1,P2 ... ENDM (LOCAL, EXITM); REPT N ... ENDM;\n"
+    "  IRP P,<A,B> ... ENDM; IF expr / ELSEIF / ELSE / ENDIF, IFDEF NAME, IFNDEF NAME\n"
     "  [CASE EXACT] keeps the case of quoted text; ';' outside quotes starts a\n"
     "  comment; END ends the source\n"
     "A failing line prints SOURCE:N: error: REASON, then the line.\n"
@@ -62,6 +71,17 @@ const char kHelpRest[] =
     "--run the program's exit code, or 125 when it stopped for another reason.\n";
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
+
+// NAME or NAME=VALUE: a name as a label line writes one, a value not empty.
+bool IsDefine(const char* text) {
+  const char* equals = std::strchr(text, '=');
+  const size_t nameLength = equals != nullptr ? static_cast<size_t>(equals - text) : std::strlen(text);
+  if (nameLength == 0 || (!std::isalpha(static_cast<unsigned char>(text[0])) && text[0] != '_')) return false;
+  for (size_t i = 0; i < nameLength; ++i) {
+    if (!IsNameChar(text[i])) return false;
+  }
+  return equals == nullptr || equals[1] != '\0';
+}
 
 CommandLine Fault(CommandLine line, UsageFault fault, const char* argument) {
   line.fault = fault;
@@ -98,6 +118,18 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       line.optimize = true;
     } else if (Is(argument, "--run")) {
       line.run = true;
+    } else if (argument[1] == 'I' && (argument[2] != '\0' || i + 1 < argc)) {
+      // -I DIR or -IDIR
+      const char* folder = argument[2] != '\0' ? argument + 2 : argv[++i];
+      if (folder[0] == '\0') return Fault(line, UsageFault::kMissingFolder, argument);
+      line.includeFolders.push_back(folder);
+    } else if (Is(argument, "-I")) {
+      return Fault(line, UsageFault::kMissingFolder, argument);
+    } else if (argument[1] == 'D') {
+      // -D NAME[=VALUE] or -DNAME[=VALUE]
+      const char* define = argument[2] != '\0' ? argument + 2 : i + 1 < argc ? argv[++i] : "";
+      if (!IsDefine(define)) return Fault(line, UsageFault::kBadDefine, define);
+      line.defines.push_back(define);
     } else if (Is(argument, "-o")) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fault(line, UsageFault::kMissingFile, argument);
       if (line.output != nullptr) return Fault(line, UsageFault::kTwiceOutput, argument);
@@ -140,6 +172,12 @@ void PrintUsageFault(const CommandLine& line) {
       break;
     case UsageFault::kRunOption:
       PrintRunOptionFault(line.runFault, line.argument);
+      break;
+    case UsageFault::kMissingFolder:
+      std::fprintf(stderr, "%s needs a DIR", line.argument);
+      break;
+    case UsageFault::kBadDefine:
+      std::fprintf(stderr, "-D takes NAME or NAME=VALUE, not '%s'", line.argument);
       break;
     case UsageFault::kLongTail:
       std::fprintf(stderr, "the program's arguments are longer than %u characters", kCommandTailRoom - 1);

@@ -2,6 +2,7 @@
 // morvek-asm's arguments: what to assemble, where to write it, what to print,
 // whether to run it.
 #include <cstdint>
+#include <vector>
 
 #include "run_options.h"
 
@@ -14,11 +15,15 @@ enum class UsageFault {
   kTwoSources,     // `argument` is the second one
   kRunOption,      // a run option without its value: `runFault`, `argument`
   kLongTail,       // the program's arguments are longer than a command tail
+  kMissingFolder,  // -I without a DIR; `argument` is the option
+  kBadDefine,      // -D without NAME or NAME=VALUE; `argument` is what followed it
 };
 
 struct CommandLine {
   const char* source;
   const char* output;  // -o FILE, or nullptr for the name beside the source
+  std::vector<const char*> includeFolders;  // -I DIR, in order
+  std::vector<const char*> defines;         // -D NAME or NAME=VALUE
   bool listing;
   bool optimize;  // -O: the shortest encodings
   bool run;      // --run, or --trace: run the program after a successful build

@@ -1,5 +1,5 @@
 // morvek-asm: the assembler on the command line, without a window.
-// `morvek-asm [-o FILE] [--listing] SOURCE` writes SOURCE's .com file where
+// `morvek-asm [-o FILE] [-I DIR] [-D NAME] [--listing] SOURCE` writes SOURCE's .com file where
 // the workbench would, or to FILE; every failing line is reported.
 #include <sys/stat.h>
 
@@ -60,20 +60,33 @@ int AnswerAtOnce(const CommandLine& command) {
 }
 
 // Every fault in source order, each as the reason and then the line as
-// written, at most kReportedFaults of them.
+// written (as expanded, in a macro), then where its file was included from
+// and which macros made it, at most kReportedFaults of them.
 void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
   uint32_t reported = 0;
   for (const AssemblyFault& fault : result.Faults) {
-    const SourceText& file = set.Files[static_cast<size_t>(fault.File)];
+    const SourceText& file = SourceFileOf(set, result, fault.File);
     if (reported++ == kReportedFaults) {
-      std::fprintf(stderr, "%s: error: too many errors\n", file.Name.c_str());
+      std::fprintf(stderr, "%s: error: too many errors\n", set.Files[0].Name.c_str());
       return;
     }
-    char because[128] = {};
-    FormatFault(fault.Fault, because, sizeof because);
-    std::fprintf(stderr, "%s:%d: error: %s\n    ", file.Name.c_str(), fault.Line, because);
-    PrintSourceLine(stderr, file, static_cast<uint32_t>(fault.Line));
+    std::fprintf(stderr, "%s:%d: error: %s\n    ", file.Name.c_str(), fault.Line, FaultReason(fault).c_str());
+    if (fault.Expansion >= 0) {
+      std::fputs(result.Expanded[static_cast<size_t>(fault.Expansion)].c_str(), stderr);
+    } else {
+      PrintSourceLine(stderr, file, static_cast<uint32_t>(fault.Line));
+    }
     std::fputc('\n', stderr);
+    for (int32_t c = fault.Context; c >= 0; c = result.Contexts[static_cast<size_t>(c)].Parent) {
+      const SourceContext& context = result.Contexts[static_cast<size_t>(c)];
+      const char* from = SourceFileOf(set, result, context.File).Name.c_str();
+      if (context.Kind == kContextInclude) {
+        std::fprintf(stderr, "    included from %s:%d\n", from, context.Line);
+      } else {
+        std::fprintf(stderr, "    in %s%s from %s:%d\n", context.Kind == kContextMacro ? "macro " : "",
+                     context.Name.c_str(), from, context.Line);
+      }
+    }
   }
 }
 
@@ -135,6 +148,8 @@ int main(int argc, char** argv) {
   AssembleOptions options;
   options.FaultLimit = kReportedFaults + 1;
   options.Optimize = command.optimize;
+  options.IncludeFolders.assign(command.includeFolders.begin(), command.includeFolders.end());
+  options.Defines.assign(command.defines.begin(), command.defines.end());
   AssemblyResult result;
   Assemble(set, options, result);
   if (!result.Faults.empty()) {

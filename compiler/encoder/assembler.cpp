@@ -44,7 +44,7 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.Optimize = options.Optimize;
   ctx.Long = false;
   ctx.Growth = 0;
-  pass.nextSymbol = 0;
+  pass.nextSymbol = run.Defines;
 }
 
 // The line's names take its address.
@@ -118,6 +118,20 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
   }
   ctx.Location += place;
   return !ctx.Failed;
+}
+
+// The fault of line `index`: the reason the gathering of the lines found for
+// it (a missing file, an IF without ENDIF) where it found one, else the
+// pass's.
+AssemblyFault FaultOf(const AssemblyRun& run, uint32_t index, const AssembledLine& line, const LineFault& fault) {
+  AssemblyFault out{line.File, line.Line, fault, line.Context, line.Expansion, ""};
+  const auto found = std::lower_bound(run.Faults.begin(), run.Faults.end(), index,
+                                      [](const GatherFault& f, uint32_t i) { return f.Line < i; });
+  if (found != run.Faults.end() && found->Line == index) {
+    out.Fault = found->Fault;
+    out.Reason = found->Reason;
+  }
+  return out;
 }
 
 // What a pass of a shortened layout leaves: the lines that failed, and why.
@@ -198,7 +212,7 @@ void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& opti
     AssembledLine& line = result.Lines[faults.Lines[k]];
     line.Count = 0;
     if (options.FaultLimit == 0 || result.Faults.size() < options.FaultLimit) {
-      result.Faults.push_back({line.File, line.Line, faults.Reasons[k]});
+      result.Faults.push_back(FaultOf(run, faults.Lines[k], line, faults.Reasons[k]));
     }
   }
 }
@@ -206,6 +220,7 @@ void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& opti
 void TakeSymbols(const AssemblyRun& run, AssemblyResult& result) {
   result.Symbols.reserve(run.Symbols.Symbols.size());
   for (const Symbol& symbol : run.Symbols.Symbols) {
+    if (symbol.Line <= 0) continue;  // a -D constant: no line declares it
     SymbolEntry entry{std::string(SymbolName(run.Symbols, symbol), symbol.NameLength), kEntryLabel, symbol.Address,
                       0, 0};
     if (symbol.Kind == kSymbolConstant) {
@@ -214,11 +229,18 @@ void TakeSymbols(const AssemblyRun& run, AssemblyResult& result) {
       const bool formed = memo.Pass >= 2 && memo.UndefinedLength == 0;
       entry.Value = formed ? memo.Value.Value : 0;
     }
-    const uint32_t index = static_cast<uint32_t>(symbol.Line - 1);
-    entry.File = FileOfLine(run, index);
-    entry.Line = static_cast<int32_t>(index - run.FirstLine[static_cast<size_t>(entry.File)]) + 1;
+    const LineSource& from = run.Sources[static_cast<size_t>(symbol.Line - 1)];
+    entry.File = from.File;
+    entry.Line = from.Line;
     result.Symbols.push_back(std::move(entry));
   }
+}
+
+// The included files, the contexts and the expanded lines go to the result.
+void TakeGathered(AssemblyRun& run, AssemblyResult& result) {
+  result.Included = std::move(run.Included);
+  result.Contexts = std::move(run.Contexts);
+  result.Expanded = std::move(run.Expanded);
 }
 
 }  // namespace
@@ -230,12 +252,13 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   AssemblyRun run;
   ScanSources(set, options, run);
   result.Lines.resize(run.Lines.size());
-  for (size_t f = 0; f < set.Files.size(); ++f) {
-    const uint32_t first = run.FirstLine[f];
-    for (uint32_t n = 0; n < set.Files[f].LineStarts.size(); ++n) {
-      result.Lines[first + n].File = static_cast<int32_t>(f);
-      result.Lines[first + n].Line = static_cast<int32_t>(n + 1);
-    }
+  for (size_t n = 0; n < run.Lines.size(); ++n) {
+    const LineSource& from = run.Sources[n];
+    AssembledLine& line = result.Lines[n];
+    line.File = from.File;
+    line.Line = from.Line;
+    line.Context = from.Context;
+    line.Expansion = from.Expansion;
   }
 
   PassState pass{};
@@ -251,7 +274,7 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
       const bool made = PassLine(pass, run, i, result.Image, line);
       if (number == 1) continue;
       if (!made) {
-        result.Faults.push_back({line.File, line.Line, pass.ctx.Fault});
+        result.Faults.push_back(FaultOf(run, i, line, pass.ctx.Fault));
         if (options.FaultLimit != 0 && result.Faults.size() >= options.FaultLimit) break;
       }
       if (first && line.Count != 0) {
@@ -267,6 +290,19 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   run.Text.reset();
   std::vector<KeptLine>().swap(run.Lines);
   TakeSymbols(run, result);
+  TakeGathered(run, result);
+}
+
+const SourceText& SourceFileOf(const SourceSet& set, const AssemblyResult& result, int32_t file) {
+  const size_t f = static_cast<size_t>(file);
+  return f < set.Files.size() ? set.Files[f] : result.Included[f - set.Files.size()].Source;
+}
+
+std::string FaultReason(const AssemblyFault& fault) {
+  if (!fault.Reason.empty()) return fault.Reason;
+  char reason[128] = {};
+  FormatFault(fault.Fault, reason, sizeof reason);
+  return reason;
 }
 
 void ScanNames(const SourceSet& set, const AssembleOptions& options, std::vector<SymbolEntry>& names) {

@@ -3,26 +3,55 @@
 // into one text, a record per line, and the symbol table.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "encoder/assembler.h"
 #include "line_kinds.h"
 #include "operands/symbols.h"
 
-struct AssemblyRun {
-  // The prepared lines, each NUL-terminated, in order: room for them all is
-  // made once and left untouched until written, so what comments and blanks
-  // leave out costs no memory.
-  std::unique_ptr<char[]> Text;
-  size_t TextUsed;
-  std::vector<KeptLine> Lines;   // every line of every file, in order
-  std::vector<uint32_t> FirstLine;  // per file: the index of its first line in Lines
-  SymbolTable Symbols;
+// Where a kept line comes from.
+struct LineSource {
+  int32_t File;
+  int32_t Line;       // 1-based in its file
+  int32_t Context;    // index in AssemblyRun::Contexts, -1 for a line of the set's files
+  int32_t Expansion;  // index in AssemblyRun::Expanded, -1 for a line as written
 };
 
-// Prepares and classifies every line of the set once, and declares the names
-// of its label and constant lines.
+// A line that failed while the lines were gathered (a missing file, an IF
+// without ENDIF): the whole reason, which the passes report for it.
+struct GatherFault {
+  uint32_t Line;  // index in Lines
+  LineFault Fault;
+  std::string Reason;  // "" when the LineFault says it all
+};
+
+struct AssemblyRun {
+  // The prepared lines, each NUL-terminated, in order: room for the set's
+  // files is made once and left untouched until written, so what comments
+  // and blanks leave out costs no memory; included and expanded lines make
+  // more room as they come.
+  std::unique_ptr<char[]> Text;
+  size_t TextUsed;
+  size_t TextRoom;
+  std::vector<KeptLine> Lines;     // every line assembled, in order
+  std::vector<LineSource> Sources;  // beside Lines
+  SymbolTable Symbols;
+  size_t Defines;  // the first symbols: the -D constants
+  std::vector<IncludedFile> Included;
+  std::vector<SourceContext> Contexts;
+  std::vector<std::string> Expanded;
+  std::vector<GatherFault> Faults;  // in line order
+};
+
+// Prepares and classifies every line of the set, its included files and its
+// expansions once, and declares the names of its label and constant lines.
 void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run);
 
-// The file a line (index in run.Lines) belongs to.
-int32_t FileOfLine(const AssemblyRun& run, uint32_t index);
+// Keeps one line: prepared, classified, its name declared. `keepCase` as the
+// [CASE] lines before it say.
+void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase, const LineSource& from);
+
+// Declares a constant before the first line, for -D: `value` is its
+// expression.
+void KeepDefine(AssemblyRun& run, const char* name, uint32_t nameLength, const char* value, uint32_t valueLength);

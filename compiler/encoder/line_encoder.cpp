@@ -220,10 +220,6 @@ bool EncodeKind(AsmLineContext& ctx, const char* line, const KeptLine& kept, int
 
 }  // namespace
 
-namespace {
-
-// Why a declared name cannot be one: it is a register, a size letter or a
-// mnemonic (or prefix) word. kFaultNone when it can.
 int32_t NameFault(const char* name, int32_t length) {
   RegisterClass cls = kClassNone;
   if (LookupRegisterWord(name, length, &cls) != kNoRegister) return kFaultRegisterName;
@@ -234,8 +230,6 @@ int32_t NameFault(const char* name, int32_t length) {
   if (FindMnemonic(name, length) >= 0 || PrefixByte(name, length) != 0) return kFaultMnemonicName;
   return kFaultNone;
 }
-
-}  // namespace
 
 const char* StatementWord(const char* line, const KeptLine& kept) {
   const char* text = line + kept.Body;

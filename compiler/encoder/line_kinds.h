@@ -33,6 +33,10 @@ struct KeptLine {
 };
 static_assert(sizeof(KeptLine) == 12);
 
+// Why a declared name (upper case) cannot be one: it is a register, a size
+// letter or a mnemonic (or prefix) word. kFaultNone when it can.
+int32_t NameFault(const char* name, int32_t length);
+
 // Where a statement's mnemonic word starts: after its LOCK or REP word.
 const char* StatementWord(const char* line, const KeptLine& kept);
 

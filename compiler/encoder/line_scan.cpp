@@ -5,6 +5,8 @@
 
 #include "assembly_run.h"
 #include "operands/source_lines.h"
+#include "source_gathering.h"
+#include "text/chars.h"
 #include "text/text.h"
 
 SourceText MakeSourceText(std::string name, const char* text, uint32_t size) {
@@ -17,17 +19,21 @@ SourceText MakeSourceText(std::string name, const char* text, uint32_t size) {
 
 namespace {
 
-// The line's characters without its line end.
-uint32_t LineLength(const SourceText& file, size_t n) {
-  const uint32_t start = file.LineStarts[n];
-  uint32_t end = n + 1 < file.LineStarts.size() ? file.LineStarts[n + 1] : file.Size;
-  if (end > start && file.Text[end - 1] == '\n') --end;
-  if (end > start && file.Text[end - 1] == '\r') --end;
-  return end - start;
+// Room for `length` more characters of prepared text and a NUL.
+void MakeTextRoom(AssemblyRun& run, size_t length) {
+  if (run.TextUsed + length + 1 <= run.TextRoom) return;
+  const size_t room = std::max(run.TextRoom * 2, run.TextUsed + length + 1);
+  std::unique_ptr<char[]> text(new char[room]);
+  std::memcpy(text.get(), run.Text.get(), run.TextUsed);
+  run.Text.swap(text);
+  run.TextRoom = room;
+  run.Symbols.Text = run.Text.get();
 }
 
-// Keeps one line: prepared, classified, its name declared.
-void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase) {
+}  // namespace
+
+void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase, const LineSource& from) {
+  MakeTextRoom(run, length);
   const uint32_t at = static_cast<uint32_t>(run.TextUsed);
   uint32_t prepared = 0;
   const int32_t fault = PrepareLine(text, length, keepCase, run.Text.get() + at, &prepared);
@@ -53,9 +59,28 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
     }
   }
   run.Lines.push_back(kept);
+  run.Sources.push_back(from);
 }
 
-}  // namespace
+void KeepDefine(AssemblyRun& run, const char* name, uint32_t nameLength, const char* value, uint32_t valueLength) {
+  MakeTextRoom(run, nameLength + valueLength + 1);
+  char* text = run.Text.get() + run.TextUsed;
+  for (uint32_t i = 0; i < nameLength; ++i) text[i] = UpperOf(name[i]);
+  for (uint32_t i = 0; i < valueLength; ++i) text[nameLength + i] = UpperOf(value[i]);
+  text[nameLength + valueLength] = '\0';
+  // Declared before every line, each on a line number of its own below 1,
+  // so one define may use another.
+  bool redeclared = false;
+  const int32_t line = -static_cast<int32_t>(run.Symbols.Symbols.size()) - 1;
+  const int32_t k = DeclareSymbol(run.Symbols, text, static_cast<int32_t>(nameLength), kSymbolConstant, line,
+                                  &redeclared);
+  if (!redeclared) {
+    Constant& constant = run.Symbols.Constants[static_cast<size_t>(run.Symbols.Symbols[static_cast<size_t>(k)].Constant)];
+    constant.Expression = static_cast<uint32_t>(run.TextUsed + nameLength);
+    constant.ExpressionLength = valueLength;
+  }
+  run.TextUsed += nameLength + valueLength + 1;
+}
 
 void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run) {
   size_t lines = 0;
@@ -65,36 +90,21 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
     bytes += file.Size;
   }
   // A prepared line is never longer than the line: room made once holds
-  // them all, with their NULs.
-  run.Text.reset(new char[bytes + lines]);
+  // the set's own lines, with their NULs.
+  run.TextRoom = bytes + lines + 1;
+  run.Text.reset(new char[run.TextRoom]);
   run.TextUsed = 0;
+  run.Symbols.Text = run.Text.get();
   run.Lines.reserve(lines);
-  bool ended = false;  // an END line was read: what follows is not assembled
-  for (const SourceText& file : set.Files) {
-    run.FirstLine.push_back(static_cast<uint32_t>(run.Lines.size()));
-    bool keepCase = options.KeepCase;
-    for (size_t n = 0; n < file.LineStarts.size(); ++n) {
-      const uint32_t at = static_cast<uint32_t>(run.TextUsed);
-      KeepLine(run, file.Text + file.LineStarts[n], ended ? 0 : LineLength(file, n), keepCase);
-      if (run.Lines.back().Kind == kLineEnd) ended = true;
-      // [CASE EXACT] keeps the case of quoted text from the next line on.
-      if (run.Lines.back().Kind == kLineDirective) {
-        const int32_t kind = CaseDirective(run.Text.get() + at);
-        if (kind == kCaseExact || kind == kCaseUpper) keepCase = kind == kCaseExact;
-      }
-    }
-  }
+  run.Sources.reserve(lines);
+  GatherLines(set, options, run);
   // What the scan kept moves into room of its own size: the passes hold it
   // while they lay out the image and the line records.
   std::unique_ptr<char[]> text(new char[run.TextUsed]);
   std::memcpy(text.get(), run.Text.get(), run.TextUsed);
   run.Text.swap(text);
+  run.TextRoom = run.TextUsed;
   run.Symbols.Symbols.shrink_to_fit();
   run.Symbols.Names.shrink_to_fit();
   run.Symbols.Text = run.Text.get();
-}
-
-int32_t FileOfLine(const AssemblyRun& run, uint32_t index) {
-  const auto after = std::upper_bound(run.FirstLine.begin(), run.FirstLine.end(), index);
-  return static_cast<int32_t>(after - run.FirstLine.begin()) - 1;
 }

@@ -119,6 +119,29 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
       written = std::snprintf(dst, size, "conditional jump out of range on an 8086: use the opposite jump over a JMP");
       break;
     case kFaultNeverSettles: written = std::snprintf(dst, size, "the sizes do not settle: this line changes in every pass"); break;
+    case kFaultFileName: written = std::snprintf(dst, size, "file name expected"); break;
+    case kFaultIncludeMissing: written = std::snprintf(dst, size, "cannot open '%s'", w); break;
+    case kFaultIncludesItself: written = std::snprintf(dst, size, "'%s' includes itself", w); break;
+    case kFaultIncludeDepth: written = std::snprintf(dst, size, "includes nested more than 32 deep"); break;
+    case kFaultNameExpected: written = std::snprintf(dst, size, "name expected"); break;
+    case kFaultWithoutEnd:
+      // The IF family closes with ENDIF, MACRO, REPT and IRP with ENDM.
+      written = std::snprintf(dst, size, "%s without %s", w, w[0] == 'I' && w[1] == 'F' ? "ENDIF" : "ENDM");
+      break;
+    case kFaultWithoutStart:
+      written = std::snprintf(dst, size, "%s without %s", w, w[0] == 'E' && w[3] == 'M' ? "MACRO" : "IF");
+      break;
+    case kFaultElseAfterElse: written = std::snprintf(dst, size, "%s after ELSE", w); break;
+    case kFaultOutsideMacro: written = std::snprintf(dst, size, "%s outside a macro", w); break;
+    case kFaultItemsExpected: written = std::snprintf(dst, size, "IRP takes a name and <items>"); break;
+    case kFaultMacroName: {
+      static const char* const kWhat[] = {"an instruction", "a register", "a keyword"};
+      const bool known = fault.Number >= 0 && fault.Number <= kMacroNameKeyword;
+      written = std::snprintf(dst, size, "'%s' is %s, not a macro name", w, kWhat[known ? fault.Number : 2]);
+      break;
+    }
+    case kFaultMacroDepth: written = std::snprintf(dst, size, "macros nested more than 64 deep"); break;
+    case kFaultExpansionSize: written = std::snprintf(dst, size, "expansions longer than 8,000,000 lines"); break;
     case kFaultWorkbenchSource:
     case kFaultWorkbenchLines:
     case kFaultWorkbenchOutput: {

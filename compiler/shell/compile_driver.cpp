@@ -28,25 +28,45 @@ void Fail(WorkbenchState& rec, CompileReport& report, uint32_t line, int32_t cod
   if (code != kFaultNone) SetRoomFault(report.Fault, code, found, room);
 }
 
+// The editor's line (1-based) that brought an assembled line in: the line
+// itself when it is one of the editor's, else the line whose INCLUDE or
+// macro call it came from.
+uint32_t EditorLine(const AssemblyResult& result, int32_t context, int32_t line) {
+  for (; context >= 0; context = result.Contexts[static_cast<size_t>(context)].Parent) {
+    line = result.Contexts[static_cast<size_t>(context)].Line;
+  }
+  return static_cast<uint32_t>(line);
+}
+
 // The first line whose bytes go past the image region, 0 when all fit.
 uint32_t FirstLineBeyondRoom(const AssemblyResult& result) {
   for (const AssembledLine& line : result.Lines) {
-    if (static_cast<uint64_t>(line.Offset) + line.Count > kOutputSize) return static_cast<uint32_t>(line.Line);
+    if (static_cast<uint64_t>(line.Offset) + line.Count > kOutputSize) {
+      return EditorLine(result, line.Context, line.Line);
+    }
   }
   return 0;
 }
 
-// The records the listing and the debug run read: each line's byte count and
-// its offset in the image (its run-time address after a failure, which is
-// what the passes laid out).
+// The records the listing and the debug run read, one per editor line: its
+// byte count and its offset in the image (its run-time address after a
+// failure, which is what the passes laid out). An editor line that brought
+// lines in (INCLUDE, a macro call, REPT) holds their bytes too: they follow
+// it in the image.
 void FillLineOutputs(const WorkbenchState& rec, const AssemblyResult& result, bool offsets) {
   LineOutput* outputs = Region<LineOutput>(rec.lpASCIIResult);
-  for (size_t n = 0; n < result.Lines.size(); ++n) {
-    const AssembledLine& line = result.Lines[n];
-    outputs[n] = LineOutput{line.Count, offsets ? line.Offset : line.Address};
+  uint32_t editorLines = 0;
+  for (const AssembledLine& line : result.Lines) {
+    const uint32_t n = EditorLine(result, line.Context, line.Line) - 1;
+    if (line.Context < 0) {
+      outputs[n] = LineOutput{line.Count, offsets ? line.Offset : line.Address};
+      editorLines = n + 1;
+    } else {
+      outputs[n].count += line.Count;
+    }
   }
   // The record of the line past the last, which the line count includes.
-  outputs[result.Lines.size()] = LineOutput{0, offsets ? static_cast<uint32_t>(result.Image.size()) : 0};
+  outputs[editorLines] = LineOutput{0, offsets ? static_cast<uint32_t>(result.Image.size()) : 0};
 }
 
 // The label lines in the arena's label table, as far as it has room, ended
@@ -56,6 +76,7 @@ void FillLabelTable(const WorkbenchState& rec, const AssemblyResult& result) {
   uint32_t count = 0;
   for (const SymbolEntry& symbol : result.Symbols) {
     if (count + 1 >= kLabelTableEntries) break;
+    if (symbol.File != 0) continue;  // the label table lists the editor's lines
     table[count++] = static_cast<uint32_t>(symbol.Line);
   }
   table[count] = 0;
@@ -91,8 +112,9 @@ void CompileSource(WorkbenchState& record, CompileReport& report) {
   FillLineOutputs(rec, result, result.Faults.empty());
   FillLabelTable(rec, result);
   if (!result.Faults.empty()) {
-    Fail(rec, report, static_cast<uint32_t>(result.Faults[0].Line));
-    report.Fault = result.Faults[0].Fault;
+    const AssemblyFault& first = result.Faults[0];
+    Fail(rec, report, EditorLine(result, first.Context, first.Line));
+    report.Fault = first.Fault;
     record = rec;
     return;
   }

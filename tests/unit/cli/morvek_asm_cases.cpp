@@ -138,6 +138,71 @@ TEST(MorvekAsm, OptimizeListsTheFinalBytes) {
             "4\t00000007\t0F 84 F5 FF\tFIN: JZ START\n");
 }
 
+// Lines of other files are FILE:LINE; lines a macro or REPT made have a '+'
+// and show as expanded; the first file's own lines list as they always did.
+TEST(MorvekAsm, ListingOfIncludedAndExpandedLines) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "inc");
+  WriteAll(dir / "inc/ONE.INC", "NOP\nPUT MACRO V\n DB V ; value\nENDM\n");
+  const std::string src = dir / "prog.asm";
+  WriteAll(src, "include \"inc\\ONE.INC\"\nPUT 7\nREPT 2\nINT3\nENDM\nRET\n");
+  const AsmRun run = Asm(dir, "--listing " + Quote(src));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string inc = dir / "inc/ONE.INC";
+  EXPECT_EQ(run.out, inc + ":1\t00000000\t90\tNOP\n" + inc + ":3+\t00000001\t07\t DB 7 ; value\n" +
+                         "4+\t00000002\tCC\tINT3\n4+\t00000003\tCC\tINT3\n6\t00000004\tC3\tRET\n");
+}
+
+// A fault in a file two INCLUDEs down names that file and where each was
+// included from; one inside a macro names the macro and its call.
+TEST(MorvekAsm, FaultsSayWhereTheirLinesCameFrom) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "lib");
+  WriteAll(dir / "lib/A.INC", "INCLUDE B.INC\n");
+  WriteAll(dir / "lib/B.INC", "NOP\nMOV AL,BX\nTWICE MACRO R\n INC R\n PUSH R\nENDM\n");
+  WriteAll(dir / "prog.asm", "[ORG 100]\nINCLUDE lib/A.INC\nTWICE CL\n");
+  const AsmRun run = Asm(dir, "-o " + Quote(dir / "out.com") + " " + Quote(dir / "prog.asm"));
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string b = dir / "lib/B.INC";
+  EXPECT_EQ(run.err, b + ":2: error: mismatch in operand sizes\n    MOV AL,BX\n    included from " + dir / "lib/A.INC" +
+                         ":1\n    included from " + dir / "prog.asm" + ":2\n" + b +
+                         ":5: error: mismatch in operand sizes\n     PUSH CL\n    in macro TWICE from " +
+                         dir / "prog.asm" + ":3\n");
+  EXPECT_FALSE(Exists(dir / "out.com"));
+}
+
+// A program in three files, its macros in a library found with -I, built
+// with -D, prints on the machine what its twin written for nasm prints.
+TEST(MorvekAsm, ThreeFileProgramRunsAsItsNasmTwin) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "lib");
+  WriteAll(dir / "lib/DOS.INC", "DOS EQU 21\nEXIT MACRO CODE\n MOV AX,4C00+CODE\n INT DOS\nENDM\n");
+  WriteAll(dir / "lib/TEXT.INC",
+           "INCLUDE DOS.INC\nPRINT MACRO MSG\n MOV DX,OFFSET MSG\n MOV AH,9\n INT DOS\nENDM\n"
+           "SHOWCH MACRO C\n LOCAL DONE\n MOV DL,C\n MOV AH,2\n INT DOS\n JMP SHORT DONE\n DB 0\nDONE:\nENDM\n");
+  WriteAll(dir / "prog.asm",
+           "[ORG 100]\nINCLUDE \"TEXT.INC\"\nSTART: PRINT HELLO\nIRP C,<'A','B'>\n SHOWCH C\nENDM\nREPT 3\n"
+           " SHOWCH '!'\nENDM\nIFDEF LOUD\n PRINT LOUDER\nELSE\n PRINT QUIET\nENDIF\nEXIT 3\n"
+           "HELLO DB 'HELLO, WORLD',0D,0A,'$'\nLOUDER DB ' LOUD$'\nQUIET DB ' QUIET$'\n");
+  const AsmRun run = Asm(dir, "-I " + Quote(dir / "lib") + " -D LOUD --run " + Quote(dir / "prog.asm"));
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(run.out, "HELLO, WORLD\r\nAB!!! LOUD");
+  WriteAll(dir / "twin.asm",
+           "bits 16\norg 0x100\n%macro print 1\n mov dx,%1\n mov ah,9\n int 0x21\n%endmacro\n"
+           "%macro showch 1\n mov dl,%1\n mov ah,2\n int 0x21\n jmp short %%done\n db 0\n%%done:\n%endmacro\n"
+           "print hello\nshowch 'A'\nshowch 'B'\n%rep 3\nshowch '!'\n%endrep\nprint louder\nmov ax,0x4c03\n"
+           "int 0x21\nhello db 'HELLO, WORLD',13,10,'$'\nlouder db ' LOUD$'\n");
+  std::string error;
+  const ByteList twin = ReferenceAssembleFiles(dir / "twin.asm", {}, {}, &error);
+  ASSERT_FALSE(twin.empty()) << error;
+  WriteAll(dir / "twin.com", std::string(twin.begin(), twin.end()));
+  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/morvek-run") + " " + Quote(dir / "twin.com") +
+                              " >" + Quote(dir / "twin.txt") + " </dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3);
+  EXPECT_EQ(run.out, ReadAll(dir / "twin.txt"));
+}
+
 TEST(MorvekAsm, OutputNamedWithO) {
   TempDir dir;
   const std::string src = dir / "prog.asm";
@@ -278,12 +343,15 @@ TEST(MorvekAsm, Usage) {
       {Quote(src) + " " + Quote(src), "a second SOURCE " + src},
       {Quote(src) + " -o", "-o needs a FILE"},
       {"-o a.com -o b.com " + Quote(src), "-o given twice"},
+      {Quote(src) + " -I", "-I needs a DIR"},
+      {"-D 1X " + Quote(src), "-D takes NAME or NAME=VALUE, not '1X'"},
+      {"-DX= " + Quote(src), "-D takes NAME or NAME=VALUE, not 'X='"},
   };
   for (const auto& c : kBadUsage) {
     const AsmRun run = Asm(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args;
     EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault +
-                           " (usage: morvek-asm [-o FILE] [-O] [--listing] [--run] [--debug] [--trace] [--steps N] "
+                           " (usage: morvek-asm [-o FILE] [-O] [-I DIR] [-D NAME[=VALUE]] [--listing] [--run] [--debug] [--trace] [--steps N] "
                            "[--dir DIR] [--screen] [--boot] SOURCE [-- ARGS...])\n")
         << c.args;
     EXPECT_EQ(run.out, "") << c.args;

@@ -145,6 +145,23 @@ ByteList ReferenceAssembleProgram(const std::string& source, int bits, std::stri
   return ByteList(image.begin(), image.end());
 }
 
+ByteList ReferenceAssembleFiles(const std::string& main, const std::vector<std::string>& includeFolders,
+                                const std::vector<std::string>& defines, std::string* error) {
+  TempDir dir;
+  std::string options;
+  for (const std::string& folder : includeFolders) options += " -I '" + folder + "/'";
+  for (const std::string& define : defines) options += " -D" + define;
+  const int rc = Run("nasm -O0 -f bin" + options + " -o " + (dir / "out.bin") + " '" + main + "' 2> " +
+                     (dir / "err.txt"));
+  if (rc != 0) {
+    if (error) *error = ReadWhole(dir / "err.txt");
+    return {};
+  }
+  if (error) error->clear();
+  std::string image = ReadWhole(dir / "out.bin");
+  return ByteList(image.begin(), image.end());
+}
+
 std::vector<std::string> ReferenceDisassembleBatch(const std::vector<ByteList>& items, int bits) {
   std::vector<std::string> result(items.size());
   TempDir dir;

@@ -34,6 +34,13 @@ std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lin
 ByteList ReferenceAssembleProgram(const std::string& source, int bits, std::string* error = nullptr,
                                   bool noOptimisation = false);
 
+// A program of several files already written in a folder, in one nasm -O0
+// run on `main` (its own `bits` line included): each of `includeFolders` is
+// given with -I, each of `defines` ("NAME" or "NAME=VALUE") with -D. The flat
+// image; empty with the message in *error when nasm refuses it.
+ByteList ReferenceAssembleFiles(const std::string& main, const std::vector<std::string>& includeFolders,
+                                const std::vector<std::string>& defines, std::string* error = nullptr);
+
 // Decodes bytes as 16-bit (objdump -mi8086) or 32-bit (-mi386) code, Intel
 // syntax: the instructions' text with runs of blanks made one, joined by "; "
 // ("mov eax,DWORD PTR [ebx+esi*4+0x10]"). Bytes that decode to nothing valid

@@ -4,6 +4,7 @@
 // byte out. It reads each line once, keeps what it read, and has no caps but
 // memory. The workbench and the command line are adapters around it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,31 @@ struct AssembleOptions {
   bool KeepCase = false;            // quoted text keeps its case from the first line ([CASE EXACT])
   bool Optimize = false;            // the shortest encodings from the first line ([OPTIMIZE], -O)
   uint32_t FaultLimit = 0;          // stop once this many faults are found; 0: find them all
+  // Where INCLUDE looks after the including file's folder, in order (-I).
+  std::vector<std::string> IncludeFolders;
+  // Constants known before the first line: "NAME" (1) or "NAME=VALUE" (-D).
+  std::vector<std::string> Defines;
+};
+
+// How lines came to be assembled where they stand: a file an INCLUDE line
+// read, a macro called, or a REPT or IRP block repeated at a line.
+enum SourceContextKind : uint8_t { kContextInclude = 1, kContextMacro = 2, kContextRepeat = 3 };
+
+struct SourceContext {
+  uint8_t Kind;      // SourceContextKind
+  int32_t File;      // the line that brought the lines in
+  int32_t Line;
+  int32_t Parent;    // that line's own context, -1 for a line of the set's files
+  std::string Name;  // the macro's name, or REPT or IRP
 };
 
 // What one source line made: offset and run-time address of its first byte,
 // and how many bytes it made (0 for a failing line).
 struct AssembledLine {
-  int32_t File;  // index in the source set
-  int32_t Line;  // 1-based in its file
+  int32_t File;       // index in the source set, then in AssemblyResult::Included
+  int32_t Line;       // 1-based in its file
+  int32_t Context;    // index in AssemblyResult::Contexts, -1 for a line of the set's files
+  int32_t Expansion;  // the line as expanded (AssemblyResult::Expanded), -1 when it stands as written
   uint32_t Offset;
   uint32_t Address;
   uint32_t Count;
@@ -48,6 +67,9 @@ struct AssemblyFault {
   int32_t File;
   int32_t Line;
   LineFault Fault;
+  int32_t Context;     // as AssembledLine::Context
+  int32_t Expansion;   // as AssembledLine::Expansion
+  std::string Reason;  // the whole reason when it is longer than a LineFault holds ("" otherwise)
 };
 
 enum SymbolEntryKind : uint8_t { kEntryLabel = 1, kEntryConstant = 2 };
@@ -60,14 +82,29 @@ struct SymbolEntry {
   int32_t Line;
 };
 
+// A file an INCLUDE line read: its name as the messages give it, and its text.
+struct IncludedFile {
+  SourceText Source;
+  std::unique_ptr<char[]> Text;  // what Source points at
+};
+
 struct AssemblyResult {
   std::vector<uint8_t> Image;        // no bytes past the last line's
-  std::vector<AssembledLine> Lines;  // every line of every file, in order
+  std::vector<AssembledLine> Lines;  // every line assembled, in order: included and expanded ones where they go
   std::vector<AssemblyFault> Faults; // in source order; empty when the image is good
   std::vector<SymbolEntry> Symbols;  // in order of declaration
   uint32_t Origin;                   // in force at the image's first byte
   CodeSize Code;                     // of the image's first byte
+  std::vector<IncludedFile> Included;     // file set.Files.size() + k is Included[k]
+  std::vector<SourceContext> Contexts;
+  std::vector<std::string> Expanded;      // the text of expanded lines (parameters replaced)
 };
+
+// The file with index `file` (of the set, or one that was included).
+const SourceText& SourceFileOf(const SourceSet& set, const AssemblyResult& result, int32_t file);
+
+// The fault's reason as the user reads it.
+std::string FaultReason(const AssemblyFault& fault);
 
 void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResult& result);
 

@@ -48,6 +48,20 @@ enum LineFaultCode : int32_t {
   kFaultCpuForm,               // 32-bit registers need a 386 or later (Number: CpuFormNumber)
   kFaultJumpOn8086,            // conditional jump out of range on an 8086: use the opposite jump over a JMP
   kFaultNeverSettles,          // the sizes do not settle: this line changes size in every pass
+  // Several files and macros: Word names the file, the directive or the macro.
+  kFaultFileName,              // file name expected
+  kFaultIncludeMissing,        // cannot open 'NAME'
+  kFaultIncludesItself,        // 'NAME' includes itself
+  kFaultIncludeDepth,          // includes nested more than 32 deep
+  kFaultNameExpected,          // name expected
+  kFaultWithoutEnd,            // IF without ENDIF, MACRO without ENDM
+  kFaultWithoutStart,          // ENDIF without IF, ENDM without MACRO
+  kFaultElseAfterElse,         // ELSE after ELSE
+  kFaultOutsideMacro,          // EXITM outside a macro
+  kFaultItemsExpected,         // IRP takes a name and <items>
+  kFaultMacroName,             // 'MOV' is an instruction, not a macro name (Number: kMacroName...)
+  kFaultMacroDepth,            // macros nested more than 64 deep
+  kFaultExpansionSize,         // expansions longer than 8,000,000 lines
   // What the workbench cannot show: Number holds the size found, Word the room.
   kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
   kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500
@@ -75,6 +89,9 @@ enum CpuForm : int32_t {
 inline int32_t CpuFormNumber(CpuForm form, CpuLevel level) { return form * 16 + level; }
 
 constexpr int32_t kFaultWordRoom = 40;
+
+// What a word that cannot name a macro is (kFaultMacroName's Number).
+enum MacroNameFault : int32_t { kMacroNameInstruction = 0, kMacroNameRegister = 1, kMacroNameKeyword = 2 };
 
 struct LineFault {
   int32_t Code;

@@ -1,0 +1,37 @@
+#pragma once
+// Macro text as written: the words of a raw line, a call's arguments, and a
+// body line with its parameters replaced.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A word of raw text (name characters).
+struct RawWord {
+  const char* At;
+  uint32_t Length;  // 0: no word there
+};
+
+// The word after the blanks at p (nothing past `end`, nothing after ';').
+RawWord NextRawWord(const char* p, const char* end);
+
+// The word is `upper` in any case.
+bool RawWordIs(const RawWord& word, const char* upper);
+
+// The word upper-cased.
+std::string UpperWord(const char* at, size_t length);
+
+// The text between p and end without the blanks at either end and without a
+// comment.
+std::string TrimmedRaw(const char* p, const char* end);
+
+// A call's arguments: separated by commas outside quotes and '<' '>'; an
+// argument written in '<' '>' loses them and keeps its commas; blanks around
+// each are left out; a comment ends the list.
+std::vector<std::string> SplitArguments(const char* p, const char* end);
+
+// The line with every whole word that is one of `names` (in any case)
+// replaced by the value beside it. Inside quotes a name is replaced only when
+// written with '&' before or after it; outside quotes a '&' beside a replaced
+// name joins it to what stands there, and goes. A comment stays as written.
+std::string ReplaceWords(const std::string& line, const std::vector<std::string>& names,
+                         const std::vector<std::string>& values);

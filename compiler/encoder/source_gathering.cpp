@@ -1,0 +1,596 @@
+// The lines as the assembly reads them. A stack of frames supplies them: the
+// set's file, the files included into it, the expansions of macros and
+// repeat blocks. Each line is looked at for the words that steer the
+// gathering (INCLUDE, the IF family, MACRO, REPT, IRP, ENDM, EXITM, LOCAL, a
+// macro's name) before it is kept; the rest are kept as they stand.
+#include "source_gathering.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "included_file.h"
+#include "macro_text.h"
+#include "operands/expression.h"
+#include "text/chars.h"
+
+namespace {
+
+constexpr size_t kIncludeDepth = 32;
+constexpr size_t kExpansionDepth = 64;
+constexpr size_t kExpandedLinesLimit = 8000000;
+
+enum FrameKind : uint8_t { kFrameFile, kFrameInclude, kFrameMacro, kFrameRepeat };
+
+// A line of an expansion: its text in run.Expanded, and the body line it was
+// made from.
+struct ExpansionLine {
+  int32_t Expansion;
+  int32_t File;
+  int32_t Line;
+};
+
+struct Frame {
+  uint8_t Kind;                        // FrameKind
+  int32_t File;                        // a file's lines: its index
+  uint32_t Next;                       // the next line to read
+  uint32_t Count;                      // lines in all
+  int32_t Context;                     // of the lines read from it
+  size_t Conditions;                   // IF blocks open when it began: its own must close in it
+  std::vector<ExpansionLine> Lines;    // an expansion's lines
+  FileIdentity Identity;               // a file's, to find one that includes itself
+  std::string Shown;                   // a file as its INCLUDE named it, or the macro's name
+};
+
+// An open IF block.
+struct Condition {
+  uint32_t Opened;    // the kept line of its IF
+  std::string Word;   // IF, IFDEF or IFNDEF
+  bool ParentActive;  // the lines around the block are assembled
+  bool Active;        // the branch being read is assembled
+  bool Taken;         // a branch was assembled already
+  bool Else;          // its ELSE was read
+};
+
+struct BodyLine {
+  std::string Text;
+  int32_t File;
+  int32_t Line;
+};
+
+struct Macro {
+  std::vector<std::string> Params;  // upper case
+  std::vector<BodyLine> Body;
+};
+
+// A MACRO, REPT or IRP block whose lines are being taken in, up to its ENDM.
+struct Block {
+  bool Open;
+  std::string Word;   // MACRO, REPT or IRP
+  uint32_t Opened;    // its kept line
+  int32_t Nesting;    // blocks opened inside it
+  std::string Name;   // a macro's
+  Macro Body;
+  int64_t Count;      // REPT: how often
+  std::vector<std::string> Items;  // IRP: one repetition each, Body.Params[0] their name
+  LineSource At;      // where it stands, for the repeat's context
+};
+
+struct Gathering {
+  const SourceSet& set;
+  const AssembleOptions& options;
+  AssemblyRun& run;
+  std::vector<Frame> frames = {};
+  std::vector<Condition> conditions = {};
+  Block block = {};
+  std::unordered_map<std::string, Macro> macros = {};
+  std::map<std::pair<uint64_t, uint64_t>, int32_t> readFiles = {};  // an included file's identity: its index
+  bool keepCase = false;
+  bool ended = false;  // an END line was read: what follows is not assembled
+  uint32_t locals = 0;  // LOCAL names made so far
+  size_t expandedLines = 0;
+};
+
+const SourceText& FileText(const Gathering& g, int32_t file) {
+  const size_t setFiles = g.set.Files.size();
+  const size_t f = static_cast<size_t>(file);
+  return f < setFiles ? g.set.Files[f] : g.run.Included[f - setFiles].Source;
+}
+
+// The line's characters without its line end.
+uint32_t LineLength(const SourceText& file, size_t n) {
+  const uint32_t start = file.LineStarts[n];
+  uint32_t end = n + 1 < file.LineStarts.size() ? file.LineStarts[n + 1] : file.Size;
+  if (end > start && file.Text[end - 1] == '\n') --end;
+  if (end > start && file.Text[end - 1] == '\r') --end;
+  return end - start;
+}
+
+// Keeps a line, and follows what it says about the case of quoted text and
+// the end of the source.
+void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
+  const uint32_t at = static_cast<uint32_t>(g.run.TextUsed);
+  KeepLine(g.run, text, length, g.keepCase, from);
+  const KeptLine& kept = g.run.Lines.back();
+  if (kept.Kind == kLineEnd) g.ended = true;
+  // [CASE EXACT] keeps the case of quoted text from the next line on.
+  if (kept.Kind == kLineDirective) {
+    const int32_t kind = CaseDirective(g.run.Text.get() + at);
+    if (kind == kCaseExact || kind == kCaseUpper) g.keepCase = kind == kCaseExact;
+  }
+}
+
+void KeepEmpty(Gathering& g, const LineSource& from) { KeepLine(g.run, "", 0, g.keepCase, from); }
+
+// Line `index` (kept already) fails: the passes report it with this reason.
+void FailLine(Gathering& g, uint32_t index, int32_t code, const std::string& word = "", std::string reason = "",
+              int32_t number = 0) {
+  KeptLine& kept = g.run.Lines[index];
+  kept.Kind = kLineFaulty;
+  kept.Flags = 0;
+  kept.Fault = static_cast<int16_t>(code);
+  GatherFault fault{index, LineFault{}, std::move(reason)};
+  SetFault(fault.Fault, code, word.data(), static_cast<int32_t>(word.size()), number);
+  g.run.Faults.push_back(std::move(fault));
+}
+
+uint32_t LastLine(const Gathering& g) { return static_cast<uint32_t>(g.run.Lines.size() - 1); }
+
+bool Active(const Gathering& g) { return g.conditions.empty() || g.conditions.back().Active; }
+
+// ---- Conditions ----
+
+// The value of the expression between p and end, which pass 1 must know.
+bool ConditionValue(Gathering& g, const char* p, const char* end, int64_t* value, LineFault& fault) {
+  const std::string raw = TrimmedRaw(p, end);
+  std::string text(raw.size() + 1, '\0');
+  uint32_t prepared = 0;
+  const int32_t failed = PrepareLine(raw.data(), static_cast<uint32_t>(raw.size()), false, text.data(), &prepared);
+  if (failed != kFaultNone) {
+    SetFault(fault, failed);
+    return false;
+  }
+  // Read before any line is laid out: only constants of earlier lines and
+  // numbers have values yet. Pass -1 keeps what it reads from serving pass 1.
+  OperandScope scope{};
+  scope.Symbols = &g.run.Symbols;
+  scope.Pass = -1;
+  scope.Line = static_cast<int32_t>(g.run.Lines.size() + 1);
+  ExpressionValue v{};
+  if (!EvaluateExpression(text.data(), static_cast<int32_t>(prepared), scope, &v, fault)) return false;
+  if (v.Later || v.Addresses != 0 || v.Complex) {
+    SetFault(fault, kFaultPassOneValue);
+    return false;
+  }
+  *value = v.Value;
+  return true;
+}
+
+// Whether the IF, IFDEF or IFNDEF line (kept already) holds; a line that
+// fails holds not.
+bool ConditionHolds(Gathering& g, const RawWord& word, const char* end) {
+  const char* rest = word.At + word.Length;
+  if (RawWordIs(word, "IF") || RawWordIs(word, "ELSEIF")) {
+    int64_t value = 0;
+    LineFault fault{};
+    if (ConditionValue(g, rest, end, &value, fault)) return value != 0;
+    FailLine(g, LastLine(g), fault.Code, fault.Word, "", fault.Number);
+    return false;
+  }
+  const RawWord name = NextRawWord(rest, end);
+  if (name.Length == 0) {
+    FailLine(g, LastLine(g), kFaultNameExpected);
+    return false;
+  }
+  const std::string upper = UpperWord(name.At, name.Length);
+  const bool defined = FindSymbol(g.run.Symbols, upper.data(), static_cast<int32_t>(upper.size())) >= 0;
+  return RawWordIs(word, "IFDEF") ? defined : !defined;
+}
+
+bool OpensCondition(const RawWord& word) {
+  return RawWordIs(word, "IF") || RawWordIs(word, "IFDEF") || RawWordIs(word, "IFNDEF");
+}
+
+bool IsConditionWord(const RawWord& word) {
+  return OpensCondition(word) || RawWordIs(word, "ELSEIF") || RawWordIs(word, "ELSE") || RawWordIs(word, "ENDIF");
+}
+
+// A line of the IF family, kept already.
+void FollowCondition(Gathering& g, const RawWord& word, const char* end) {
+  const bool opens = OpensCondition(word);
+  const bool otherwise = RawWordIs(word, "ELSE");
+  const bool closes = RawWordIs(word, "ENDIF");
+  const std::string upper = UpperWord(word.At, word.Length);
+  if (opens) {
+    const bool parent = Active(g);
+    Condition c{LastLine(g), upper, parent, false, false, false};
+    c.Active = parent && ConditionHolds(g, word, end);
+    c.Taken = c.Active;
+    g.conditions.push_back(c);
+    return;
+  }
+  if (g.conditions.size() <= g.frames.back().Conditions) {
+    FailLine(g, LastLine(g), kFaultWithoutStart, upper);
+    return;
+  }
+  Condition& c = g.conditions.back();
+  if (closes) {
+    g.conditions.pop_back();
+    return;
+  }
+  if (c.Else) {
+    FailLine(g, LastLine(g), kFaultElseAfterElse, upper);
+    c.Active = false;
+    return;
+  }
+  if (otherwise) {
+    c.Else = true;
+    c.Active = c.ParentActive && !c.Taken;
+  } else {
+    c.Active = c.ParentActive && !c.Taken && ConditionHolds(g, word, end);
+  }
+  c.Taken = c.Taken || c.Active;
+}
+
+// ---- Included files ----
+
+// "A.INC → B.INC → A.INC": the files from the one at `from` on, then `name`.
+std::string IncludeChain(const Gathering& g, size_t from, const std::string& name) {
+  std::string chain;
+  for (size_t k = from; k < g.frames.size(); ++k) {
+    if (g.frames[k].Kind != kFrameFile && g.frames[k].Kind != kFrameInclude) continue;
+    chain += g.frames[k].Shown + " \u2192 ";
+  }
+  return chain + name;
+}
+
+// The INCLUDE line (kept already) at `from`: its file's lines come next.
+void Include(Gathering& g, const char* p, const char* end, const LineSource& from) {
+  const uint32_t line = LastLine(g);
+  while (p < end && IsBlank(*p)) ++p;
+  std::string name;
+  if (p < end && (*p == '"' || *p == '\'')) {
+    const char* close = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
+    if (close != nullptr) name.assign(p + 1, close);
+  } else {
+    const char* stop = p;
+    while (stop < end && !IsBlank(*stop) && *stop != ';') ++stop;
+    name.assign(p, stop);
+  }
+  if (name.empty()) return FailLine(g, line, kFaultFileName);
+  for (char& c : name) c = c == '\\' ? '/' : c;
+  size_t depth = 0;
+  for (const Frame& frame : g.frames) depth += frame.Kind == kFrameInclude ? 1 : 0;
+  if (depth >= kIncludeDepth) return FailLine(g, line, kFaultIncludeDepth);
+
+  // The including file's folder first, then each -I folder in order; a name
+  // from the root is only itself.
+  std::vector<std::string> folders;
+  if (name[0] != '/') {
+    folders.push_back(FolderOf(FileText(g, from.File).Name));
+    for (const std::string& folder : g.options.IncludeFolders) {
+      folders.push_back(folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    }
+  } else {
+    folders.push_back("");
+  }
+  for (const std::string& folder : folders) {
+    const std::string path = folder + name;
+    std::unique_ptr<char[]> text;
+    uint32_t size = 0;
+    FileIdentity identity{};
+    if (ReadIncludedFile(path, text, size, identity) != 0) continue;
+    for (size_t k = 0; k < g.frames.size(); ++k) {
+      const Frame& frame = g.frames[k];
+      if (frame.Identity.Node == identity.Node && frame.Identity.Device == identity.Device && identity.Node != 0) {
+        const std::string reason = "'" + name + "' includes itself (" + IncludeChain(g, k, name) + ")";
+        return FailLine(g, line, kFaultIncludesItself, name, reason);
+      }
+    }
+    // A file included again is read again (it may have changed meanwhile
+    // only if something else writes it), but kept once.
+    const std::pair<uint64_t, uint64_t> key{identity.Device, identity.Node};
+    auto known = g.readFiles.find(key);
+    int32_t file = 0;
+    if (known != g.readFiles.end()) {
+      file = known->second;
+    } else {
+      file = static_cast<int32_t>(g.set.Files.size() + g.run.Included.size());
+      IncludedFile included{MakeSourceText(path, text.get(), size), std::move(text)};
+      g.run.Included.push_back(std::move(included));
+      g.readFiles.emplace(key, file);
+    }
+    g.run.Contexts.push_back(SourceContext{kContextInclude, from.File, from.Line, from.Context, ""});
+    Frame frame{kFrameInclude, file, 0, 0, static_cast<int32_t>(g.run.Contexts.size() - 1), g.conditions.size(),
+                {}, identity, name};
+    frame.Count = static_cast<uint32_t>(FileText(g, file).LineStarts.size());
+    g.frames.push_back(std::move(frame));
+    return;
+  }
+  std::string looked;
+  for (const std::string& folder : folders) {
+    looked += (looked.empty() ? "" : ", ") + (folder.empty() ? std::string("./") : folder);
+  }
+  FailLine(g, line, kFaultIncludeMissing, name, "cannot open '" + name + "' (looked in " + looked + ")");
+}
+
+// ---- Macros and repeat blocks ----
+
+bool OpensBlock(const RawWord& first, const RawWord& second) {
+  return RawWordIs(second, "MACRO") || RawWordIs(first, "REPT") || RawWordIs(first, "IRP");
+}
+
+// Why `name` cannot name a macro: an instruction, a register or a keyword;
+// -1 when it can.
+int32_t MacroNameFault(const std::string& name) {
+  static const char* const kKeywords[] = {"INCLUDE", "IF",   "IFDEF", "IFNDEF", "ELSEIF", "ELSE", "ENDIF",
+                                          "MACRO",   "ENDM", "LOCAL", "EXITM",  "REPT",   "IRP",  "EQU",
+                                          "END",     "PROC", "ENDP",  "LABEL",  "DATA",   "DB",   "DW",
+                                          "DD",      "DQ",   "DT",    "DUP",    "SHORT",  "NEAR", "OFFSET",
+                                          "TIMES",   "ALIGN", "EVEN", "SEGMENT", "ENDS"};
+  for (const char* keyword : kKeywords) {
+    if (name == keyword) return kMacroNameKeyword;
+  }
+  const int32_t fault = NameFault(name.data(), static_cast<int32_t>(name.size()));
+  if (fault == kFaultRegisterName) return kMacroNameRegister;
+  if (fault != kFaultNone) return fault == kFaultMnemonicName ? kMacroNameInstruction : kMacroNameKeyword;
+  return -1;
+}
+
+// The line (kept already) opens a MACRO, REPT or IRP block: its lines are
+// taken in up to its ENDM.
+void OpenBlock(Gathering& g, const RawWord& first, const RawWord& second, const char* end, const LineSource& from) {
+  Block& b = g.block;
+  b = Block{};
+  b.Open = true;
+  b.Opened = LastLine(g);
+  b.At = from;
+  const bool macro = RawWordIs(second, "MACRO");
+  const RawWord word = macro ? second : first;
+  b.Word = UpperWord(word.At, word.Length);
+  const char* rest = word.At + word.Length;
+  if (macro) {
+    b.Name = UpperWord(first.At, first.Length);
+    const int32_t fault = MacroNameFault(b.Name);
+    if (fault >= 0) FailLine(g, b.Opened, kFaultMacroName, b.Name, "", fault);
+    for (std::string& param : SplitArguments(rest, end)) {
+      if (!param.empty()) b.Body.Params.push_back(UpperWord(param.data(), param.size()));
+    }
+  } else if (b.Word == "REPT") {
+    LineFault fault{};
+    if (!ConditionValue(g, rest, end, &b.Count, fault)) {
+      FailLine(g, b.Opened, fault.Code, fault.Word, "", fault.Number);
+    } else if (b.Count < 0) {
+      FailLine(g, b.Opened, kFaultNegativeCount);
+      b.Count = 0;
+    }
+  } else {
+    // IRP NAME,<ITEMS>
+    const RawWord name = NextRawWord(rest, end);
+    const char* p = name.At + name.Length;
+    while (p < end && IsBlank(*p)) ++p;
+    const std::string items = TrimmedRaw(p < end && *p == ',' ? p + 1 : p, end);
+    if (name.Length == 0 || p >= end || *p != ',' || items.size() < 2 || items.front() != '<' || items.back() != '>') {
+      FailLine(g, b.Opened, kFaultItemsExpected);
+    } else {
+      b.Body.Params.push_back(UpperWord(name.At, name.Length));
+      b.Items = SplitArguments(items.data() + 1, items.data() + items.size() - 1);
+    }
+  }
+}
+
+// "A → B → C": the macros and blocks being expanded, then `name`.
+std::string ExpansionChain(const Gathering& g, const std::string& name) {
+  std::string chain;
+  for (const Frame& frame : g.frames) {
+    if (frame.Kind == kFrameMacro || frame.Kind == kFrameRepeat) chain += frame.Shown + " \u2192 ";
+  }
+  return chain + name;
+}
+
+// The body with its parameters and LOCAL names replaced, once more onto
+// `lines`.
+void ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>& arguments,
+                std::vector<ExpansionLine>& lines) {
+  std::vector<std::string> names = macro.Params;
+  std::vector<std::string> values = arguments;
+  values.resize(names.size());  // a missing argument is empty
+  // Each LOCAL name becomes a name of this expansion alone.
+  for (const BodyLine& line : macro.Body) {
+    const char* end = line.Text.data() + line.Text.size();
+    const RawWord word = NextRawWord(line.Text.data(), end);
+    if (!RawWordIs(word, "LOCAL")) continue;
+    for (const std::string& local : SplitArguments(word.At + word.Length, end)) {
+      if (local.empty()) continue;
+      char made[16];
+      std::snprintf(made, sizeof made, "??%04X", g.locals++ & 0xFFFFu);
+      names.push_back(UpperWord(local.data(), local.size()));
+      values.push_back(names.back() + made);
+    }
+  }
+  for (const BodyLine& line : macro.Body) {
+    const RawWord word = NextRawWord(line.Text.data(), line.Text.data() + line.Text.size());
+    std::string text = RawWordIs(word, "LOCAL") ? std::string() : ReplaceWords(line.Text, names, values);
+    g.run.Expanded.push_back(std::move(text));
+    lines.push_back(ExpansionLine{static_cast<int32_t>(g.run.Expanded.size() - 1), line.File, line.Line});
+  }
+}
+
+// Expands at the line that stands at `from` (kept line `at`): a macro with
+// its arguments, or a REPT or IRP block. `repeats` lists each repetition's
+// arguments. The expansion's lines come next.
+void Expand(Gathering& g, uint8_t kind, const std::string& name, const Macro& macro,
+            const std::vector<std::vector<std::string>>& repeats, const LineSource& from, uint32_t at) {
+  size_t depth = 0;
+  for (const Frame& frame : g.frames) depth += frame.Kind == kFrameMacro || frame.Kind == kFrameRepeat ? 1 : 0;
+  if (depth >= kExpansionDepth) {
+    const std::string reason = "macros nested more than 64 deep (" + ExpansionChain(g, name) + ")";
+    return FailLine(g, at, kFaultMacroDepth, "", reason);
+  }
+  const size_t adding = macro.Body.size() * repeats.size();
+  if (g.expandedLines + adding > kExpandedLinesLimit) return FailLine(g, at, kFaultExpansionSize);
+  g.expandedLines += adding;
+  const uint8_t context = kind == kFrameMacro ? kContextMacro : kContextRepeat;
+  g.run.Contexts.push_back(SourceContext{context, from.File, from.Line, from.Context, name});
+  Frame frame{kind, -1, 0, 0, static_cast<int32_t>(g.run.Contexts.size() - 1), g.conditions.size(), {}, {}, name};
+  frame.Lines.reserve(adding);
+  for (const std::vector<std::string>& arguments : repeats) ExpandOnce(g, macro, arguments, frame.Lines);
+  frame.Count = static_cast<uint32_t>(frame.Lines.size());
+  g.frames.push_back(std::move(frame));
+}
+
+// The block's ENDM was read: a macro is known from here on, a REPT or IRP
+// block is repeated here.
+void CloseBlock(Gathering& g) {
+  Block b = std::move(g.block);
+  g.block = Block{};
+  if (g.run.Lines[b.Opened].Kind == kLineFaulty) return;
+  if (b.Word == "MACRO") {
+    g.macros[b.Name] = std::move(b.Body);
+    return;
+  }
+  if (b.Body.Body.empty()) return;
+  std::vector<std::vector<std::string>> repeats;
+  if (b.Word == "REPT") {
+    // Measured before anything is made: a count of millions fails at once.
+    if (static_cast<uint64_t>(b.Count) * b.Body.Body.size() > kExpandedLinesLimit) {
+      return FailLine(g, b.Opened, kFaultExpansionSize);
+    }
+    repeats.assign(static_cast<size_t>(b.Count), {});
+  } else {
+    for (const std::string& item : b.Items) repeats.push_back({item});
+  }
+  // The repetition's lines follow the ENDM line, which is kept last.
+  Expand(g, kFrameRepeat, b.Word, b.Body, repeats, b.At, b.Opened);
+}
+
+// A line inside an open block: kept empty, taken into the body unless it is
+// the block's ENDM.
+void TakeIntoBlock(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
+  KeepEmpty(g, from);
+  const RawWord first = NextRawWord(text, text + length);
+  const RawWord second = NextRawWord(first.At + first.Length, text + length);
+  Block& b = g.block;
+  if (OpensBlock(first, second)) ++b.Nesting;
+  if (RawWordIs(first, "ENDM") && b.Nesting-- == 0) return CloseBlock(g);
+  b.Body.Body.push_back(BodyLine{std::string(text, length), from.File, from.Line});
+}
+
+// EXITM: the innermost expansion ends here, with the IF blocks it opened.
+void ExitMacro(Gathering& g) {
+  Frame& top = g.frames.back();
+  if (top.Kind != kFrameMacro && top.Kind != kFrameRepeat) {
+    return FailLine(g, LastLine(g), kFaultOutsideMacro, "EXITM");
+  }
+  g.conditions.resize(top.Conditions);
+  top.Next = top.Count;
+}
+
+// ---- Lines ----
+
+// One line read from the top frame.
+void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
+  if (g.ended) return KeepEmpty(g, from);
+  if (g.block.Open) return TakeIntoBlock(g, text, length, from);
+  const char* end = text + length;
+  const RawWord first = NextRawWord(text, end);
+  const char* afterFirst = first.At + first.Length;
+  if (IsConditionWord(first)) {
+    KeepEmpty(g, from);
+    return FollowCondition(g, first, end);
+  }
+  if (!Active(g)) return KeepEmpty(g, from);
+  const bool labelled = afterFirst < end && *afterFirst == ':';
+  const RawWord second = NextRawWord(labelled ? afterFirst + 1 : afterFirst, end);
+  if (!labelled && OpensBlock(first, second)) {
+    KeepEmpty(g, from);
+    return OpenBlock(g, first, second, end, from);
+  }
+  if (RawWordIs(first, "INCLUDE")) {
+    KeepEmpty(g, from);
+    return Include(g, afterFirst, end, from);
+  }
+  if (RawWordIs(first, "ENDM") || RawWordIs(first, "EXITM") || RawWordIs(first, "LOCAL")) {
+    KeepEmpty(g, from);
+    if (RawWordIs(first, "EXITM")) return ExitMacro(g);
+    return FailLine(g, LastLine(g), RawWordIs(first, "ENDM") ? kFaultWithoutStart : kFaultOutsideMacro,
+                    UpperWord(first.At, first.Length));
+  }
+  // A macro's name, on its own or after a label: the label is the call's line.
+  const RawWord call = labelled ? second : first;
+  if (call.Length != 0 && !g.macros.empty()) {
+    const auto macro = g.macros.find(UpperWord(call.At, call.Length));
+    if (macro != g.macros.end()) {
+      Keep(g, text, labelled ? static_cast<uint32_t>(afterFirst + 1 - text) : 0, from);
+      const Macro copy = macro->second;  // a call inside may define the macro anew
+      return Expand(g, kFrameMacro, macro->first, copy, {SplitArguments(call.At + call.Length, end)}, from,
+                    LastLine(g));
+    }
+  }
+  Keep(g, text, length, from);
+}
+
+// The top frame has no lines left: a block or IF it opened is not closed.
+void EndFrame(Gathering& g) {
+  if (g.block.Open && g.block.Nesting >= 0) {
+    const Block& b = g.block;
+    FailLine(g, b.Opened, kFaultWithoutEnd, b.Word);
+    g.block = Block{};
+  }
+  const size_t base = g.frames.back().Conditions;
+  if (g.conditions.size() > base) {
+    const Condition& open = g.conditions[base];
+    FailLine(g, open.Opened, kFaultWithoutEnd, open.Word);
+    g.conditions.resize(base);
+  }
+  g.frames.pop_back();
+}
+
+// Lines come from the top frame until none is left.
+void GatherFrames(Gathering& g) {
+  while (!g.frames.empty()) {
+    Frame& top = g.frames.back();
+    if (top.Next >= top.Count) {
+      EndFrame(g);
+      continue;
+    }
+    const uint32_t n = top.Next++;
+    if (top.Kind == kFrameMacro || top.Kind == kFrameRepeat) {
+      const ExpansionLine line = top.Lines[n];
+      const std::string& text = g.run.Expanded[static_cast<size_t>(line.Expansion)];
+      Gather(g, text.data(), static_cast<uint32_t>(text.size()), LineSource{line.File, line.Line, top.Context, line.Expansion});
+      continue;
+    }
+    const SourceText& file = FileText(g, top.File);
+    Gather(g, file.Text + file.LineStarts[n], LineLength(file, n),
+           LineSource{top.File, static_cast<int32_t>(n + 1), top.Context, -1});
+  }
+}
+
+// -D NAME or -D NAME=VALUE (1 when no value is given).
+void Define(AssemblyRun& run, const std::string& define) {
+  const size_t equals = define.find('=');
+  const std::string name = define.substr(0, equals);
+  const std::string value = equals == std::string::npos ? "1" : define.substr(equals + 1);
+  KeepDefine(run, name.data(), static_cast<uint32_t>(name.size()), value.data(), static_cast<uint32_t>(value.size()));
+}
+
+}  // namespace
+
+void GatherLines(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run) {
+  for (const std::string& define : options.Defines) Define(run, define);
+  run.Defines = run.Symbols.Symbols.size();
+  Gathering g{.set = set, .options = options, .run = run};
+  for (size_t f = 0; f < set.Files.size(); ++f) {
+    const SourceText& file = set.Files[f];
+    g.keepCase = options.KeepCase;
+    g.frames.push_back(Frame{kFrameFile, static_cast<int32_t>(f), 0, static_cast<uint32_t>(file.LineStarts.size()),
+                             -1, 0, {}, IdentityOf(file.Name), file.Name});
+    GatherFrames(g);
+  }
+  // A block left open is found at its file's end, after the lines inside it.
+  std::stable_sort(run.Faults.begin(), run.Faults.end(),
+                   [](const GatherFault& a, const GatherFault& b) { return a.Line < b.Line; });
+}

@@ -1,0 +1,220 @@
+// Programs of several files, macros, conditional assembly and repeat blocks,
+// each against its twin in nasm's own words (%include, %macro, %if, %rep),
+// byte for byte; and the faults, with the file, the line and where it came
+// from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "encoder/assembler.h"
+#include "file_bytes.h"
+#include "reference.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct File {
+  const char* name;  // under the program's folder
+  const char* text;
+};
+
+// The files of `files` written under `dir`, and the first assembled (with
+// its -I folders, relative to dir, and -D defines).
+struct Assembled {
+  SourceSet set;
+  std::string main;
+  AssemblyResult result;
+};
+
+void WriteFiles(const TempDir& dir, const std::vector<File>& files) {
+  for (const File& file : files) {
+    const std::filesystem::path path = dir.path / file.name;
+    std::filesystem::create_directories(path.parent_path());
+    WriteAll(path.string(), file.text);
+  }
+}
+
+void AssembleFiles(const TempDir& dir, const std::vector<File>& files, const std::vector<std::string>& folders,
+                   const std::vector<std::string>& defines, Assembled& out) {
+  WriteFiles(dir, files);
+  out.main = ReadAll(dir / files[0].name);
+  out.set.Files.push_back(MakeSourceText(dir / files[0].name, out.main.data(), static_cast<uint32_t>(out.main.size())));
+  AssembleOptions options;
+  for (const std::string& folder : folders) options.IncludeFolders.push_back(dir / folder);
+  options.Defines = defines;
+  Assemble(out.set, options, out.result);
+}
+
+// The faults as the command line reports them, the folder left out of the
+// names: "INC/A.INC:2: REASON", then "  included from MAIN.ASM:1" and
+// "  in macro M from MAIN.ASM:4" lines.
+std::string Faults(const TempDir& dir, const Assembled& a) {
+  auto shown = [&](int32_t file) { return SourceFileOf(a.set, a.result, file).Name; };
+  std::string text;
+  for (const AssemblyFault& fault : a.result.Faults) {
+    text += shown(fault.File) + ":" + std::to_string(fault.Line) + ": " + FaultReason(fault) + "\n";
+    for (int32_t c = fault.Context; c >= 0; c = a.result.Contexts[static_cast<size_t>(c)].Parent) {
+      const SourceContext& context = a.result.Contexts[static_cast<size_t>(c)];
+      const std::string how = context.Kind == kContextInclude ? "included"
+                              : context.Kind == kContextMacro ? "in macro " + context.Name
+                                                              : "in " + context.Name;
+      text += "  " + how + " from " + shown(context.File) + ":" + std::to_string(context.Line) + "\n";
+    }
+  }
+  // The folder the files were written to is left out wherever it stands.
+  const std::string prefix = dir.path.string() + "/";
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) text.erase(at, prefix.size());
+  return text;
+}
+
+std::string Bytes(const std::vector<uint8_t>& image) { return HexBytes(ByteList(image.begin(), image.end())); }
+
+struct Twin {
+  const char* what;
+  std::vector<File> ours;
+  std::vector<File> nasm;
+  std::vector<std::string> folders;  // -I, relative to the program's folder
+  std::vector<std::string> defines;
+};
+
+const char kConditions[] =
+    "IF LEVEL & 2\n MOV AX,LEVEL\nELSEIF LEVEL\n INC AX\nELSE\n DEC AX\nENDIF\n"
+    "IFDEF DEBUG\n NOP\nENDIF\nIFNDEF DEBUG\n HLT\nENDIF\n";
+const char kNasmConditions[] =
+    "bits 16\n%if LEVEL & 2\n mov ax,LEVEL\n%elif LEVEL\n inc ax\n%else\n dec ax\n%endif\n"
+    "%ifdef DEBUG\n nop\n%endif\n%ifndef DEBUG\n hlt\n%endif\n";
+
+const Twin kTwins[] = {
+    {"nested includes from a subfolder, then an -I folder",
+     {{"MAIN.ASM", "[ORG 100]\nINCLUDE \"lib\\CONSTS.INC\"\nMOV AX,ANSWER\nINCLUDE SHARED.INC\nRET\n"},
+      {"lib/CONSTS.INC", "ANSWER EQU #42\nINCLUDE 'more.inc'\nMOV BX,MORE\n"},
+      {"lib/more.inc", "MORE EQU ANSWER+1\nNOP\n"},
+      {"common/SHARED.INC", "DB 'SHARED'\n"}},
+     {{"main.nasm", "bits 16\norg 0x100\n%include \"CONSTS.INC\"\nmov ax,ANSWER\n%include \"SHARED.INC\"\nret\n"},
+      {"n/CONSTS.INC", "ANSWER equ 42\n%include \"more.inc\"\nmov bx,MORE\n"},
+      {"n/more.inc", "MORE equ ANSWER+1\nnop\n"},
+      {"n/SHARED.INC", "db 'SHARED'\n"}},
+     {"common"},
+     {}},
+    {"a macro with LOCAL labels expanded three times",
+     {{"MAIN.ASM", "WAIT_KEY MACRO PORT\n  LOCAL AGAIN,DONE\nAGAIN: IN AL,PORT\n  TEST AL,1\n  JZ AGAIN\n"
+                   "  JMP DONE\nDONE:\nENDM\nWAIT_KEY 60\nWAIT_KEY 64\nWAIT_KEY 61\n"}},
+     {{"main.nasm", "bits 16\n%macro wait_key 1\n%%again: in al,%1\n test al,1\n jz near %%again\n"
+                    " jmp near %%done\n%%done:\n%endmacro\nwait_key 0x60\nwait_key 0x64\nwait_key 0x61\n"}},
+     {},
+     {}},
+    {"macros calling macros, missing arguments empty, EXITM, a label before a call",
+     {{"MAIN.ASM", "SETREG MACRO R,V\n MOV R,V\nENDM\nTWO MACRO A,B,C\n SETREG A,1\n SETREG B,2\n"
+                   " IFNDEF NOTHING\n EXITM\n ENDIF\n SETREG C,3\nENDM\nITEMS MACRO X,Y\n DB X Y\nENDM\n"
+                   "START: TWO AX,BX\n TWO CX,DX,SI\n ITEMS 5\n ITEMS 5,+1\nJMP START\n"}},
+     {{"main.nasm", "bits 16\nstart: mov ax,1\nmov bx,2\nmov cx,1\nmov dx,2\ndb 5\ndb 6\njmp near start\n"}},
+     {},
+     {}},
+    {"IF, ELSEIF, ELSE, IFDEF and IFNDEF on -D constants",
+     {{"MAIN.ASM", kConditions}},
+     {{"main.nasm", kNasmConditions}},
+     {},
+     {"LEVEL=3", "DEBUG"}},
+    {"the same without DEBUG and LEVEL 1: the other branches",
+     {{"MAIN.ASM", kConditions}},
+     {{"main.nasm", kNasmConditions}},
+     {},
+     {"LEVEL=1"}},
+    {"REPT building a table and IRP once per item, inside an IF",
+     {{"MAIN.ASM", "IF 1\nTABLE:\nREPT 4\n DW ($-TABLE)/2*3\nENDM\nIRP R,<AX,BX,CX>\n PUSH R\nENDM\n"
+                   "IRP V,<<1,2>,3>\n DB V\nENDM\nENDIF\n"}},
+     {{"main.nasm", "bits 16\ntable:\n%rep 4\n dw ($-table)/2*3\n%endrep\npush ax\npush bx\npush cx\n"
+                    "db 1,2\ndb 3\n"}},
+     {},
+     {}},
+};
+
+struct Failing {
+  const char* what;
+  std::vector<File> files;
+  std::vector<std::string> folders;
+  const char* faults;
+};
+
+const Failing kFailing[] = {
+    {"a file that includes itself through another",
+     {{"MAIN.ASM", "NOP\nINCLUDE A.INC\n"}, {"A.INC", "INCLUDE \"B.INC\"\n"}, {"B.INC", "NOP\nINCLUDE A.INC\n"}},
+     {},
+     "B.INC:2: 'A.INC' includes itself (A.INC \u2192 B.INC \u2192 A.INC)\n  included from A.INC:1\n"
+     "  included from MAIN.ASM:2\n"},
+    {"a missing file, with the folders looked in",
+     {{"MAIN.ASM", "INCLUDE \"NONE.INC\"\nINCLUDE\n"}},
+     {"lib"},
+     "MAIN.ASM:1: cannot open 'NONE.INC' (looked in , lib/)\nMAIN.ASM:2: file name expected\n"},
+    {"a fault two files down",
+     {{"MAIN.ASM", "NOP\nINCLUDE INC/A.INC\n"}, {"INC/A.INC", "INCLUDE B.INC\n"}, {"INC/B.INC", "NOP\nMOV AX,BL\n"}},
+     {},
+     "INC/B.INC:2: mismatch in operand sizes\n  included from INC/A.INC:1\n  included from MAIN.ASM:2\n"},
+    {"a fault inside a macro called by a macro",
+     {{"MAIN.ASM", "PRINT MACRO M\n MOV DX,M\n MOV AL,M\nENDM\nTWICE MACRO V\n PRINT V\nENDM\nNOP\nTWICE 1234\n"}},
+     {},
+     "MAIN.ASM:3: value 1234 does not fit in 8 bits\n  in macro PRINT from MAIN.ASM:6\n"
+     "  in macro TWICE from MAIN.ASM:9\n"},
+    {"blocks that do not close, each pointing at its opening line",
+     {{"MAIN.ASM", "IF 1\nNOP\nINCLUDE OPEN.INC\nINCLUDE MAC.INC\n"},
+      {"OPEN.INC", "IFNDEF X\nNOP\n"},
+      {"MAC.INC", "M MACRO\nENDIF\n"}},
+     {},
+     "MAIN.ASM:1: IF without ENDIF\nOPEN.INC:1: IFNDEF without ENDIF\n  included from MAIN.ASM:3\n"
+     "MAC.INC:1: MACRO without ENDM\n  included from MAIN.ASM:4\n"},
+    {"ends without their start, and what only a macro may hold",
+     {{"MAIN.ASM", "ENDIF\nELSE\nENDM\nEXITM\nLOCAL X\nIF 1\nELSE\nELSE\nENDIF\nREPT 2\nENDIF\nENDM\n"}},
+     {},
+     "MAIN.ASM:1: ENDIF without IF\nMAIN.ASM:2: ELSE without IF\nMAIN.ASM:3: ENDM without MACRO\n"
+     "MAIN.ASM:4: EXITM outside a macro\nMAIN.ASM:5: LOCAL outside a macro\nMAIN.ASM:8: ELSE after ELSE\n"
+     "MAIN.ASM:11: ENDIF without IF\n  in REPT from MAIN.ASM:10\nMAIN.ASM:11: ENDIF without IF\n"
+     "  in REPT from MAIN.ASM:10\n"},
+    {"conditions and counts pass 1 cannot know, and names a macro cannot have",
+     {{"MAIN.ASM", "HERE: NOP\nIF HERE\nENDIF\nIF LATER\nENDIF\nREPT -1\nENDM\nIRP X\nENDM\n"
+                   "LATER EQU 1\nMOV MACRO\nENDM\nAX MACRO\nENDM\nREPT MACRO\nENDM\n"}},
+     {},
+     "MAIN.ASM:2: value must be known in pass 1\nMAIN.ASM:4: value must be known in pass 1\n"
+     "MAIN.ASM:6: negative repeat count\nMAIN.ASM:8: IRP takes a name and <items>\n"
+     "MAIN.ASM:11: 'MOV' is an instruction, not a macro name\nMAIN.ASM:13: 'AX' is a register, not a macro name\n"
+     "MAIN.ASM:15: 'REPT' is a keyword, not a macro name\n"},
+    {"macros nested more than 64 deep, with the chain",
+     {{"MAIN.ASM", "DEEP MACRO\n DEEP\nENDM\nDEEP\n"}},
+     {},
+     nullptr},
+};
+
+}  // namespace
+
+TEST(IncludesAndMacros, FaultsNameTheirFileLineAndWhereTheyCameFrom) {
+  for (const Failing& row : kFailing) {
+    TempDir dir;
+    Assembled a;
+    AssembleFiles(dir, row.files, row.folders, {}, a);
+    if (row.faults != nullptr) {
+      EXPECT_EQ(Faults(dir, a), row.faults) << row.what;
+      continue;
+    }
+    std::string chain = "MAIN.ASM:2: macros nested more than 64 deep (";
+    for (int k = 0; k < 64; ++k) chain += "DEEP \u2192 ";
+    chain += "DEEP)\n";
+    for (int k = 64; k >= 2; --k) chain += "  in macro DEEP from MAIN.ASM:2\n";
+    chain += "  in macro DEEP from MAIN.ASM:4\n";
+    EXPECT_EQ(Faults(dir, a), chain) << row.what;
+  }
+}
+
+TEST(IncludesAndMacros, ProgramsMatchTheirNasmTwins) {
+  for (const Twin& twin : kTwins) {
+    TempDir dir;
+    Assembled ours;
+    AssembleFiles(dir, twin.ours, twin.folders, twin.defines, ours);
+    ASSERT_TRUE(ours.result.Faults.empty()) << twin.what << ":\n" << Faults(dir, ours);
+    WriteFiles(dir, twin.nasm);
+    std::string error;
+    const ByteList want = ReferenceAssembleFiles(dir / twin.nasm[0].name, {dir / "n"}, twin.defines, &error);
+    ASSERT_FALSE(want.empty()) << twin.what << ": " << error;
+    EXPECT_EQ(Bytes(ours.result.Image), HexBytes(want)) << twin.what;
+  }
+}
