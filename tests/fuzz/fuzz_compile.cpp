@@ -1,6 +1,7 @@
 // Assembles arbitrary bytes as a source, the way morvek-asm does, and checks
-// what comes back: every line has a record, a clean assembly's records cover
-// its image exactly, and every fault names a line of the source.
+// what comes back: every record and fault names a line that was read, the
+// source's lines in order, and a clean assembly's records cover its image
+// exactly.
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,11 +14,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.FaultLimit = 101;
   AssemblyResult result;
   Assemble(set, options, result);
-  if (result.Lines.size() != set.Files[0].LineStarts.size()) std::abort();
-  for (const AssemblyFault& fault : result.Faults) {
-    if (fault.Line < 1 || static_cast<size_t>(fault.Line) > result.Lines.size() || fault.Fault.Code == kFaultNone) {
-      std::abort();
+  // Every record and fault names a line of a file the run read (the source,
+  // or one it included); the source's own lines come in order, each once.
+  const size_t files = set.Files.size() + result.Included.size();
+  const auto namesALine = [&](int32_t file, int32_t line) {
+    return file >= 0 && static_cast<size_t>(file) < files && line >= 1 &&
+           static_cast<size_t>(line) <= SourceFileOf(set, result, file).LineStarts.size();
+  };
+  int32_t lastOwnLine = 0;
+  for (const AssembledLine& line : result.Lines) {
+    if (!namesALine(line.File, line.Line)) std::abort();
+    if (line.File == 0 && line.Context == -1) {
+      if (line.Line <= lastOwnLine) std::abort();
+      lastOwnLine = line.Line;
     }
+  }
+  for (const AssemblyFault& fault : result.Faults) {
+    if (!namesALine(fault.File, fault.Line) || fault.Fault.Code == kFaultNone) std::abort();
   }
   if (result.Faults.empty()) {
     uint64_t offset = 0;
