@@ -86,7 +86,10 @@ struct Gathering {
   std::vector<Condition> conditions = {};
   Block block = {};
   std::unordered_map<std::string, Macro> macros = {};
-  std::map<std::pair<uint64_t, uint64_t>, int32_t> readFiles = {};  // an included file's identity: its index
+  // An included file is read once and kept once, however often and under
+  // whatever names it is included.
+  std::map<std::pair<uint64_t, uint64_t>, int32_t> readFiles = {};  // its identity: its index
+  std::unordered_map<std::string, std::pair<int32_t, FileIdentity>> readPaths = {};  // a path read: index, identity
   bool keepCase = false;
   bool ended = false;  // an END line was read: what follows is not assembled
   uint32_t locals = 0;  // LOCAL names made so far
@@ -246,6 +249,31 @@ std::string IncludeChain(const Gathering& g, size_t from, const std::string& nam
   return chain + name;
 }
 
+// The file at `path`, read the first time it is named (by this path or
+// another); its index, or -1 when it cannot be read.
+int32_t ReadOnce(Gathering& g, const std::string& path, FileIdentity& identity) {
+  const auto named = g.readPaths.find(path);
+  if (named != g.readPaths.end()) {
+    identity = named->second.second;
+    return named->second.first;
+  }
+  std::unique_ptr<char[]> text;
+  uint32_t size = 0;
+  if (ReadIncludedFile(path, text, size, identity) != 0) return -1;
+  const std::pair<uint64_t, uint64_t> key{identity.Device, identity.Node};
+  const auto known = g.readFiles.find(key);
+  int32_t file = 0;
+  if (known != g.readFiles.end()) {
+    file = known->second;
+  } else {
+    file = static_cast<int32_t>(g.set.Files.size() + g.run.Included.size());
+    g.run.Included.push_back(IncludedFile{MakeSourceText(path, text.get(), size), std::move(text)});
+    g.readFiles.emplace(key, file);
+  }
+  g.readPaths.emplace(path, std::make_pair(file, identity));
+  return file;
+}
+
 // The INCLUDE line (kept already) at `from`: its file's lines come next.
 void Include(Gathering& g, const char* p, const char* end, const LineSource& from) {
   const uint32_t line = LastLine(g);
@@ -277,30 +305,15 @@ void Include(Gathering& g, const char* p, const char* end, const LineSource& fro
     folders.push_back("");
   }
   for (const std::string& folder : folders) {
-    const std::string path = folder + name;
-    std::unique_ptr<char[]> text;
-    uint32_t size = 0;
     FileIdentity identity{};
-    if (ReadIncludedFile(path, text, size, identity) != 0) continue;
+    const int32_t file = ReadOnce(g, folder + name, identity);
+    if (file < 0) continue;
     for (size_t k = 0; k < g.frames.size(); ++k) {
       const Frame& frame = g.frames[k];
       if (frame.Identity.Node == identity.Node && frame.Identity.Device == identity.Device && identity.Node != 0) {
         const std::string reason = "'" + name + "' includes itself (" + IncludeChain(g, k, name) + ")";
         return FailLine(g, line, kFaultIncludesItself, name, reason);
       }
-    }
-    // A file included again is read again (it may have changed meanwhile
-    // only if something else writes it), but kept once.
-    const std::pair<uint64_t, uint64_t> key{identity.Device, identity.Node};
-    auto known = g.readFiles.find(key);
-    int32_t file = 0;
-    if (known != g.readFiles.end()) {
-      file = known->second;
-    } else {
-      file = static_cast<int32_t>(g.set.Files.size() + g.run.Included.size());
-      IncludedFile included{MakeSourceText(path, text.get(), size), std::move(text)};
-      g.run.Included.push_back(std::move(included));
-      g.readFiles.emplace(key, file);
     }
     g.run.Contexts.push_back(SourceContext{kContextInclude, from.File, from.Line, from.Context, ""});
     Frame frame{kFrameInclude, file, 0, 0, static_cast<int32_t>(g.run.Contexts.size() - 1), g.conditions.size(),

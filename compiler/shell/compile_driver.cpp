@@ -4,6 +4,7 @@
 #include "shell/compile_driver.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "encoder/assembler.h"
@@ -115,6 +116,13 @@ void CompileSource(WorkbenchState& record, CompileReport& report) {
     const AssemblyFault& first = result.Faults[0];
     Fail(rec, report, EditorLine(result, first.Context, first.Line));
     report.Fault = first.Fault;
+    if (first.File != 0) {
+      // The file's own name, without its folders: the panel is narrow.
+      const std::string& name = SourceFileOf(set, result, first.File).Name;
+      const size_t slash = name.find_last_of("/\\");
+      std::snprintf(report.FaultPlace, sizeof report.FaultPlace, "%s:%d",
+                    name.c_str() + (slash == std::string::npos ? 0 : slash + 1), first.Line);
+    }
     record = rec;
     return;
   }

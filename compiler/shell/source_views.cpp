@@ -2,6 +2,7 @@
 // and the error display of a failed compilation.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/draw.h"
 #include "platform/memory.h"
@@ -134,6 +135,12 @@ void DrawErrorPanel(const WorkbenchState& record, const CompileReport& report) {
     const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
     length = report.Fault.Code == kFaultNone && path ? FormOutputName(path, row, kErrorRowRoom) : -1;
     if (length > 0) TextOutA(dc, x, 120, row, length);
+    return;
+  }
+  if (report.FaultPlace[0] != '\0') {
+    // The failing line is in an included file: its name and line stand
+    // where the editor's line would.
+    TextOutA(dc, x, 120, report.FaultPlace, static_cast<int32_t>(strnlen(report.FaultPlace, sizeof report.FaultPlace)));
     return;
   }
   char* text = static_cast<char*>(FieldToPointer(rec.lpMemForSource));

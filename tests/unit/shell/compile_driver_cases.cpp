@@ -327,3 +327,29 @@ TEST(CompileDriver, MoreLabelsThanTheArenasLabelTableHold) {
 }
 
 }  // namespace
+
+// The editor's file includes another and calls a macro: the line that brought
+// lines in holds their bytes, the lines after it keep their own; a fault in
+// the included file fails the INCLUDE line, and the panel names the file.
+TEST(CompileDriver, IncludedAndExpandedLinesBelongToTheLineThatBroughtThemIn) {
+  TempDir dir;
+  Compiler c;
+  WriteAll(dir / "TWO.INC", "DB 1\nDB 2,3\n");
+  c.Compile(dir / "prog.asm", "DB 9\nINCLUDE TWO.INC\nPAIR MACRO\nDB 4\nDB 5\nENDM\nPAIR\nDB 6\n");
+  ASSERT_EQ(c.rec.state2, 3u);
+  const uint32_t counts[] = {1, 3, 0, 0, 0, 0, 2, 1};
+  const uint32_t offsets[] = {0, 1, 4, 4, 4, 4, 4, 6};
+  for (uint32_t n = 1; n <= 8; ++n) {
+    EXPECT_EQ(c.Output(n).count, counts[n - 1]) << "line " << n;
+    EXPECT_EQ(c.Output(n).address, offsets[n - 1]) << "line " << n;
+  }
+  EXPECT_EQ(ReadAll(dir / "prog.com"), std::string("\x09\x01\x02\x03\x04\x05\x06", 7));
+  EXPECT_STREQ(c.report.FaultPlace, "");
+
+  WriteAll(dir / "BAD.INC", "NOP\nMOV AX,BL\n");
+  c.Compile(dir / "prog.asm", "NOP\nNOP\nINCLUDE \"BAD.INC\"\n");
+  EXPECT_EQ(c.rec.state2, kCompileFailed);
+  EXPECT_EQ(c.rec.state3, 3u);
+  EXPECT_EQ(c.report.Fault.Code, kFaultSizeMismatch);
+  EXPECT_STREQ(c.report.FaultPlace, "BAD.INC:2");
+}

@@ -21,6 +21,10 @@ struct CompileReport {
   CodeSize Code;        // of the image's first byte
   uint8_t Refused;      // the load refused the source (Fault says why): every compile fails so
   std::vector<SymbolEntry> Symbols;  // the labels and constants, for the debugger
+  // The first fault's file and line ("DOS.INC:7") when that line is in a file
+  // the source included (the line the panel names is then the INCLUDE or
+  // the macro call); "" when it is the editor's own.
+  char FaultPlace[64];
 };
 
 // Assembles the source the record describes (unless report.Refused). Leaves state2 = kCompileDone on
