@@ -92,7 +92,9 @@ void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
 
 // The assembled program as the machine runs it, with the arguments after
 // `--` as its command line.
-int RunAssembled(const CommandLine& command, const AssemblyResult& result, const SourceText& text) {
+int RunAssembled(const CommandLine& command, const AssemblyResult& result, const SourceSet& set) {
+  std::vector<uint32_t> ids;
+  const SourceMap map = SourceMapOf(result, set, &ids);
   std::vector<LineOutput> lines;
   lines.reserve(result.Lines.size());
   for (const AssembledLine& line : result.Lines) lines.push_back(LineOutput{line.Count, line.Offset});
@@ -101,9 +103,9 @@ int RunAssembled(const CommandLine& command, const AssemblyResult& result, const
                                 result.Origin,        result.Code};
   const std::string arguments = JoinArguments(command.programArguments, command.programArgumentCount);
   if (command.runOptions.debug) {
-    return DebugProgram(program, SourceMapOf(result, text), command.runOptions, arguments.c_str());
+    return DebugProgram(program, map, command.runOptions, arguments.c_str());
   }
-  return RunProgram(program, text, command.runOptions, arguments.c_str());
+  return RunProgram(program, map, ids, set.Files[0].Name.c_str(), command.runOptions, arguments.c_str());
 }
 
 }  // namespace
@@ -164,5 +166,5 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   if (command.listing) PrintListing(result, set);
-  return command.run ? RunAssembled(command, result, set.Files[0]) : kExitOk;
+  return command.run ? RunAssembled(command, result, set) : kExitOk;
 }

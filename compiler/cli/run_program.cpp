@@ -2,6 +2,7 @@
 #include "run_program.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "machine/machine.h"
@@ -16,8 +17,11 @@ Machine gMachine;
 
 struct AssembledSource {
   const CompiledProgram* Program;
-  const SourceText* Text;
+  const SourceMap* Map;
+  const std::vector<uint32_t>* Ids;  // the map's line of each of the program's lines
 };
+
+uint32_t MapLine(const AssembledSource& source, uint32_t line) { return (*source.Ids)[line - 1]; }
 
 int32_t RunLine(Machine& machine, void* context, uint32_t* line) {
   return RunSourceLine(machine, *static_cast<AssembledSource*>(context)->Program, ~uint64_t{0}, line);
@@ -32,10 +36,16 @@ void DescribeLine(void* context, uint32_t line, uint32_t* offset, uint32_t* coun
   const LineOutput& out = source.Program->Lines[line - 1];
   *offset = out.address;
   *count = out.count;
-  const std::string written = TrimmedSourceLine(*source.Text, line);
-  const size_t length = std::min<size_t>(written.size(), room - 1);
-  std::memcpy(text, written.data(), length);
+  const char* written = LineText(*source.Map, MapLine(source, line));
+  const size_t length = std::min<size_t>(std::strlen(written), room - 1);
+  std::memcpy(text, written, length);
   text[length] = 0;
+}
+
+void NameLine(void* context, uint32_t line, char* place, uint32_t room) {
+  const AssembledSource& source = *static_cast<AssembledSource*>(context);
+  const std::string named = LinePlace(*source.Map, MapLine(source, line));
+  std::snprintf(place, room, "%s", named.c_str());
 }
 
 void Load(const CompiledProgram& program, const RunOptions& options, const char* arguments) {
@@ -49,13 +59,13 @@ void Load(const CompiledProgram& program, const RunOptions& options, const char*
 
 }  // namespace
 
-int RunProgram(const CompiledProgram& program, const SourceText& text, const RunOptions& options,
-               const char* arguments) {
+int RunProgram(const CompiledProgram& program, const SourceMap& map, const std::vector<uint32_t>& ids,
+               const char* name, const RunOptions& options, const char* arguments) {
   Machine& machine = gMachine;
   Load(program, options, arguments);
-  AssembledSource source{&program, &text};
-  const RunSource lines{&source, RunLine, LineOf, DescribeLine};
-  const int status = RunWithTerminal(machine, text.Name.c_str(), options, &lines);
+  AssembledSource source{&program, &map, &ids};
+  const RunSource lines{&source, RunLine, LineOf, DescribeLine, NameLine};
+  const int status = RunWithTerminal(machine, name, options, &lines);
   FreeMachine(machine);
   return status;
 }

@@ -21,10 +21,14 @@ struct RunSource {
   uint32_t (*LineOf)(void* context, int32_t offset);
   // A line's first image offset, its byte count and its text as written.
   void (*DescribeLine)(void* context, uint32_t line, uint32_t* offset, uint32_t* count, char* text, uint32_t room);
+  // How a stop names the line: "line 7", or "INC/DOS.INC:7" for a line of
+  // another file or of an expansion.
+  void (*NameLine)(void* context, uint32_t line, char* place, uint32_t room);
 };
 
 // Runs until the machine stops. Returns the program's exit code, or
 // kExitStopped after a stop for another reason, reported on standard error as
-// "NAME: stopped: REASON" (with " at line N" when the source has the line),
+// "NAME: stopped: REASON" (with " at line N", or " at FILE:N" for a line of
+// an included file, when the source has the line),
 // then the place and the registers. `source` may be nullptr.
 int RunWithTerminal(Machine& machine, const char* name, const RunOptions& options, const RunSource* source);

@@ -350,7 +350,7 @@ std::string BreakpointText(const Debugger& debugger, size_t index) {
   std::snprintf(text, sizeof text, "%zX  %s", index,
                 PlaceText(*debugger.Target, DebugPlace{breakpoint.Segment, breakpoint.Offset}).c_str());
   std::string line = text;
-  if (breakpoint.Line != 0) line += "  line " + std::to_string(breakpoint.Line);
+  if (breakpoint.Line != 0) line += "  " + LinePlace(*debugger.Source, breakpoint.Line);
   return line + "\n";
 }
 

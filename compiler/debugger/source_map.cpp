@@ -38,3 +38,13 @@ bool LabelAddress(const SourceMap& map, const std::string& name, uint32_t* addre
 const char* LineText(const SourceMap& map, uint32_t line) {
   return line >= 1 && line <= map.Texts.size() ? map.Texts[line - 1].c_str() : "";
 }
+
+std::string LineName(const SourceMap& map, uint32_t line) {
+  const bool placed = line >= 1 && line <= map.Places.size() && !map.Places[line - 1].empty();
+  return placed ? map.Places[line - 1] : std::to_string(line);
+}
+
+std::string LinePlace(const SourceMap& map, uint32_t line) {
+  const bool placed = line >= 1 && line <= map.Places.size() && !map.Places[line - 1].empty();
+  return placed ? map.Places[line - 1] : "line " + std::to_string(line);
+}

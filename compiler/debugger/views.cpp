@@ -76,7 +76,9 @@ uint32_t ShowInstruction(const Debugger& debugger, DebugPlace place, uint32_t* l
   const uint32_t count = ReadMachineCode(machine, linear, bytes);
   if (count == 0) return 0;
   const uint32_t line = LineAtAddress(debugger, linear);
-  if (line != 0 && line != *lastLine) Append(out, "; %u: %s\n", line, LineText(*debugger.Source, line));
+  if (line != 0 && line != *lastLine) {
+    Append(out, "; %s: %s\n", LineName(*debugger.Source, line).c_str(), LineText(*debugger.Source, line));
+  }
   *lastLine = line;
   char text[128];
   const int32_t length = DisassembleInstruction(bytes, count, machine.Bits, place.Offset, text, sizeof text);
@@ -118,7 +120,7 @@ void ShowEnd(const Debugger& debugger, DebugEnd end, std::string& out) {
     const uint64_t at = NextInstructionAddress(machine);
     const uint32_t line = LineAtAddress(debugger, at);
     if (line != 0) {
-      Append(out, "Stopped: breakpoint at line %u\n", line);
+      Append(out, "Stopped: breakpoint at %s\n", LinePlace(*debugger.Source, line).c_str());
     } else {
       Append(out, "Stopped: breakpoint at %s\n", PlaceText(machine, NextPlace(machine)).c_str());
     }
@@ -134,7 +136,7 @@ void ShowEnd(const Debugger& debugger, DebugEnd end, std::string& out) {
   const int32_t offset = StopOffset(machine);
   const uint32_t line = offset >= 0 ? LineAtOffset(*debugger.Source, static_cast<uint32_t>(offset)) : 0;
   if (line != 0) {
-    Append(out, "Stopped: %s at line %u\n", reason, line);
+    Append(out, "Stopped: %s at %s\n", reason, LinePlace(*debugger.Source, line).c_str());
   } else {
     Append(out, "Stopped: %s\n", reason);
   }

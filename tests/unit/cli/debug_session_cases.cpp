@@ -209,3 +209,20 @@ TEST(DebugSession, DebugsAComFileWithoutSource) {
 }
 
 }  // namespace
+
+// Bytes of an included file and of a macro show under their own lines, named
+// by their places; a breakpoint there is listed and stopped at by its place.
+TEST(DebugSession, IncludedAndExpandedLinesShowWhereTheyStand) {
+  TempDir dir;
+  WriteAll(dir / "ONE.INC", "NOP\n");
+  const std::string source = dir / "prog.asm";
+  WriteAll(source, "[ORG 100]\nTWICE MACRO\n INC AX\nENDM\nTWICE\nINCLUDE ONE.INC\nINT 20\n");
+  int exitCode = -1;
+  const std::string out = Session(dir, "morvek-asm", source, "U 100 3\nB 101\nBL\nG\nG\n", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  const std::string inc = dir / "ONE.INC";
+  EXPECT_TRUE(HasLinesInOrder(out, {"; 3+: INC AX", "1000:0100 40             inc ax", "; " + inc + ":1: NOP",
+                                    "1000:0101 90             nop", "; 7: INT 20", "0  1000:0101  " + inc + ":1",
+                                    "Stopped: breakpoint at " + inc + ":1"}))
+      << out;
+}

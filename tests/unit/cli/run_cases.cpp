@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "file_bytes.h"
 #include "sse_series.h"
@@ -269,3 +271,24 @@ TEST(MorvekAsmRun, LongConditionalJumpsOnAn8086RunAsNearOnes) {
 }
 
 }  // namespace
+
+// Lines of an included file and of a macro are traced with their own text,
+// and a stop in one is reported at its file and line.
+TEST(MorvekAsmRun, TraceAndStopsNameIncludedAndExpandedLines) {
+  TempDir dir;
+  WriteAll(dir / "STOP.INC", "NOP\nHLT\n");
+  const RunResult run = AsmRun(dir, Lines({"[ORG 100]", "TWICE MACRO R", " INC R", " INC R", "ENDM", "TWICE AX",
+                                           "INCLUDE STOP.INC"}),
+                               "--trace");
+  EXPECT_EQ(run.exitCode, 125);
+  std::vector<std::string> texts;
+  std::istringstream rows(run.err);
+  for (std::string row; std::getline(rows, row);) {
+    if (row.size() > 48 && row[4] == ':') texts.push_back(row.substr(29, 28));
+  }
+  const std::vector<std::string> want = {"INC AX                      ", "INC AX                      ",
+                                         "NOP                         "};
+  EXPECT_EQ(texts, want) << run.err;
+  EXPECT_NE(run.err.find(dir / "prog.asm" + ": stopped: HLT at 0103 at " + dir / "STOP.INC:2\n"), std::string::npos)
+      << run.err;
+}

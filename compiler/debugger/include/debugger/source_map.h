@@ -25,6 +25,9 @@ struct SourceMap {
   std::vector<SourceLineBytes> Lines;  // the lines that made bytes, in image order
   std::vector<SourceLabel> Labels;
   std::vector<std::string> Texts;      // line N as written at N - 1, blanks at either end cut
+  // Beside Texts: where a line stands when it is not line N of the source
+  // itself ("INC/DOS.INC:7", "12+" for a line a macro made); "" for line N.
+  std::vector<std::string> Places;
 };
 
 // The line whose bytes hold image offset `offset`; 0 when none does.
@@ -36,3 +39,8 @@ uint32_t CodeLineFrom(const SourceMap& map, uint32_t line, uint32_t* offset);
 bool LabelAddress(const SourceMap& map, const std::string& name, uint32_t* address);
 // Line N as written; "" when the map does not have it.
 const char* LineText(const SourceMap& map, uint32_t line);
+// How messages name line N: "7", or where it stands in another file or an
+// expansion ("INC/DOS.INC:7").
+std::string LineName(const SourceMap& map, uint32_t line);
+// "line 7", or "INC/DOS.INC:7" for a line the map names by its place.
+std::string LinePlace(const SourceMap& map, uint32_t line);
