@@ -9,9 +9,10 @@
 // A line that asks for the shortest encodings (-O, [OPTIMIZE]) has a size
 // that depends on the layout. Then the passes after the first lay the image
 // out again until no line changes size: every jump starts short and every
-// value unknown in pass 1 small; a line grows as a pass finds its values
-// larger, and one that would shrink keeps its long form from then on, so
-// sizes only grow and the passes end.
+// value unknown in pass 1 small, and each pass sizes every line by the
+// addresses it knows (a later line's from the last pass), as nasm does. Should
+// that not settle within kFreePasses, a line that would shrink keeps its long
+// form from then on: sizes only grow, and the passes end.
 #include "encoder/assembler.h"
 
 #include <algorithm>
@@ -27,8 +28,9 @@ struct PassState {
   bool shortened;     // a line asked for the shortest encodings
 };
 
-// Passes after which a layout that still changes fails: sizes only grow, so
-// real programs settle in a few.
+// Passes in which a line may grow and shrink, and after which a layout that
+// still changes fails: real programs settle in a few.
+constexpr int32_t kFreePasses = 16;
 constexpr int32_t kMostPasses = 100;
 
 void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options, int32_t number) {
@@ -43,7 +45,6 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.Cpu = kCpu686;
   ctx.Optimize = options.Optimize;
   ctx.Long = false;
-  ctx.Growth = 0;
   pass.nextSymbol = run.Defines;
 }
 
@@ -134,22 +135,29 @@ AssemblyFault FaultOf(const AssemblyRun& run, uint32_t index, const AssembledLin
   return out;
 }
 
-// What a pass of a shortened layout leaves: the lines that failed, and why.
-struct SettlingFaults {
-  std::vector<uint32_t> Lines;
+// What the passes of a shortened layout keep between them.
+struct Settling {
+  std::vector<uint8_t> Next;          // the image the pass lays out
+  std::vector<uint8_t> Varies;        // per line: its size depended on the layout when last encoded
+  std::vector<uint32_t> FaultLines;   // the lines that failed in the pass, and why
   std::vector<LineFault> Reasons;
+  bool Skipped;                       // the pass kept a line's old bytes that may be stale
 };
 
-// One pass of a shortened layout: every line laid out again into `next`, from
-// the previous image where it reads no name. A line that fails keeps its
+// One pass of a shortened layout: every line laid out again, from the
+// previous image where it reads no name. Until the sizes settle (`sizesOnly`)
+// a line whose size did not depend on the layout keeps its place and old bytes;
+// the pass after that encodes every such line. A line that fails keeps its
 // place, filled with zeros. In the `last` pass a line that still changes size
 // fails. True when some line changed size.
-bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, bool last, std::vector<uint8_t>& next,
-                  SettlingFaults& faults) {
+bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, bool sizesOnly, bool last,
+                  Settling& settling) {
   AsmLineContext& ctx = pass.ctx;
+  std::vector<uint8_t>& next = settling.Next;
   next.clear();
-  faults.Lines.clear();
-  faults.Reasons.clear();
+  settling.FaultLines.clear();
+  settling.Reasons.clear();
+  settling.Skipped = false;
   bool changed = false, first = true;
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
     AssembledLine& out = result.Lines[i];
@@ -158,15 +166,16 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
     int32_t symbol = -1;
     out.Address = DeclareLine(pass, run, i, &symbol);
     out.Offset = ctx.Location;
-    ctx.Growth = ctx.Location - was;
     bool made = place != 0;
-    if (!(kept.Flags & kKeptAgain)) {
+    const bool fixed = kept.Kind == kLineStatement && !settling.Varies[i];
+    if (!(kept.Flags & kKeptAgain) || (sizesOnly && fixed)) {
+      settling.Skipped = settling.Skipped || (kept.Flags & kKeptAgain) != 0;
       next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);
     } else {
       EncodeAgain(pass, run, i, symbol);
-      if (!ctx.Failed && ctx.Bytes.size() < place && !(kept.Flags & kKeptLong)) {
-        // A line only grows: one that would shrink keeps its long form from
-        // now on, which is at least as long as every form it had.
+      if (!ctx.Failed && ctx.Bytes.size() < place && !(kept.Flags & kKeptLong) && ctx.Pass > kFreePasses) {
+        // From now on a line only grows: one that would shrink keeps its long
+        // form, which is at least as long as every form it had.
         kept.Flags = static_cast<uint8_t>(kept.Flags | kKeptLong);
         EncodeAgain(pass, run, i, symbol);
       }
@@ -175,10 +184,11 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
         ctx.Fault = LineFault{};
         SetFault(ctx.Fault, kFaultNeverSettles);
       }
+      settling.Varies[i] = ctx.SizeVaries || ctx.Failed;
       if (ctx.Failed) {
         made = false;
-        faults.Lines.push_back(i);
-        faults.Reasons.push_back(ctx.Fault);
+        settling.FaultLines.push_back(i);
+        settling.Reasons.push_back(ctx.Fault);
         next.insert(next.end(), place, 0);
       } else {
         changed = changed || ctx.Bytes.size() != place;
@@ -198,21 +208,24 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
 }
 
 // The passes after the first for a shortened layout: until no line changes
-// size. The faults are those of the pass that changed nothing.
+// size, then once more with every line's bytes where some were left as they
+// were. The faults are those of that last pass.
 void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& options, AssemblyResult& result) {
-  std::vector<uint8_t> next;
-  SettlingFaults faults;
+  Settling settling{};
+  settling.Varies.assign(run.Lines.size(), 1);
+  bool sizesOnly = true;
   for (int32_t number = 2; number <= kMostPasses; ++number) {
     StartPass(pass, run, options, number);
-    const bool changed = SettlingPass(pass, run, result, number == kMostPasses, next, faults);
-    result.Image.swap(next);
-    if (!changed) break;
+    const bool changed = SettlingPass(pass, run, result, sizesOnly, number == kMostPasses, settling);
+    result.Image.swap(settling.Next);
+    if (!changed && (!sizesOnly || !settling.Skipped)) break;
+    sizesOnly = changed;
   }
-  for (size_t k = 0; k < faults.Lines.size(); ++k) {
-    AssembledLine& line = result.Lines[faults.Lines[k]];
+  for (size_t k = 0; k < settling.FaultLines.size(); ++k) {
+    AssembledLine& line = result.Lines[settling.FaultLines[k]];
     line.Count = 0;
     if (options.FaultLimit == 0 || result.Faults.size() < options.FaultLimit) {
-      result.Faults.push_back(FaultOf(run, faults.Lines[k], line, faults.Reasons[k]));
+      result.Faults.push_back(FaultOf(run, settling.FaultLines[k], line, settling.Reasons[k]));
     }
   }
 }

@@ -13,7 +13,6 @@ bool RelativeTarget(const Operand& target, int32_t bytes, RelativeReach reach, I
   ins.RelativeChecked = reach;
   ins.Target = static_cast<uint32_t>(target.Value);
   ins.TargetUnknown = target.Label == kLabelUnknown ? 1 : 0;
-  ins.TargetForward = target.Label == kLabelForward ? 1 : 0;
   ins.ImmediateSize = static_cast<uint8_t>(bytes);
   return true;
 }

@@ -22,14 +22,12 @@ int32_t PrefixCount(const Instruction& ins) {
 
 // A jump that may be short is short when its target is in reach from the end
 // of the short form, or not known yet (a later pass grows it if need be). A
-// later line's target has moved at least as far as this line since the last
-// pass: sizes only grow.
+// later line's target is where the last pass laid it out.
 Instruction ChosenForm(const AsmLineContext& ctx, const Instruction& ins) {
   Instruction form = ins;
   const uint32_t shortEnd = ctx.Origin + ctx.Location + static_cast<uint32_t>(ctx.Bytes.size()) +
                             static_cast<uint32_t>(PrefixCount(ins) + 2);
-  const uint32_t target = ins.Target + (ins.TargetForward ? ctx.Growth : 0);
-  if (ins.TargetUnknown || FitsIn(static_cast<int32_t>(target - shortEnd), -1)) {
+  if (ins.TargetUnknown || FitsIn(static_cast<int32_t>(ins.Target - shortEnd), -1)) {
     SetOpcode(form, ins.ShortOpcode, 1);
     form.ImmediateSize = 1;
   }
@@ -40,6 +38,7 @@ Instruction ChosenForm(const AsmLineContext& ctx, const Instruction& ins) {
 
 bool EmitInstruction(AsmLineContext& ctx, const Instruction& written) {
   const Instruction& ins = written.ShortOpcode ? ChosenForm(ctx, written) : written;
+  if (written.ShortOpcode || written.SizeFromNames) ctx.SizeVaries = true;
   ByteSink sink;
   sink.Count = 0;
   if (ins.RepeatOrLock) Put(sink, ins.RepeatOrLock, 1);

@@ -28,7 +28,7 @@ struct Instruction {
   // in reach (or not known yet); 0 none.
   uint8_t ShortOpcode;
   uint8_t TargetUnknown;     // pass 1 does not know the target yet
-  uint8_t TargetForward;     // the target is a later line's, as the last pass laid it out
+  uint8_t SizeFromNames;     // a shortened form was chosen by a name's value
   uint32_t Target;
   uint32_t Immediate;
   uint8_t SecondImmediateSize;
@@ -58,6 +58,10 @@ struct EncodeInput {
 // The value of `op` may be written in its shortest form.
 inline bool MayShorten(const Operand& op, const EncodeInput& in) {
   return in.Shorten == kShortenAll || (in.Shorten == kShortenNumbers && !op.Label);
+}
+// The form chosen for `op` depends on a name's value, so on the layout.
+inline void NoteShortenedName(Instruction& ins, const Operand& op, const EncodeInput& in) {
+  if (op.Label && MayShorten(op, in)) ins.SizeFromNames = 1;
 }
 // A value that may be shortened fits a sign-extended byte (an unknown one is
 // taken to fit; a later pass grows it when it does not). `bytes` is the

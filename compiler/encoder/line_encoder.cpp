@@ -153,6 +153,7 @@ int32_t RepeatedStatement(const char* line, int32_t at) {
 // is the address of the line. One that reads no name is encoded once and its
 // bytes copied.
 bool EncodeTimes(AsmLineContext& ctx, const char* line, int32_t at) {
+  ctx.SizeVaries = true;
   const int32_t body = RepeatedStatement(line, at);
   if (body == 0) return Fail(ctx, kFaultInvalidOperands);
   int32_t end = body;
@@ -258,6 +259,7 @@ void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept,
   ctx.Fault = LineFault{};
   ctx.Failed = false;
   ctx.ReadsNames = false;
+  ctx.SizeVaries = false;
   ctx.Bytes.clear();
   if (!EncodeKind(ctx, line, kept, symbol)) {
     ctx.Failed = true;

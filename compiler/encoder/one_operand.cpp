@@ -35,6 +35,7 @@ bool ImulWithOperands(const EncodeInput& in, Instruction& ins, LineFault& fault)
   const int32_t bytes = RegisterBytes(dst);
   if (CommonSize(dst, src, fault) == -1) return false;
   const bool signedByte = imm != nullptr && MayShorten(*imm, in) && FitsSignedByte(*imm, bytes);
+  if (imm != nullptr) NoteShortenedName(ins, *imm, in);
   SetOpcode(ins, imm == nullptr ? 0x0FAF : signedByte ? 0x6B : 0x69, imm ? 1 : 2);
   SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, dst.Number);
@@ -100,6 +101,7 @@ bool PushPop(bool push, const EncodeInput& in, Instruction& ins, LineFault& faul
     if (bytes == 0) return Refuse(fault, kFaultSizeNotSpecified);
     if (bytes != 1 && bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
     const bool signedByte = bytes == 1 || (MayShorten(op, in) && FitsSignedByte(op, bytes));
+    NoteShortenedName(ins, op, in);
     SetOpcode(ins, signedByte ? 0x6A : 0x68, 1);
     SetOperandSize(ins, bytes, CodeBytes(in.Code));
     if (bytes != 1 && signedByte) {

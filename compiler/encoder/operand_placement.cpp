@@ -81,6 +81,7 @@ void SetRmRegister(Instruction& ins, int32_t reg) {
 
 bool SetRmMemory(Instruction& ins, const Operand& written, const EncodeInput& in, LineFault& fault, bool direct32) {
   const Operand mem = ShorterAddress(written, in);
+  if (mem.AddressSize != 0) NoteShortenedName(ins, mem, in);
   ins.HasModRM = 1;
   ins.SegmentPrefix = SegmentPrefixByte(mem.Segment);
   const uint8_t reg = static_cast<uint8_t>(ins.ModRM & 0x38);

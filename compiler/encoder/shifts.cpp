@@ -25,6 +25,7 @@ bool EncodeShift(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
   if (bytes != 1 && bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
   const uint32_t wide = bytes == 1 ? 0 : 1;
   const bool one = ByOne(count, in);
+  if (IsImmediate(count)) NoteShortenedName(ins, count, in);
   SetOpcode(ins, (IsCl(count) ? 0xD2u : one ? 0xD0u : 0xC0u) | wide, 1);
   SetOperandSize(ins, bytes, CodeBytes(in.Code));
   SetRegField(ins, row.Digit);

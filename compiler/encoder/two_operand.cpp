@@ -72,6 +72,7 @@ bool EncodeAlu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   const uint32_t base = row.Digit * 8u;
   if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(base, a, b, true, in, ins, fault);
   if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(base, b, a, false, in, ins, fault);
+  if (IsImmediate(b)) NoteShortenedName(ins, b, in);
   if (IsImmediate(b) && IsRm(a) && TakesSignedByte(a, b, in)) return RmWithSignedByte(row.Digit, a, b, in, ins, fault);
   if (IsImmediate(b) && IsAccumulator(a)) return AccumulatorImmediate(base + 4, a, b, in, ins, fault);
   if (IsImmediate(b) && IsRm(a)) return RmWithImmediate(0x80, row.Digit, a, b, in, ins, fault);

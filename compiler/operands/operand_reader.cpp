@@ -71,12 +71,10 @@ int32_t ReadRegister(Span s, RegisterClass* cls, LineFault& fault) {
 }
 
 // What an operand's value holds: a name pass 1 cannot know yet reads as 0
-// there, and an encoder that shortens values takes it as small; later passes
-// read a later line's name as the last pass laid it out.
+// there, and an encoder that shortens values takes it as small.
 uint8_t LabelOf(const ExpressionValue& v, const OperandScope& scope) {
   if (!NeedsFullWidth(v)) return kLabelNone;
-  if (!v.Later) return kLabelAddress;
-  return scope.Pass < 2 ? kLabelUnknown : kLabelForward;
+  return v.Later && scope.Pass < 2 ? kLabelUnknown : kLabelAddress;
 }
 
 uint8_t ReadMarker(Span* s) {
@@ -263,7 +261,7 @@ bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fa
   const bool backward = s.length == 2 && s.text[0] == '@' && (s.text[1] == 'B' || s.text[1] == '@');
   if (!forward && !backward) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
   op.AnonLabel = 1;
-  op.Label = !forward ? kLabelAddress : scope.Pass < 2 ? kLabelUnknown : kLabelForward;
+  op.Label = forward && scope.Pass < 2 ? kLabelUnknown : kLabelAddress;
   NoteReadsNames(scope);
   const int32_t missing = forward ? kFaultNoAnonymousAfter : kFaultNoAnonymousBefore;
   if (scope.Symbols == nullptr) {

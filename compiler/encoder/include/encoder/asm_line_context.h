@@ -22,9 +22,6 @@ struct AsmLineContext {
   // The line has settled at its long form: only what reads no name is
   // shortened, so its size no longer depends on the layout.
   bool Long = false;
-  // How far the line has moved since the last pass laid it out: a later
-  // line's address from that pass has moved at least as far.
-  uint32_t Growth = 0;
   uint32_t Origin;
   uint32_t Location;  // where the line's bytes go in the image
   uint32_t ImageStart;  // the address of the image's first byte, once a line made it
@@ -38,6 +35,9 @@ struct AsmLineContext {
   int32_t Line;
   bool Failed;      // the line failed: Fault says why, and it leaves no bytes
   bool ReadsNames;  // the line read a name, '$' or '@@': every pass encodes it again
+  // Shortened, the line's size depended on the layout: a name's value chose a
+  // form, or it is a TIMES or ALIGN line.
+  bool SizeVaries;
   LineFault Fault;
   SymbolTable* Symbols;  // the assembly's names; nullptr for a line alone
 };

@@ -36,7 +36,6 @@ enum OperandLabel : uint8_t {
   kLabelNone = 0,     // a number, known in every pass
   kLabelAddress = 1,  // holds an address, or a name pass 1 knows only later
   kLabelUnknown = 2,  // as kLabelAddress, and this pass does not know it yet (pass 1)
-  kLabelForward = 3,  // as kLabelAddress, from a later line: the last pass's value
 };
 
 struct Operand {
