@@ -48,11 +48,12 @@ bool SetCpu(AsmLineContext& ctx, const char* p) {
   p = SkipBlanks(p);
   int32_t length = 0;
   while (p[length] != '\0' && p[length] != ']' && p[length] != ' ') ++length;
-  for (int32_t level = kCpu8086; level <= kCpu686; ++level) {
+  const char end = *SkipBlanks(p + length);
+  for (int32_t level = kCpu8086; level <= kCpu686 && (end == ']' || end == '\0'); ++level) {
     const char* name = kNames[level];
     if (static_cast<int32_t>(std::strlen(name)) == length && std::strncmp(p, name, static_cast<size_t>(length)) == 0) {
       ctx.Cpu = static_cast<CpuLevel>(level);
-      return *SkipBlanks(p + length) == ']' || *SkipBlanks(p + length) == '\0';
+      return true;
     }
   }
   return Fail(ctx, kFaultCpuBits);
@@ -102,10 +103,7 @@ bool EncodeDirective(AsmLineContext& ctx, const char* line) {
     ctx.Code = code;
     return true;
   }
-  if (StartsWith(p, "CPU") && (p[3] == ' ' || p[3] == ']' || p[3] == '\0')) {
-    if (!SetCpu(ctx, p + 3)) return Fail(ctx, kFaultCpuBits);
-    return true;
-  }
+  if (StartsWith(p, "CPU") && (p[3] == ' ' || p[3] == ']' || p[3] == '\0')) return SetCpu(ctx, p + 3);
   if (StartsWith(p, "OPTIMIZE") && (p[8] == ' ' || p[8] == ']' || p[8] == '\0')) return SetOptimize(ctx, p + 8);
   // The line scan keeps the case of quoted text after [CASE EXACT]; here a
   // CASE with another word fails.

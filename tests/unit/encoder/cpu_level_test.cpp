@@ -74,6 +74,7 @@ const Refusal kRefusals[] = {
     {"8086", "JZ X|TIMES 80 NOP",
      "conditional jump out of range on an 8086: use the opposite jump over a JMP"},
     {"9086", "NOP", "[CPU n] takes 8086, 186, 286, 386, 486, 586 or 686"},
+    {"386 486", "NOP", "[CPU n] takes 8086, 186, 286, 386, 486, 586 or 686"},
 };
 
 TEST(CpuLevels, EachProcessorRefusesWhatItCannotRunWithTheReason) {

@@ -147,6 +147,17 @@ TEST(Optimize, ShortAndNearKeepTheirForm) {
   EXPECT_EQ(HexBytes(got.image), "E9 FD FF 0F 84 F9 FF EB F7 EB F5 E9 F2 FF");
 }
 
+// [OPTIMIZE ON] is [OPTIMIZE]; any other word fails, and a line without the
+// directive keeps the dialect's forms.
+TEST(Optimize, DirectiveTakesOnOrOff) {
+  const CompiledProgram got = CompileProgram({"ADD W.[SI],1", "[OPTIMIZE ON]", "ADD W.[SI],1", "[OPTIMIZE OFF]",
+                                              "ADD W.[SI],1", "[OPTIMIZE FAST]"});
+  ASSERT_EQ(got.faults.size(), 1u);
+  EXPECT_EQ(got.faults[0].first, 6u);
+  EXPECT_EQ(got.faults[0].second, "invalid operands");
+  EXPECT_EQ(HexBytes(got.image), "81 04 01 00 83 04 01 81 04 01 00");
+}
+
 // Below the 386 a conditional jump out of short reach becomes the opposite
 // short jump over a near JMP: the bytes nasm writes for the same pair.
 TEST(Optimize, OutOfReachOn8086IsTheOppositeJumpOverAJmp) {
