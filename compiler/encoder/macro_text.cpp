@@ -82,13 +82,13 @@ int32_t NameIndex(const char* p, size_t length, const std::vector<std::string>& 
 }  // namespace
 
 std::string ReplaceWords(const std::string& line, const std::vector<std::string>& names,
-                         const std::vector<std::string>& values) {
+                         const std::vector<std::string>& values, size_t limit) {
   if (names.empty()) return line;
   std::string out;
   out.reserve(line.size() + 16);
   char quote = 0;
   size_t i = 0;
-  while (i < line.size()) {
+  while (i < line.size() && out.size() <= limit) {
     const char c = line[i];
     if (quote == 0 && c == ';') break;
     if (!IsNameChar(c)) {
@@ -117,5 +117,6 @@ std::string ReplaceWords(const std::string& line, const std::vector<std::string>
     i += length + (ampAfter ? 1 : 0);
   }
   out.append(line, i, std::string::npos);
+  if (out.size() > limit) out.resize(limit);
   return out;
 }

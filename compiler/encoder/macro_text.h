@@ -33,5 +33,6 @@ std::vector<std::string> SplitArguments(const char* p, const char* end);
 // replaced by the value beside it. Inside quotes a name is replaced only when
 // written with '&' before or after it; outside quotes a '&' beside a replaced
 // name joins it to what stands there, and goes. A comment stays as written.
+// What would go past `limit` characters is left out.
 std::string ReplaceWords(const std::string& line, const std::vector<std::string>& names,
-                         const std::vector<std::string>& values);
+                         const std::vector<std::string>& values, size_t limit);

@@ -21,6 +21,7 @@ namespace {
 constexpr size_t kIncludeDepth = 32;
 constexpr size_t kExpansionDepth = 64;
 constexpr size_t kExpandedLinesLimit = 8000000;
+constexpr size_t kExpandedBytesLimit = size_t{256} << 20;
 
 enum FrameKind : uint8_t { kFrameFile, kFrameInclude, kFrameMacro, kFrameRepeat };
 
@@ -94,6 +95,7 @@ struct Gathering {
   bool ended = false;  // an END line was read: what follows is not assembled
   uint32_t locals = 0;  // LOCAL names made so far
   size_t expandedLines = 0;
+  size_t expandedBytes = 0;
 };
 
 const SourceText& FileText(const Gathering& g, int32_t file) {
@@ -404,8 +406,8 @@ std::string ExpansionChain(const Gathering& g, const std::string& name) {
 }
 
 // The body with its parameters and LOCAL names replaced, once more onto
-// `lines`.
-void ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>& arguments,
+// `lines`. False when nothing was replaced: every repetition is the same.
+bool ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>& arguments,
                 std::vector<ExpansionLine>& lines) {
   std::vector<std::string> names = macro.Params;
   std::vector<std::string> values = arguments;
@@ -425,31 +427,50 @@ void ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>
   }
   for (const BodyLine& line : macro.Body) {
     const RawWord word = NextRawWord(line.Text.data(), line.Text.data() + line.Text.size());
-    std::string text = RawWordIs(word, "LOCAL") ? std::string() : ReplaceWords(line.Text, names, values);
+    // A line longer than a line may be fails as it is: what is past that
+    // is not made.
+    std::string text =
+        RawWordIs(word, "LOCAL") ? std::string() : ReplaceWords(line.Text, names, values, kLongestLine + 1);
+    g.expandedBytes += text.size();
     g.run.Expanded.push_back(std::move(text));
     lines.push_back(ExpansionLine{static_cast<int32_t>(g.run.Expanded.size() - 1), line.File, line.Line});
   }
+  return !names.empty();
 }
 
 // Expands at the line that stands at `from` (kept line `at`): a macro with
-// its arguments, or a REPT or IRP block. `repeats` lists each repetition's
-// arguments. The expansion's lines come next.
+// its arguments, or a REPT or IRP block, `times` times. Repetition r takes
+// arguments[r] (none when `arguments` is empty). The expansion's lines come
+// next.
 void Expand(Gathering& g, uint8_t kind, const std::string& name, const Macro& macro,
-            const std::vector<std::vector<std::string>>& repeats, const LineSource& from, uint32_t at) {
+            const std::vector<std::vector<std::string>>& arguments, size_t times, const LineSource& from,
+            uint32_t at) {
   size_t depth = 0;
   for (const Frame& frame : g.frames) depth += frame.Kind == kFrameMacro || frame.Kind == kFrameRepeat ? 1 : 0;
   if (depth >= kExpansionDepth) {
     const std::string reason = "macros nested more than 64 deep (" + ExpansionChain(g, name) + ")";
     return FailLine(g, at, kFaultMacroDepth, "", reason);
   }
-  const size_t adding = macro.Body.size() * repeats.size();
+  const size_t adding = macro.Body.size() * times;
   if (g.expandedLines + adding > kExpandedLinesLimit) return FailLine(g, at, kFaultExpansionSize);
   g.expandedLines += adding;
   const uint8_t context = kind == kFrameMacro ? kContextMacro : kContextRepeat;
   g.run.Contexts.push_back(SourceContext{context, from.File, from.Line, from.Context, name});
   Frame frame{kind, -1, 0, 0, static_cast<int32_t>(g.run.Contexts.size() - 1), g.conditions.size(), {}, {}, name};
   frame.Lines.reserve(adding);
-  for (const std::vector<std::string>& arguments : repeats) ExpandOnce(g, macro, arguments, frame.Lines);
+  bool varies = true;
+  for (size_t r = 0; r < times; ++r) {
+    if (!varies) {
+      // The same lines again: their texts are kept once.
+      for (size_t k = 0; k < macro.Body.size(); ++k) {
+        const ExpansionLine same = frame.Lines[k];
+        frame.Lines.push_back(same);
+      }
+      continue;
+    }
+    varies = ExpandOnce(g, macro, arguments.empty() ? std::vector<std::string>() : arguments[r], frame.Lines);
+    if (g.expandedBytes > kExpandedBytesLimit) return FailLine(g, at, kFaultExpansionSize, "", "", 1);
+  }
   frame.Count = static_cast<uint32_t>(frame.Lines.size());
   g.frames.push_back(std::move(frame));
 }
@@ -465,18 +486,20 @@ void CloseBlock(Gathering& g) {
     return;
   }
   if (b.Body.Body.empty()) return;
-  std::vector<std::vector<std::string>> repeats;
+  std::vector<std::vector<std::string>> items;
+  size_t times = 0;
   if (b.Word == "REPT") {
     // Measured before anything is made: a count of millions fails at once.
     if (static_cast<uint64_t>(b.Count) * b.Body.Body.size() > kExpandedLinesLimit) {
       return FailLine(g, b.Opened, kFaultExpansionSize);
     }
-    repeats.assign(static_cast<size_t>(b.Count), {});
+    times = static_cast<size_t>(b.Count);
   } else {
-    for (const std::string& item : b.Items) repeats.push_back({item});
+    for (const std::string& item : b.Items) items.push_back({item});
+    times = items.size();
   }
   // The repetition's lines follow the ENDM line, which is kept last.
-  Expand(g, kFrameRepeat, b.Word, b.Body, repeats, b.At, b.Opened);
+  Expand(g, kFrameRepeat, b.Word, b.Body, items, times, b.At, b.Opened);
 }
 
 // A line inside an open block: kept empty, taken into the body unless it is
@@ -538,7 +561,7 @@ void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& f
     if (macro != g.macros.end()) {
       Keep(g, text, labelled ? static_cast<uint32_t>(afterFirst + 1 - text) : 0, from);
       const Macro copy = macro->second;  // a call inside may define the macro anew
-      return Expand(g, kFrameMacro, macro->first, copy, {SplitArguments(call.At + call.Length, end)}, from,
+      return Expand(g, kFrameMacro, macro->first, copy, {SplitArguments(call.At + call.Length, end)}, 1, from,
                     LastLine(g));
     }
   }

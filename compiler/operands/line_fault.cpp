@@ -141,7 +141,11 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
       break;
     }
     case kFaultMacroDepth: written = std::snprintf(dst, size, "macros nested more than 64 deep"); break;
-    case kFaultExpansionSize: written = std::snprintf(dst, size, "expansions longer than 8,000,000 lines"); break;
+    case kFaultExpansionSize:
+      // Number 1: the lines would hold more text than the limit.
+      written = std::snprintf(dst, size, fault.Number == 1 ? "expansions larger than 256 MiB"
+                                                           : "expansions longer than 8,000,000 lines");
+      break;
     case kFaultWorkbenchSource:
     case kFaultWorkbenchLines:
     case kFaultWorkbenchOutput: {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encoder/assembler.h"
+#include "operands/source_lines.h"
 #include "file_bytes.h"
 #include "reference.h"
 #include "temp_dir.h"
@@ -179,6 +180,12 @@ const Failing kFailing[] = {
      "MAIN.ASM:6: negative repeat count\nMAIN.ASM:8: IRP takes a name and <items>\n"
      "MAIN.ASM:11: 'MOV' is an instruction, not a macro name\nMAIN.ASM:13: 'AX' is a register, not a macro name\n"
      "MAIN.ASM:15: 'REPT' is a keyword, not a macro name\n"},
+    {"expansions of more lines than all may have, found before they are made",
+     {{"MAIN.ASM", "REPT #900000\nNOP\nNOP\nNOP\nNOP\nNOP\nNOP\nNOP\nNOP\nNOP\nENDM\n"
+                   "OUTER MACRO\n REPT #8000001\n NOP\n ENDM\nENDM\nNOP\n OUTER\n"}},
+     {},
+     "MAIN.ASM:1: expansions longer than 8,000,000 lines\n"
+     "MAIN.ASM:13: expansions longer than 8,000,000 lines\n  in macro OUTER from MAIN.ASM:18\n"},
     {"macros nested more than 64 deep, with the chain",
      {{"MAIN.ASM", "DEEP MACRO\n DEEP\nENDM\nDEEP\n"}},
      {},
@@ -203,6 +210,19 @@ TEST(IncludesAndMacros, FaultsNameTheirFileLineAndWhereTheyCameFrom) {
     chain += "  in macro DEEP from MAIN.ASM:4\n";
     EXPECT_EQ(Faults(dir, a), chain) << row.what;
   }
+}
+
+// An argument long enough that the expanded line passes the longest a line
+// may be: the line fails as too long, and no more of it is made.
+TEST(IncludesAndMacros, ExpandedLineLongerThanALineFails) {
+  TempDir dir;
+  Assembled a;
+  const std::string argument = "<" + std::string(9000, '1') + ">";
+  const std::string source = "WIDE MACRO P\n DB P,P,P,P,P,P,P,P\nENDM\nWIDE " + argument + "\n";
+  AssembleFiles(dir, {{"MAIN.ASM", source.c_str()}}, {}, {}, a);
+  EXPECT_EQ(Faults(dir, a), "MAIN.ASM:2: line longer than 65,535 characters\n  in macro WIDE from MAIN.ASM:4\n");
+  ASSERT_EQ(a.result.Expanded.size(), 1u);
+  EXPECT_EQ(a.result.Expanded[0].size(), kLongestLine + 1);
 }
 
 TEST(IncludesAndMacros, ProgramsMatchTheirNasmTwins) {

@@ -61,7 +61,7 @@ enum LineFaultCode : int32_t {
   kFaultItemsExpected,         // IRP takes a name and <items>
   kFaultMacroName,             // 'MOV' is an instruction, not a macro name (Number: kMacroName...)
   kFaultMacroDepth,            // macros nested more than 64 deep
-  kFaultExpansionSize,         // expansions longer than 8,000,000 lines
+  kFaultExpansionSize,         // expansions longer than 8,000,000 lines (Number 1: larger than 256 MiB)
   // What the workbench cannot show: Number holds the size found, Word the room.
   kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
   kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500
