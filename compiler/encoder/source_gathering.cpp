@@ -526,6 +526,17 @@ void ExitMacro(Gathering& g) {
 
 // ---- Lines ----
 
+// Whether a line may be one that steers the gathering, by its first letters
+// alone: its first word starts as a directive does (INCLUDE, the IF family,
+// ENDM, EXITM, REPT, LOCAL) or its second word may be MACRO. Most lines are
+// instructions that need no closer look.
+bool MaySteer(const RawWord& first, const char* afterFirst, const char* end) {
+  const char c = first.Length != 0 ? UpperOf(first.At[0]) : '\0';
+  if (c == 'I' || c == 'E' || c == 'R' || c == 'L') return true;
+  while (afterFirst < end && IsBlank(*afterFirst)) ++afterFirst;
+  return afterFirst < end && UpperOf(*afterFirst) == 'M';
+}
+
 // One line read from the top frame.
 void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
   if (g.ended) return KeepEmpty(g, from);
@@ -533,6 +544,7 @@ void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& f
   const char* end = text + length;
   const RawWord first = NextRawWord(text, end);
   const char* afterFirst = first.At + first.Length;
+  if (g.macros.empty() && Active(g) && !MaySteer(first, afterFirst, end)) return Keep(g, text, length, from);
   if (IsConditionWord(first)) {
     KeepEmpty(g, from);
     return FollowCondition(g, first, end);
