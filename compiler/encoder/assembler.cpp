@@ -137,19 +137,19 @@ AssemblyFault FaultOf(const AssemblyRun& run, uint32_t index, const AssembledLin
 
 // What the passes of a shortened layout keep between them.
 struct Settling {
-  std::vector<uint8_t> Next;          // the image the pass lays out
+  std::vector<uint8_t> Next;          // the image a full pass lays out
   std::vector<uint8_t> Varies;        // per line: its size depended on the layout when last encoded
   std::vector<uint32_t> FaultLines;   // the lines that failed in the pass, and why
   std::vector<LineFault> Reasons;
-  bool Skipped;                       // the pass kept a line's old bytes that may be stale
 };
 
-// One pass of a shortened layout: every line laid out again, from the
-// previous image where it reads no name. Until the sizes settle (`sizesOnly`)
-// a line whose size did not depend on the layout keeps its place and old bytes;
-// the pass after that encodes every such line. A line that fails keeps its
-// place, filled with zeros. In the `last` pass a line that still changes size
-// fails. True when some line changed size.
+// One pass of a shortened layout. Until the sizes settle (`sizesOnly`) a pass
+// finds every line's size and nothing else: it encodes only the lines whose
+// size depends on the layout, and the image and the lines' offsets stay those
+// of the last full pass. A full pass lays the image out again, from the last
+// full one where a line reads no name. A line that fails keeps its place,
+// filled with zeros. In the `last` pass a line that still changes size fails.
+// True when some line changed size.
 bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, bool sizesOnly, bool last,
                   Settling& settling) {
   AsmLineContext& ctx = pass.ctx;
@@ -157,20 +157,17 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
   next.clear();
   settling.FaultLines.clear();
   settling.Reasons.clear();
-  settling.Skipped = false;
   bool changed = false, first = true;
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
     AssembledLine& out = result.Lines[i];
     KeptLine& kept = run.Lines[i];
     const uint32_t was = out.Offset, place = out.Count;
     int32_t symbol = -1;
-    out.Address = DeclareLine(pass, run, i, &symbol);
-    out.Offset = ctx.Location;
-    bool made = place != 0;
+    const uint32_t address = DeclareLine(pass, run, i, &symbol);
     const bool fixed = kept.Kind == kLineStatement && !settling.Varies[i];
+    bool made = place != 0;
     if (!(kept.Flags & kKeptAgain) || (sizesOnly && fixed)) {
-      settling.Skipped = settling.Skipped || (kept.Flags & kKeptAgain) != 0;
-      next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);
+      if (!sizesOnly) next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);
     } else {
       EncodeAgain(pass, run, i, symbol);
       if (!ctx.Failed && ctx.Bytes.size() < place && !(kept.Flags & kKeptLong) && ctx.Pass > kFreePasses) {
@@ -189,36 +186,43 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
         made = false;
         settling.FaultLines.push_back(i);
         settling.Reasons.push_back(ctx.Fault);
-        next.insert(next.end(), place, 0);
+        if (!sizesOnly) next.insert(next.end(), place, 0);
       } else {
         changed = changed || ctx.Bytes.size() != place;
         out.Count = static_cast<uint32_t>(ctx.Bytes.size());
         made = out.Count != 0;
-        next.insert(next.end(), ctx.Bytes.begin(), ctx.Bytes.end());
+        if (!sizesOnly) next.insert(next.end(), ctx.Bytes.begin(), ctx.Bytes.end());
+      }
+    }
+    if (!sizesOnly) {
+      out.Offset = ctx.Location;
+      out.Address = address;
+      if (first && made) {
+        first = false;
+        result.Origin = ctx.Origin;
+        result.Code = ctx.Code;
       }
     }
     ctx.Location += out.Count;
-    if (first && made) {
-      first = false;
-      result.Origin = ctx.Origin;
-      result.Code = ctx.Code;
-    }
   }
   return changed;
 }
 
-// The passes after the first for a shortened layout: until no line changes
-// size, then once more with every line's bytes where some were left as they
-// were. The faults are those of that last pass.
+// The passes after the first for a shortened layout: sizes only until no line
+// changes size, then one full pass that lays the image out (and, should a
+// size change after all, sizes again). The faults are those of the full pass.
 void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& options, AssemblyResult& result) {
   Settling settling{};
   settling.Varies.assign(run.Lines.size(), 1);
   bool sizesOnly = true;
   for (int32_t number = 2; number <= kMostPasses; ++number) {
     StartPass(pass, run, options, number);
-    const bool changed = SettlingPass(pass, run, result, sizesOnly, number == kMostPasses, settling);
-    result.Image.swap(settling.Next);
-    if (!changed && (!sizesOnly || !settling.Skipped)) break;
+    const bool last = number == kMostPasses;
+    const bool changed = SettlingPass(pass, run, result, sizesOnly && !last, last, settling);
+    if (!sizesOnly || last) {
+      result.Image.swap(settling.Next);
+      if (!changed || last) break;
+    }
     sizesOnly = changed;
   }
   for (size_t k = 0; k < settling.FaultLines.size(); ++k) {
