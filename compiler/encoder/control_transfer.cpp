@@ -12,7 +12,7 @@ bool RelativeTarget(const Operand& target, int32_t bytes, RelativeReach reach, I
   ins.Relative = 1;
   ins.RelativeChecked = reach;
   ins.Target = static_cast<uint32_t>(target.Value);
-  ins.TargetUnknown = target.Label == kLabelUnknown ? 1 : 0;
+  ins.TargetUnknown = (target.Label & kLabelUnknown) ? 1 : 0;
   ins.ImmediateSize = static_cast<uint8_t>(bytes);
   return true;
 }

@@ -55,9 +55,10 @@ struct EncodeInput {
   Shortening Shorten;
 };
 
-// The value of `op` may be written in its shortest form.
+// The value of `op` may be written in its shortest form: never an address,
+// which moves with the code (as nasm keeps a label's address at full width).
 inline bool MayShorten(const Operand& op, const EncodeInput& in) {
-  return in.Shorten == kShortenAll || (in.Shorten == kShortenNumbers && !op.Label);
+  return (in.Shorten == kShortenAll && !(op.Label & kLabelAddress)) || (in.Shorten == kShortenNumbers && !op.Label);
 }
 // The form chosen for `op` depends on a name's value, so on the layout.
 inline void NoteShortenedName(Instruction& ins, const Operand& op, const EncodeInput& in) {

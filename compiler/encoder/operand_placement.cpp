@@ -24,7 +24,7 @@ bool OneByteDisplacement(const Operand& mem) { return !mem.Label && mem.Value >=
 // an unknown value is taken as none); else the dialect's rule above.
 int32_t DisplacementBytes(const Operand& mem, const EncodeInput& in, int32_t full, bool baseNeedsByte) {
   if (!MayShorten(mem, in)) return OneByteDisplacement(mem) ? 1 : full;
-  if (mem.Label == kLabelUnknown || mem.Value == 0) return baseNeedsByte ? 1 : 0;
+  if ((mem.Label & kLabelUnknown) || mem.Value == 0) return baseNeedsByte ? 1 : 0;
   const int32_t value = full == 2 ? static_cast<int16_t>(mem.Value) : mem.Value;
   return FitsIn(value, -1) && FitsIn(mem.Value, full) ? 1 : full;
 }
@@ -150,7 +150,7 @@ bool SetImmediate(Instruction& ins, const Operand& op, int32_t bytes, const Enco
 }
 
 bool FitsSignedByte(const Operand& op, int32_t bytes) {
-  if (op.Label == kLabelUnknown) return true;
+  if (op.Label & kLabelUnknown) return true;
   if (bytes == 2) return FitsIn(op.Value, 2) && FitsIn(static_cast<int16_t>(op.Value), -1);
   return FitsIn(op.Value, -1);
 }

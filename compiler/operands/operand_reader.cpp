@@ -73,8 +73,9 @@ int32_t ReadRegister(Span s, RegisterClass* cls, LineFault& fault) {
 // What an operand's value holds: a name pass 1 cannot know yet reads as 0
 // there, and an encoder that shortens values takes it as small.
 uint8_t LabelOf(const ExpressionValue& v, const OperandScope& scope) {
-  if (!NeedsFullWidth(v)) return kLabelNone;
-  return v.Later && scope.Pass < 2 ? kLabelUnknown : kLabelAddress;
+  if (!NeedsFullWidth(v)) return 0;
+  return static_cast<uint8_t>(kLabelFullWidth | (v.Later && scope.Pass < 2 ? kLabelUnknown : 0) |
+                              (v.Addresses != 0 || v.Complex ? kLabelAddress : 0));
 }
 
 uint8_t ReadMarker(Span* s) {
@@ -261,7 +262,7 @@ bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fa
   const bool backward = s.length == 2 && s.text[0] == '@' && (s.text[1] == 'B' || s.text[1] == '@');
   if (!forward && !backward) return SetFault(fault, kFaultUndefinedLabel, s.text, s.length), false;
   op.AnonLabel = 1;
-  op.Label = forward && scope.Pass < 2 ? kLabelUnknown : kLabelAddress;
+  op.Label = static_cast<uint8_t>(kLabelFullWidth | kLabelAddress | (forward && scope.Pass < 2 ? kLabelUnknown : 0));
   NoteReadsNames(scope);
   const int32_t missing = forward ? kFaultNoAnonymousAfter : kFaultNoAnonymousBefore;
   if (scope.Symbols == nullptr) {

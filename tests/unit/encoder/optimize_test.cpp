@@ -33,12 +33,13 @@ std::string Times(int repeat, const std::string& line) {
   return text;
 }
 
-void CompareWithNasm(const std::string& ours, const std::string& nasm, int bits, bool sameBytes) {
-  std::vector<std::string> lines = {"[OPTIMIZE]", "[ORG 100]", bits == 32 ? "[BITS 20]" : "[BITS 10]"};
+void CompareWithNasm(const std::string& ours, const std::string& nasm, int bits, bool sameBytes,
+                     const std::string& origin = "100") {
+  std::vector<std::string> lines = {"[OPTIMIZE]", "[ORG " + origin + "]", bits == 32 ? "[BITS 20]" : "[BITS 10]"};
   for (std::string& line : Split(ours)) lines.push_back(std::move(line));
   const CompiledProgram got = CompileProgram(lines);
   ASSERT_FALSE(got.failed) << ours << ": line " << got.failLine << ": " << got.reason;
-  std::string source = "org 0x100\n";
+  std::string source = "org 0x" + origin + "\n";
   for (const std::string& line : Split(nasm)) source += line + "\n";
   std::string error;
   const ByteList want = ReferenceAssembleProgram(source, bits, &error);
@@ -119,6 +120,21 @@ TEST(Optimize, FormsAreNasmsShortestIn16BitCode) {
 
 TEST(Optimize, FormsAreNasmsShortestIn32BitCode) {
   for (const Program& p : kForms32) CompareWithNasm(p.ours, p.nasm, 32, p.sameBytes);
+}
+
+// A value that holds an address moves with the code: like nasm, -O keeps it
+// at full width even where it is small; a difference of two addresses, like
+// a number, takes its shortest form.
+TEST(Optimize, AddressesKeepTheirWidth) {
+  const Program kAddresses[] = {
+      {"MOV AX,[BX+V]|V: DW 0", "mov ax,[bx+v]|v: dw 0", true},
+      {"MOV AX,[BX+W]|V: DW 0|W: DW 0", "mov ax,[bx+w]|v: dw 0|w: dw 0", true},
+      {"V: DW 0|ADD AX,V", "v: dw 0|add ax,v", true},
+      {"PUSH W.V|V: DW 0", "push word v|v: dw 0", true},
+      {"CMP BX,W-V|V: DW 0|W: DW 0", "cmp bx,w-v|v: dw 0|w: dw 0", true},
+      {"MOV AX,[BX+W-V]|V: DW 0|W: DW 0", "mov ax,[bx+w-v]|v: dw 0|w: dw 0", true},
+  };
+  for (const Program& p : kAddresses) CompareWithNasm(p.ours, p.nasm, 16, p.sameBytes, "0");
 }
 
 // Jumps start short and grow only when a pass finds their target out of

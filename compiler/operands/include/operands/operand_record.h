@@ -31,11 +31,12 @@ enum SizeMarker : uint8_t {
   kMarkerOword,       // O. (128 bits, an XMM register's size)
 };
 
-// What Operand.Label says of the value.
+// What Operand.Label says of the value: 0 for a number known in every pass,
+// else kLabelFullWidth and what more applies.
 enum OperandLabel : uint8_t {
-  kLabelNone = 0,     // a number, known in every pass
-  kLabelAddress = 1,  // holds an address, or a name pass 1 knows only later
-  kLabelUnknown = 2,  // as kLabelAddress, and this pass does not know it yet (pass 1)
+  kLabelFullWidth = 1,  // holds an address, or a name pass 1 knows only later
+  kLabelUnknown = 2,    // this pass does not know it yet (pass 1)
+  kLabelAddress = 4,    // holds an address: it moves with the code, so it is never shortened
 };
 
 struct Operand {
@@ -49,7 +50,7 @@ struct Operand {
   int8_t Index;            // memory: index register number, -1 none (16-bit: SI 6 or DI 7)
   uint8_t Scale;           // memory: 0-3 for x1, x2, x4, x8
   uint8_t HasDisplacement; // memory: a displacement was written
-  uint8_t Label;           // OperandLabel: the value holds an address or a later name: full width, checked in pass 2
+  uint8_t Label;           // OperandLabel bits: the value holds an address or a later name: full width, checked in pass 2
   uint8_t Short;           // SHORT before a jump target
   uint8_t Near;            // NEAR before a jump target
   uint8_t RawShort;        // '$n' after a jump or loop: n is the displacement itself
