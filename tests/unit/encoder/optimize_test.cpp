@@ -155,6 +155,18 @@ TEST(Optimize, JumpsStartShortAndGrowOnlyOutOfReach) {
   }
 }
 
+// A jump whose target comes nearer when the jump grows: short it does not
+// reach, near it would. Each pass flips it until the passes in which sizes
+// may shrink are over; from then on it keeps its near form and the layout
+// settles.
+TEST(Optimize, AJumpThatWouldFlipForeverSettlesNear) {
+  const CompiledProgram got = CompileProgram({"[OPTIMIZE]", "A: JZ B", "TIMES 84-2*($-A) NOP", "B: RET"});
+  ASSERT_FALSE(got.failed) << got.reason;
+  EXPECT_EQ(HexBytes(got.lines[1]), "0F 84 7C 00");
+  EXPECT_EQ(got.lines[2].size(), 0x7Cu);
+  EXPECT_EQ(got.image.size(), 0x81u);
+}
+
 // The same program with and without [OPTIMIZE]: what SHORT and NEAR say holds.
 TEST(Optimize, ShortAndNearKeepTheirForm) {
   const CompiledProgram got =
