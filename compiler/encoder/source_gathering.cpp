@@ -528,11 +528,12 @@ void ExitMacro(Gathering& g) {
 
 // Whether a line may be one that steers the gathering, by its first letters
 // alone: its first word starts as a directive does (INCLUDE, the IF family,
-// ENDM, EXITM, REPT, LOCAL) or its second word may be MACRO. Most lines are
-// instructions that need no closer look.
+// ENDM, EXITM, REPT, LOCAL), it is a label, or its second word may be MACRO.
+// Most lines are instructions that need no closer look.
 bool MaySteer(const RawWord& first, const char* afterFirst, const char* end) {
   const char c = first.Length != 0 ? UpperOf(first.At[0]) : '\0';
   if (c == 'I' || c == 'E' || c == 'R' || c == 'L') return true;
+  if (afterFirst < end && *afterFirst == ':') return true;  // a label: an INCLUDE may follow
   while (afterFirst < end && IsBlank(*afterFirst)) ++afterFirst;
   return afterFirst < end && UpperOf(*afterFirst) == 'M';
 }
@@ -559,6 +560,11 @@ void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& f
   if (RawWordIs(first, "INCLUDE")) {
     KeepEmpty(g, from);
     return Include(g, afterFirst, end, from);
+  }
+  if (labelled && RawWordIs(second, "INCLUDE")) {
+    // The label is the INCLUDE line's: it names the first byte of the file.
+    Keep(g, text, static_cast<uint32_t>(afterFirst + 1 - text), from);
+    return Include(g, second.At + second.Length, end, from);
   }
   if (RawWordIs(first, "ENDM") || RawWordIs(first, "EXITM") || RawWordIs(first, "LOCAL")) {
     KeepEmpty(g, from);

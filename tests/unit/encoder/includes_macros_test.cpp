@@ -89,11 +89,12 @@ const char kNasmConditions[] =
 
 const Twin kTwins[] = {
     {"nested includes from a subfolder, then an -I folder",
-     {{"MAIN.ASM", "[ORG 100]\nINCLUDE \"lib\\CONSTS.INC\"\nMOV AX,ANSWER\nINCLUDE SHARED.INC\nRET\n"},
+     {{"MAIN.ASM", "[ORG 100]\nINCLUDE \"lib\\CONSTS.INC\"\nMOV AX,ANSWER\nHERE: INCLUDE SHARED.INC\nJMP HERE\nRET\n"},
       {"lib/CONSTS.INC", "ANSWER EQU #42\nINCLUDE 'more.inc'\nMOV BX,MORE\n"},
       {"lib/more.inc", "MORE EQU ANSWER+1\nNOP\n"},
       {"common/SHARED.INC", "DB 'SHARED'\n"}},
-     {{"main.nasm", "bits 16\norg 0x100\n%include \"CONSTS.INC\"\nmov ax,ANSWER\n%include \"SHARED.INC\"\nret\n"},
+     {{"main.nasm", "bits 16\norg 0x100\n%include \"CONSTS.INC\"\nmov ax,ANSWER\nhere:\n%include \"SHARED.INC\"\n"
+                    "jmp near here\nret\n"},
       {"n/CONSTS.INC", "ANSWER equ 42\n%include \"more.inc\"\nmov bx,MORE\n"},
       {"n/more.inc", "MORE equ ANSWER+1\nnop\n"},
       {"n/SHARED.INC", "db 'SHARED'\n"}},
