@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kIncludeDepth = 32;
 constexpr size_t kExpansionDepth = 64;
-constexpr size_t kExpandedLinesLimit = 8000000;
 constexpr size_t kExpandedBytesLimit = size_t{256} << 20;
 
 enum FrameKind : uint8_t { kFrameFile, kFrameInclude, kFrameMacro, kFrameRepeat };
@@ -139,6 +138,12 @@ void FailLine(Gathering& g, uint32_t index, int32_t code, const std::string& wor
   GatherFault fault{index, LineFault{}, std::move(reason)};
   SetFault(fault.Fault, code, word.data(), static_cast<int32_t>(word.size()), number);
   g.run.Faults.push_back(std::move(fault));
+}
+
+// The fault's number for too many expanded lines: the limit (0 stands for
+// too much text).
+int32_t LineLimit(const Gathering& g) {
+  return static_cast<int32_t>(std::min<uint32_t>(std::max<uint32_t>(g.options.ExpandedLineLimit, 1), INT32_MAX));
 }
 
 uint32_t LastLine(const Gathering& g) { return static_cast<uint32_t>(g.run.Lines.size() - 1); }
@@ -452,7 +457,9 @@ void Expand(Gathering& g, uint8_t kind, const std::string& name, const Macro& ma
     return FailLine(g, at, kFaultMacroDepth, "", reason);
   }
   const size_t adding = macro.Body.size() * times;
-  if (g.expandedLines + adding > kExpandedLinesLimit) return FailLine(g, at, kFaultExpansionSize);
+  if (g.expandedLines + adding > g.options.ExpandedLineLimit) {
+    return FailLine(g, at, kFaultExpansionSize, "", "", LineLimit(g));
+  }
   g.expandedLines += adding;
   const uint8_t context = kind == kFrameMacro ? kContextMacro : kContextRepeat;
   g.run.Contexts.push_back(SourceContext{context, from.File, from.Line, from.Context, name});
@@ -469,7 +476,7 @@ void Expand(Gathering& g, uint8_t kind, const std::string& name, const Macro& ma
       continue;
     }
     varies = ExpandOnce(g, macro, arguments.empty() ? std::vector<std::string>() : arguments[r], frame.Lines);
-    if (g.expandedBytes > kExpandedBytesLimit) return FailLine(g, at, kFaultExpansionSize, "", "", 1);
+    if (g.expandedBytes > kExpandedBytesLimit) return FailLine(g, at, kFaultExpansionSize);
   }
   frame.Count = static_cast<uint32_t>(frame.Lines.size());
   g.frames.push_back(std::move(frame));
@@ -490,8 +497,8 @@ void CloseBlock(Gathering& g) {
   size_t times = 0;
   if (b.Word == "REPT") {
     // Measured before anything is made: a count of millions fails at once.
-    if (static_cast<uint64_t>(b.Count) * b.Body.Body.size() > kExpandedLinesLimit) {
-      return FailLine(g, b.Opened, kFaultExpansionSize);
+    if (static_cast<uint64_t>(b.Count) * b.Body.Body.size() > g.options.ExpandedLineLimit) {
+      return FailLine(g, b.Opened, kFaultExpansionSize, "", "", LineLimit(g));
     }
     times = static_cast<size_t>(b.Count);
   } else {

@@ -2,6 +2,7 @@
 #include "operands/line_fault.h"
 
 #include <cstdio>
+#include <string>
 
 void SetFault(LineFault& fault, int32_t code, const char* word, int32_t wordLength, int32_t number) {
   if (code <= fault.Code) return;
@@ -142,9 +143,20 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     }
     case kFaultMacroDepth: written = std::snprintf(dst, size, "macros nested more than 64 deep"); break;
     case kFaultExpansionSize:
-      // Number 1: the lines would hold more text than the limit.
-      written = std::snprintf(dst, size, fault.Number == 1 ? "expansions larger than 256 MiB"
-                                                           : "expansions longer than 8,000,000 lines");
+      // Number 0: the lines would hold more text than the limit; else the
+      // most lines they may be, written with thousands separated.
+      if (fault.Number == 0) {
+        written = std::snprintf(dst, size, "expansions larger than 256 MiB");
+      } else {
+        char lines[16];
+        const int32_t digits = std::snprintf(lines, sizeof lines, "%d", fault.Number);
+        std::string grouped;
+        for (int32_t k = 0; k < digits; ++k) {
+          if (k > 0 && (digits - k) % 3 == 0) grouped += ',';
+          grouped += lines[k];
+        }
+        written = std::snprintf(dst, size, "expansions longer than %s lines", grouped.c_str());
+      }
       break;
     case kFaultWorkbenchSource:
     case kFaultWorkbenchLines:

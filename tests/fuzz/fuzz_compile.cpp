@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set.Files.push_back(MakeSourceText("fuzz.asm", reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)));
   AssembleOptions options;
   options.FaultLimit = 101;
+  // A REPT of millions of lines is a fair program but no news to a fuzzer:
+  // expansions stop early so every run stays short.
+  options.ExpandedLineLimit = 100000;
   AssemblyResult result;
   Assemble(set, options, result);
   // Every record and fault names a line of a file the run read (the source,

@@ -226,6 +226,28 @@ TEST(IncludesAndMacros, ExpandedLineLongerThanALineFails) {
   EXPECT_EQ(a.result.Expanded[0].size(), kLongestLine + 1);
 }
 
+// A caller may hold expansions to fewer lines: a REPT reaching the limit
+// exactly is made, one line past it fails with the limit in its reason.
+TEST(IncludesAndMacros, ExpandedLineLimitIsTheCallersToSet) {
+  for (const int32_t count : {1000, 1001}) {
+    const std::string source = "REPT #" + std::to_string(count) + "\nNOP\nENDM\n";
+    SourceSet set;
+    set.Files.push_back(MakeSourceText("MAIN.ASM", source.data(), static_cast<uint32_t>(source.size())));
+    AssembleOptions options;
+    options.ExpandedLineLimit = 1000;
+    AssemblyResult result;
+    Assemble(set, options, result);
+    if (count == 1000) {
+      EXPECT_TRUE(result.Faults.empty());
+      EXPECT_EQ(result.Image, std::vector<uint8_t>(1000, 0x90));
+    } else {
+      ASSERT_EQ(result.Faults.size(), 1u);
+      EXPECT_EQ(FaultReason(result.Faults[0]), "expansions longer than 1,000 lines");
+      EXPECT_TRUE(result.Image.empty());
+    }
+  }
+}
+
 TEST(IncludesAndMacros, ProgramsMatchTheirNasmTwins) {
   for (const Twin& twin : kTwins) {
     TempDir dir;

@@ -37,6 +37,9 @@ struct AssembleOptions {
   std::vector<std::string> IncludeFolders;
   // Constants known before the first line: "NAME" (1) or "NAME=VALUE" (-D).
   std::vector<std::string> Defines;
+  // The lines that macros, REPT and IRP may make together; the line whose
+  // expansion would pass it fails with its reason.
+  uint32_t ExpandedLineLimit = 8000000;
 };
 
 // How lines came to be assembled where they stand: a file an INCLUDE line
