@@ -70,6 +70,27 @@ void FillLineOutputs(const WorkbenchState& rec, const AssemblyResult& result, bo
   outputs[editorLines] = LineOutput{0, offsets ? static_cast<uint32_t>(result.Image.size()) : 0};
 }
 
+// The lines the editor's lines brought in, with their own text and bytes.
+void CollectBroughtLines(const SourceSet& set, const AssemblyResult& result, bool offsets, CompileReport& report) {
+  for (const AssembledLine& line : result.Lines) {
+    if (line.Context < 0) continue;
+    std::string text;
+    if (line.Expansion >= 0) {
+      text = result.Expanded[static_cast<size_t>(line.Expansion)];
+    } else {
+      const SourceText& file = SourceFileOf(set, result, line.File);
+      const uint32_t start = file.LineStarts[static_cast<size_t>(line.Line - 1)];
+      uint32_t end = start;
+      while (end < file.Size && file.Text[end] != '\r' && file.Text[end] != '\n') ++end;
+      text.assign(file.Text + start, end - start);
+    }
+    // An empty line brought in makes no row of its own.
+    if (line.Count == 0 && text.find_first_not_of(" \t") == std::string::npos) continue;
+    report.Brought.push_back(BroughtLine{EditorLine(result, line.Context, line.Line), std::move(text),
+                                         offsets ? line.Offset : line.Address, line.Count});
+  }
+}
+
 // The label lines in the arena's label table, as far as it has room, ended
 // by a 0.
 void FillLabelTable(const WorkbenchState& rec, const AssemblyResult& result) {
@@ -111,6 +132,7 @@ void CompileSource(WorkbenchState& record, CompileReport& report) {
   report.Code = result.Code;
   report.Symbols = result.Symbols;
   FillLineOutputs(rec, result, result.Faults.empty());
+  CollectBroughtLines(set, result, result.Faults.empty(), report);
   FillLabelTable(rec, result);
   if (!result.Faults.empty()) {
     const AssemblyFault& first = result.Faults[0];

@@ -7,6 +7,8 @@
 // lines with breakpoints.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/draw.h"
 #include "platform/memory.h"
@@ -100,6 +102,75 @@ static void DrawConsole(HDC dc, const RunConsole& console) {
   }
 }
 
+namespace {
+
+// One row of the listing: an editor line, or a line it brought in (a line of
+// an included file, or one a macro call, REPT or IRP on it made), listed
+// under it.
+struct ListingRow {
+  uint32_t Line;               // the editor line
+  const BroughtLine* Brought;  // nullptr: the editor line itself
+};
+
+std::vector<BroughtLine>::const_iterator FirstBrought(uint32_t line) {
+  const std::vector<BroughtLine>& brought = gCompileReport.Brought;
+  return std::lower_bound(brought.begin(), brought.end(), line,
+                          [](const BroughtLine& b, uint32_t l) { return b.EditorLine < l; });
+}
+
+bool BringsLines(uint32_t line) {
+  const auto at = FirstBrought(line);
+  return at != gCompileReport.Brought.end() && at->EditorLine == line;
+}
+
+// The rows the view shows, from the editor line `first` on.
+void ListingRows(uint32_t first, ListingRow (&rows)[kViewRows]) {
+  auto next = FirstBrought(first);
+  int32_t n = 0;
+  for (uint32_t line = first; n < kViewRows; ++line) {
+    rows[n++] = ListingRow{line, nullptr};
+    for (; n < kViewRows && next != gCompileReport.Brought.end() && next->EditorLine == line; ++next) {
+      rows[n++] = ListingRow{line, &*next};
+    }
+  }
+}
+
+// A row's count, offset and first ten bytes.
+void DrawRowBytes(HDC dc, int32_t y, const LineOutput& out, const uint8_t* image) {
+  if (out.count == 0) return;
+  char number[16] = {};
+  const int32_t digits = FormatDecimal(out.count, number);
+  TextOutA(dc, 375, y, number, digits);
+  FormatHex8(out.address, number);
+  TextOutA(dc, 435, y, number, 8);
+  const uint32_t shown = std::min<uint32_t>(out.count, 10);
+  for (uint32_t i = 0; i < shown; ++i) {
+    const uint32_t at = out.address + i;
+    if (at < out.address || at >= kOutputSize) break;  // stale or foreign record
+    DrawHexByte(dc, 550 + 20 * static_cast<int32_t>(i), y, image[at]);
+  }
+}
+
+// A brought line's row: '+' and its text, as the command line's listing marks
+// what a macro made.
+void DrawBroughtRow(HDC dc, int32_t y, const BroughtLine& line, const uint8_t* image) {
+  size_t start = 0;
+  while (start < line.Text.size() && (line.Text[start] == ' ' || line.Text[start] == '\t')) ++start;
+  std::string shown = "+" + line.Text.substr(start, 13);
+  for (char& c : shown) c = c == '\t' ? ' ' : c;
+  TextOutA(dc, 165, y, shown.c_str(), static_cast<int32_t>(shown.size()));
+  if (image != nullptr) DrawRowBytes(dc, y, LineOutput{line.Count, line.Offset}, image);
+}
+
+}  // namespace
+
+uint32_t ListingLineAtRow(const WorkbenchState& record, int32_t row) {
+  if (row < 0 || row >= kViewRows) return 0;
+  ListingRow rows[kViewRows];
+  ListingRows(record.PosSCL == 0 ? 1 : record.PosSCL, rows);
+  return rows[row].Brought == nullptr ? rows[row].Line : 0;
+}
+
 void DrawListing(WorkbenchState& record, const SimRegisters& registers, const RunConsole& console) {
   WorkbenchState rec = record;
   const SimRegisters sim = registers;
@@ -109,39 +180,34 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers, const Ru
   const LineOutput* outputs = static_cast<const LineOutput*>(FieldToPointer(rec.lpASCIIResult));
   const uint8_t* image = static_cast<const uint8_t*>(FieldToPointer(rec.lpMemHexResult));
   if (rec.PosSCL == 0) rec.PosSCL = 1;
-  uint32_t line = rec.PosSCL;
   const uint32_t current = CurrentLine();
   char row[kSourceRowRoom] = {};
   char number[16] = {};
-  for (int32_t r = 0; r < kViewRows; ++r, ++line) {
+  ListingRow rows[kViewRows];
+  ListingRows(rec.PosSCL, rows);
+  for (int32_t r = 0; r < kViewRows; ++r) {
     const int32_t y = 15 + 30 * r;
+    const uint32_t line = rows[r].Line;
+    DrawButton(dc, 160, y, 150, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
+    if (rows[r].Brought != nullptr) {
+      DrawBroughtRow(dc, y, *rows[r].Brought, image);
+      continue;
+    }
     int32_t len = -1;
     if (text && table) {
       len = FetchRow(static_cast<int32_t>(line), text, table, row, kSourceRowRoom,
                      static_cast<int32_t>(rec.Ukuran) + 1, static_cast<int32_t>(rec.LineCountsForFile));
     }
-    DrawButton(dc, 160, y, 150, 25, rec.MouX, rec.MouY, gDrawing.GreenPen, gDrawing.BlackBrush, 0);
     DrawLineMarks(dc, y, line, current);
     const int32_t n = len == -1 ? 0 : NormalizeLine(row, len);
     if (n != 0) {
       TextOutA(dc, 165, y, row, std::min(n, 15) - 1);
       ZeroBytes(row, kSourceRowRoom);
     }
-    // Only lines the record table can hold have a record.
-    if (n != 0 && outputs && image && line - 1 < kLineOutputRecords) {
-      const LineOutput out = outputs[line - 1];
-      if (out.count != 0) {
-        const int32_t digits = FormatDecimal(out.count, number);
-        TextOutA(dc, 375, y, number, digits);
-        FormatHex8(out.address, number);
-        TextOutA(dc, 435, y, number, 8);
-        const uint32_t shown = std::min<uint32_t>(out.count, 10);
-        for (uint32_t i = 0; i < shown; ++i) {
-          const uint32_t at = out.address + i;
-          if (at < out.address || at >= kOutputSize) break;  // stale or foreign record
-          DrawHexByte(dc, 550 + 20 * static_cast<int32_t>(i), y, image[at]);
-        }
-      }
+    // Only lines the record table can hold have a record; a line that
+    // brought lines in shows its bytes on their rows.
+    if (n != 0 && outputs && image && line - 1 < kLineOutputRecords && !BringsLines(line)) {
+      DrawRowBytes(dc, y, outputs[line - 1], image);
     }
     ZeroBytes(row, kSourceRowRoom);
   }

@@ -345,6 +345,17 @@ TEST(CompileDriver, IncludedAndExpandedLinesBelongToTheLineThatBroughtThemIn) {
   }
   EXPECT_EQ(ReadAll(dir / "prog.com"), std::string("\x09\x01\x02\x03\x04\x05\x06", 7));
   EXPECT_STREQ(c.report.FaultPlace, "");
+  // The debug view lists each brought line under its editor line, with its
+  // own text and bytes; the empty line after the included file's last line
+  // end is no row.
+  const BroughtLine brought[] = {{2, "DB 1", 1, 1}, {2, "DB 2,3", 2, 2}, {7, "DB 4", 4, 1}, {7, "DB 5", 5, 1}};
+  ASSERT_EQ(c.report.Brought.size(), std::size(brought));
+  for (size_t k = 0; k < std::size(brought); ++k) {
+    EXPECT_EQ(c.report.Brought[k].EditorLine, brought[k].EditorLine) << k;
+    EXPECT_EQ(c.report.Brought[k].Text, brought[k].Text) << k;
+    EXPECT_EQ(c.report.Brought[k].Offset, brought[k].Offset) << k;
+    EXPECT_EQ(c.report.Brought[k].Count, brought[k].Count) << k;
+  }
 
   WriteAll(dir / "BAD.INC", "NOP\nMOV AX,BL\n");
   c.Compile(dir / "prog.asm", "NOP\nNOP\nINCLUDE \"BAD.INC\"\n");

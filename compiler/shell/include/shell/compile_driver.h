@@ -4,12 +4,23 @@
 // what comes back: the image, a LineOutput record per line, the failing line;
 // then writes the .com file beside the source.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "encoder/assembler.h"
 #include "encoder/code_size.h"
 #include "operands/line_fault.h"
 #include "shell/workbench_state.h"
+
+// A line that an editor line brought in (a line of a file it included, or
+// one that a macro call, REPT or IRP on it made): the listing shows it under
+// that line.
+struct BroughtLine {
+  uint32_t EditorLine;  // 1-based
+  std::string Text;     // as written in its file, or as expanded
+  uint32_t Offset;      // in the image (its run-time address after a failure)
+  uint32_t Count;
+};
 
 // What the last compilation found, for the error panel and the debug run.
 struct CompileReport {
@@ -25,6 +36,7 @@ struct CompileReport {
   // the source included (the line the panel names is then the INCLUDE or
   // the macro call); "" when it is the editor's own.
   char FaultPlace[64];
+  std::vector<BroughtLine> Brought;  // in the order of the lines that brought them
 };
 
 // Assembles the source the record describes (unless report.Refused). Leaves state2 = kCompileDone on

@@ -14,6 +14,9 @@ void DrawSourceView(WorkbenchState& record);
 // "Error at Line N (1 of M)", the failing line as written and why it failed.
 void DrawErrorPanel(const WorkbenchState& record, const CompileReport& report);
 void DrawListing(WorkbenchState& record, const SimRegisters& registers, const RunConsole& console);
+// The editor line (1-based) a row of the listing shows, 0 for a row of a
+// line it brought in (or no row).
+uint32_t ListingLineAtRow(const WorkbenchState& record, int32_t row);
 void DrawFieldDump(const WorkbenchState& record);
 
 // Fetches line n like GetLine, but a line whose end does not lie within
