@@ -60,22 +60,12 @@ DebugEnd EndOf(int32_t result) {
   return result == kRunAtBreakpoint ? DebugEnd::kBreakpoint : DebugEnd::kDone;
 }
 
-bool IsPrefix(uint8_t byte) {
-  switch (byte) {
-    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
-    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether the instruction is one that P completes whole: a CALL, an INT, a
 // LOOP or a string instruction with a REP prefix.
 bool IsSteppedOver(const uint8_t* bytes, uint32_t count) {
   bool repeated = false;
   uint32_t i = 0;
-  while (i < count && IsPrefix(bytes[i])) repeated = repeated || bytes[i] == 0xF2 || bytes[i] == 0xF3, ++i;
+  while (i < count && IsInstructionPrefix(bytes[i])) repeated = repeated || bytes[i] == 0xF2 || bytes[i] == 0xF3, ++i;
   if (i >= count) return false;
   const uint8_t opcode = bytes[i];
   const uint8_t reg = i + 1 < count ? static_cast<uint8_t>((bytes[i + 1] >> 3) & 7) : 0;

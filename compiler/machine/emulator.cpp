@@ -47,6 +47,7 @@
 #include <initializer_list>
 
 #include "machine/crash_guard.h"
+#include "machine/disassembly.h"
 #include "machine_internal.h"
 #include "pc_layout.h"
 
@@ -160,23 +161,13 @@ constexpr uint64_t kTranslatedPerEvent = 4096;
 constexpr int32_t kRunRenew = -1;
 constexpr int32_t kRunResume = -2;
 
-bool IsPrefix(uint8_t byte) {
-  switch (byte) {
-    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
-    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The instruction's first byte after its prefixes, and the byte after that;
 // false when the bytes lie outside memory.
 bool OpcodeAt(const Machine& machine, uint64_t linear, uint8_t* opcode, uint8_t* next) {
   for (int i = 0; i < 15; ++i) {
     const uint8_t* byte = GuestBytes(machine, linear + i, 1);
     if (byte == nullptr) return false;
-    if (IsPrefix(*byte)) continue;
+    if (IsInstructionPrefix(*byte)) continue;
     *opcode = *byte;
     const uint8_t* after = GuestBytes(machine, linear + i + 1, 1);
     *next = after ? *after : 0;

@@ -42,8 +42,10 @@ static int32_t TakeEditorFile(WorkbenchState& rec) {
 static void ClickListing(const WorkbenchState& rec, uint32_t x, uint32_t y) {
   for (int32_t r = 0; r < kViewRows; ++r) {
     const uint32_t top = static_cast<uint32_t>(15 + 30 * r);
+    if (!PointInRect(160, top, 310, top + 25, x, y)) continue;
     const uint32_t line = ListingLineAtRow(rec, r);
-    if (line != 0 && PointInRect(160, top, 310, top + 25, x, y)) ToggleLineBreakpoint(line);
+    if (line != 0) ToggleLineBreakpoint(line);
+    return;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One instruction of guest code as text, by the Zydis disassembler, in
-// Intel syntax ("mov ax, word ptr [bx+si+0x04]").
+// Intel syntax ("mov ax, word ptr [bx+si+0x04]"), and what its bytes say
+// before the opcode.
 #include <cstdint>
 
 // Decodes the instruction at the start of `bytes` (at most `count` of
@@ -9,3 +10,7 @@
 // bytes; 0 when the bytes are no instruction ("(bad)" is written then).
 int32_t DisassembleInstruction(const uint8_t* bytes, uint32_t count, int32_t bits, uint64_t address, char* dst,
                                int32_t room);
+
+// Whether the byte is an instruction prefix (segment, operand or address
+// size, LOCK, REP/REPNE).
+bool IsInstructionPrefix(uint8_t byte);
