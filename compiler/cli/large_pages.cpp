@@ -3,12 +3,12 @@
 // 4 KiB pages that is a page fault and a TLB entry per page, which costs as
 // much as the assembling itself on this kind of machine. So blocks of 64 KiB
 // and more are carved one after the other from one region on a 2 MiB
-// boundary that is advised to use large pages; a freed block gives its whole
-// large pages back, and the block at the top its room. Large pages hold more
-// than a run uses (up to 2 MiB at each end of a block); for a source too
-// large for that to fit its room, blocks are mapped in small pages, all
-// faulted in by one system call. Sanitized programs leave every block to
-// their allocator.
+// boundary that is advised to use large pages. A freed block gives back the
+// large pages wholly inside it, and the block at the top its room; giving
+// back smaller pieces would split large pages that live blocks share with
+// it, and their TLB misses cost more than the memory saves. Large pages hold
+// more than a run uses (up to 2 MiB at each end of a block). Sanitized
+// programs leave every block to their allocator.
 #include "large_pages.h"
 
 #if MORVEK_LARGE_PAGES
@@ -23,11 +23,8 @@ namespace {
 constexpr size_t kLargeBlock = size_t{64} << 10;
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kRegion = size_t{4} << 30;  // address space only: pages come as they are touched
-// Sources up to this size take large pages.
-constexpr size_t kLargePagesUpTo = size_t{4} << 20;
 
-enum class Pages { kMalloc, kLarge, kPopulated };
-Pages gPages = Pages::kMalloc;
+bool gLargePages = false;
 
 struct Region {
   uintptr_t start;  // 0 until the first large block, ~0 when none could be made
@@ -57,22 +54,8 @@ bool OpenRegion() {
   return true;
 }
 
-void* MapPopulated(size_t size) {
-  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  return block == MAP_FAILED ? nullptr : block;
-}
-
 void* Carve(size_t size) {
-  if (gPages == Pages::kPopulated) {
-    for (Carved& c : gCarved) {
-      if (c.block != 0) continue;
-      void* block = MapPopulated(size);
-      if (block != nullptr) c = Carved{reinterpret_cast<uintptr_t>(block), size};
-      return block;
-    }
-    return nullptr;
-  }
-  if (gPages != Pages::kLarge || !OpenRegion()) return nullptr;
+  if (!gLargePages || !OpenRegion()) return nullptr;
   const size_t rounded = (size + 63) / 64 * 64;
   if (gRegion.top + rounded > gRegion.start + kRegion) return nullptr;
   for (Carved& c : gCarved) {
@@ -89,9 +72,7 @@ void Release(void* block) {
   const auto at = reinterpret_cast<uintptr_t>(block);
   for (Carved& c : gCarved) {
     if (c.block != at) continue;
-    if (gRegion.start == 0 || at < gRegion.start || at >= gRegion.start + kRegion) {
-      munmap(block, c.size);  // mapped on its own
-    } else if (at + c.size == gRegion.top) {
+    if (at + c.size == gRegion.top) {
       gRegion.top = at;  // the top block: its room is used again
     } else {
       // The large pages wholly inside the block go back.
@@ -107,7 +88,7 @@ void Release(void* block) {
 
 }  // namespace
 
-void ChooseLargePages(size_t size) { gPages = size <= kLargePagesUpTo ? Pages::kLarge : Pages::kPopulated; }
+void UseLargePages() { gLargePages = true; }
 
 void* operator new(size_t size) {
   void* block = size >= kLargeBlock ? Carve(size) : nullptr;
@@ -123,6 +104,6 @@ void operator delete[](void* block, size_t) noexcept { Release(block); }
 
 #else
 
-void ChooseLargePages(size_t) {}
+void UseLargePages() {}
 
 #endif

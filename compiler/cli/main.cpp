@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
-  ChooseLargePages(text.size());
+  UseLargePages();
   SourceSet set;
   set.Files.push_back(MakeSourceText(source, text.data(), static_cast<uint32_t>(text.size())));
   AssembleOptions options;
@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
   options.Optimize = command.optimize;
   options.IncludeFolders.assign(command.includeFolders.begin(), command.includeFolders.end());
   options.Defines.assign(command.defines.begin(), command.defines.end());
+  // Faults and the listing read the source again; its pages need not stay
+  // in memory beside the line records until then.
+  options.SourcesRead = [&text] { text.GiveBackPages(); };
   AssemblyResult result;
   Assemble(set, options, result);
   if (!result.Faults.empty()) {

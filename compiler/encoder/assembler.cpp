@@ -246,10 +246,26 @@ void TakeSymbols(const AssemblyRun& run, AssemblyResult& result) {
       const bool formed = memo.Pass >= 2 && memo.UndefinedLength == 0;
       entry.Value = formed ? memo.Value.Value : 0;
     }
-    const LineSource& from = run.Sources[static_cast<size_t>(symbol.Line - 1)];
+    const LineSource from = SourceOfLine(run, static_cast<uint32_t>(symbol.Line - 1));
     entry.File = from.File;
     entry.Line = from.Line;
     result.Symbols.push_back(std::move(entry));
+  }
+}
+
+// Every line's record starts with where the line comes from.
+void TakeOrigins(const AssemblyRun& run, AssemblyResult& result) {
+  result.Lines.resize(run.Lines.size());
+  for (size_t r = 0; r < run.Origins.size(); ++r) {
+    const SourceRun& origin = run.Origins[r];
+    const size_t end = r + 1 < run.Origins.size() ? run.Origins[r + 1].First : run.Lines.size();
+    for (size_t n = origin.First; n < end; ++n) {
+      AssembledLine& line = result.Lines[n];
+      line.File = origin.From.File;
+      line.Line = origin.From.Line + static_cast<int32_t>(n - origin.First);
+      line.Context = origin.From.Context;
+      line.Expansion = origin.From.Expansion;
+    }
   }
 }
 
@@ -268,16 +284,12 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   result.Code = options.Code;
   AssemblyRun run;
   ScanSources(set, options, run);
-  result.Lines.resize(run.Lines.size());
-  for (size_t n = 0; n < run.Lines.size(); ++n) {
-    const LineSource& from = run.Sources[n];
-    AssembledLine& line = result.Lines[n];
-    line.File = from.File;
-    line.Line = from.Line;
-    line.Context = from.Context;
-    line.Expansion = from.Expansion;
-  }
+  if (options.SourcesRead) options.SourcesRead();
+  TakeOrigins(run, result);
 
+  // Room for a few bytes a line, about what code makes, so that the image
+  // seldom moves while pass 1 appends to it; room not taken is not touched.
+  result.Image.reserve(run.Lines.size() * 4);
   PassState pass{};
   for (int32_t number = 1; number <= 2; ++number) {
     if (number == 2 && pass.shortened) {

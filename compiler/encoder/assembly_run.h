@@ -18,6 +18,15 @@ struct LineSource {
   int32_t Expansion;  // index in AssemblyRun::Expanded, -1 for a line as written
 };
 
+// Lines that come one after the other from one file, in one context, as
+// written: where the first of them comes from. A program's own lines are one
+// run, so a source of millions of lines keeps a handful of these; each
+// expanded line is a run of its own.
+struct SourceRun {
+  uint32_t First;  // its first line's index in Lines
+  LineSource From;
+};
+
 // A line that failed while the lines were gathered (a missing file, an IF
 // without ENDIF): the whole reason, which the passes report for it.
 struct GatherFault {
@@ -35,7 +44,7 @@ struct AssemblyRun {
   size_t TextUsed;
   size_t TextRoom;
   std::vector<KeptLine> Lines;     // every line assembled, in order
-  std::vector<LineSource> Sources;  // beside Lines
+  std::vector<SourceRun> Origins;  // in line order
   SymbolTable Symbols;
   size_t Defines;  // the first symbols: the -D constants
   std::vector<IncludedFile> Included;
@@ -51,6 +60,9 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
 // Keeps one line: prepared, classified, its name declared. `keepCase` as the
 // [CASE] lines before it say.
 void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase, const LineSource& from);
+
+// Where kept line `index` comes from.
+LineSource SourceOfLine(const AssemblyRun& run, uint32_t index);
 
 // Declares a constant before the first line, for -D: `value` is its
 // expression.

@@ -30,6 +30,20 @@ void MakeTextRoom(AssemblyRun& run, size_t length) {
   run.Symbols.Text = run.Text.get();
 }
 
+// The origin of the line just kept: the run before it goes on when the line
+// follows its last line as written.
+void NoteOrigin(AssemblyRun& run, const LineSource& from) {
+  const uint32_t index = static_cast<uint32_t>(run.Lines.size() - 1);
+  if (!run.Origins.empty() && from.Expansion < 0) {
+    const SourceRun& last = run.Origins.back();
+    const bool follows = last.From.Expansion < 0 && last.From.File == from.File &&
+                         last.From.Context == from.Context &&
+                         static_cast<int64_t>(last.From.Line) + (index - last.First) == from.Line;
+    if (follows) return;
+  }
+  run.Origins.push_back(SourceRun{index, from});
+}
+
 }  // namespace
 
 void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase, const LineSource& from) {
@@ -59,7 +73,16 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
     }
   }
   run.Lines.push_back(kept);
-  run.Sources.push_back(from);
+  NoteOrigin(run, from);
+}
+
+LineSource SourceOfLine(const AssemblyRun& run, uint32_t index) {
+  const auto after = std::upper_bound(run.Origins.begin(), run.Origins.end(), index,
+                                      [](uint32_t i, const SourceRun& r) { return i < r.First; });
+  const SourceRun& within = *(after - 1);
+  LineSource from = within.From;
+  from.Line += static_cast<int32_t>(index - within.First);
+  return from;
 }
 
 void KeepDefine(AssemblyRun& run, const char* name, uint32_t nameLength, const char* value, uint32_t valueLength) {
@@ -96,15 +119,7 @@ void ScanSources(const SourceSet& set, const AssembleOptions& options, AssemblyR
   run.TextUsed = 0;
   run.Symbols.Text = run.Text.get();
   run.Lines.reserve(lines);
-  run.Sources.reserve(lines);
   GatherLines(set, options, run);
-  // What the scan kept moves into room of its own size: the passes hold it
-  // while they lay out the image and the line records.
-  std::unique_ptr<char[]> text(new char[run.TextUsed]);
-  std::memcpy(text.get(), run.Text.get(), run.TextUsed);
-  run.Text.swap(text);
-  run.TextRoom = run.TextUsed;
-  run.Symbols.Symbols.shrink_to_fit();
-  run.Symbols.Names.shrink_to_fit();
-  run.Symbols.Text = run.Text.get();
+  // Room the prepared lines and the symbols did not take was never touched,
+  // so it costs no memory and stays where it is.
 }

@@ -91,6 +91,11 @@ FileBytes::~FileBytes() {
   std::free(Buffer);
 }
 
+void FileBytes::GiveBackPages() {
+  // Private and never written: dropped pages are read from the file again.
+  if (Mapping != nullptr) madvise(Mapping, Size, MADV_DONTNEED);
+}
+
 int32_t ReadFileBytes(int fd, const char* name, FileBytes& bytes) {
   struct stat info;
   if (fstat(fd, &info) != 0) return errno;

@@ -64,6 +64,9 @@ struct FileBytes {
 
   const char* data() const { return Data; }
   size_t size() const { return Size; }
+  // A mapped file's pages leave memory until they are read again, for a
+  // reader that is done with them for now. The bytes stay what they were.
+  void GiveBackPages();
 
   void* Mapping = nullptr;  // the regular file's pages
   char* Buffer = nullptr;   // what was read from anything else

@@ -4,6 +4,7 @@
 // byte out. It reads each line once, keeps what it read, and has no caps but
 // memory. The workbench and the command line are adapters around it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct AssembleOptions {
   // The lines that macros, REPT and IRP may make together; the line whose
   // expansion would pass it fails with its reason.
   uint32_t ExpandedLineLimit = 8000000;
+  // Called once every line of the set has been read: the passes do not read
+  // the texts again, so their memory may go back for a while.
+  std::function<void()> SourcesRead;
 };
 
 // How lines came to be assembled where they stand: a file an INCLUDE line
