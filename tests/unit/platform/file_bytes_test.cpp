@@ -1,5 +1,5 @@
-// Whole files read once: a regular file mapped, a pipe read to its end, a
-// folder refused, and a mapped file cut short by someone else ending the
+// Whole files read once: a regular file mapped (its pages given back and read
+// again alike), a pipe read to its end, a folder refused, and a mapped file cut short by someone else ending the
 // process with a message instead of a crash.
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,7 +24,11 @@ std::string Pattern(size_t size) {
 std::string Read(int fd, const char* name, int32_t* failed) {
   FileBytes bytes;
   *failed = ReadFileBytes(fd, name, bytes);
-  return std::string(bytes.Data == nullptr ? "" : bytes.Data, bytes.Size);
+  const std::string read(bytes.Data == nullptr ? "" : bytes.Data, bytes.Size);
+  // Pages given back are read again, the same bytes.
+  bytes.GiveBackPages();
+  EXPECT_EQ(std::string(bytes.Data == nullptr ? "" : bytes.Data, bytes.Size), read) << name;
+  return read;
 }
 
 TEST(FileBytes, ReadsRegularFilesOfAnySizeWhole) {
