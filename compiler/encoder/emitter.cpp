@@ -10,9 +10,10 @@ struct ByteSink {
 };
 
 void Put(ByteSink& sink, uint32_t value, int32_t width) {
-  for (int32_t i = 0; i < width && sink.Count < static_cast<int32_t>(sizeof sink.Bytes); ++i) {
-    sink.Bytes[sink.Count++] = static_cast<uint8_t>(value >> (8 * i));
-  }
+  const int32_t room = static_cast<int32_t>(sizeof sink.Bytes) - sink.Count;
+  const int32_t n = width < room ? width : room;
+  for (int32_t i = 0; i < n; ++i) sink.Bytes[sink.Count + i] = static_cast<uint8_t>(value >> (8 * i));
+  sink.Count += n > 0 ? n : 0;
 }
 
 int32_t PrefixCount(const Instruction& ins) {
@@ -37,7 +38,14 @@ Instruction ChosenForm(const AsmLineContext& ctx, const Instruction& ins) {
 }  // namespace
 
 bool EmitInstruction(AsmLineContext& ctx, const Instruction& written) {
-  const Instruction& ins = written.ShortOpcode ? ChosenForm(ctx, written) : written;
+  // Only a jump that may be short is copied to choose its form.
+  Instruction chosen;
+  const Instruction* form = &written;
+  if (written.ShortOpcode) {
+    chosen = ChosenForm(ctx, written);
+    form = &chosen;
+  }
+  const Instruction& ins = *form;
   if (written.ShortOpcode || written.SizeFromNames) ctx.SizeVaries = true;
   ByteSink sink;
   sink.Count = 0;

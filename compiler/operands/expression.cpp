@@ -86,8 +86,7 @@ int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, uint64_t* valu
   for (int32_t i = 0; i < length; ++i) {
     const uint32_t d = static_cast<uint32_t>(DigitValue(p[i]));
     if (d >= radix) return 0;
-    if (v > (~0ull - d) / radix) return -1;
-    v = v * radix + d;
+    if (__builtin_mul_overflow(v, radix, &v) || __builtin_add_overflow(v, d, &v)) return -1;
   }
   *value = v;
   return 1;
@@ -219,7 +218,8 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
   const OperandScope& s = *ev.scope;
   const char* name = c.p;
   c.p += length;
-  const int32_t k = s.Symbols != nullptr ? FindSymbol(*s.Symbols, name, length) : -1;
+  const bool mayBeDeclared = s.Symbols != nullptr && (s.Symbols->HexNames != 0 || !IsHexWord(name, length));
+  const int32_t k = mayBeDeclared ? FindSymbol(*s.Symbols, name, length) : -1;
   if (k >= 0) {
     const Symbol& d = s.Symbols->Symbols[static_cast<size_t>(k)];
     if (d.Kind == kSymbolConstant) {
@@ -463,6 +463,33 @@ bool Read(Evaluation& ev, bool whole, ExpressionValue* result, const char** stop
   return true;
 }
 
+// The end of the lone term at text: a word of name characters that does not
+// start with a digit (a name, or a number its letters spell), or a '#'
+// number; nullptr for anything else. A term so found is what the parser's
+// first primary would read there: no unary operator, parenthesis or OFFSET
+// word starts it.
+const char* LoneTermEnd(const char* text, const char* end) {
+  if (text == end || IsDigit(*text)) return nullptr;
+  const char* p = text;
+  if (*p == '#') {
+    ++p;
+    if (p < end && *p == '-') ++p;
+  } else if (!IsNameChar(*p)) {
+    return nullptr;
+  }
+  while (p < end && IsNameChar(*p)) ++p;
+  return p;
+}
+
+// Most operands and data items are one term: it is read as the parser reads
+// its first primary, without the operator levels around it.
+bool ReadLoneTerm(Evaluation& ev, ExpressionValue* result) {
+  Cursor c{ev.text, ev.end, ev.scope->Line, ev.scope->Address};
+  if (!ParsePrimary(ev, c, result)) return false;
+  if (ev.undefined != nullptr) return Fail(ev, kFaultUndefinedLabel, ev.undefined, ev.undefinedLength);
+  return true;
+}
+
 }  // namespace
 
 // A number alone, with its sign: hexadecimal digits that start with a decimal
@@ -484,11 +511,18 @@ bool ReadPlainNumber(const char* text, const char* end, int64_t* value) {
 // ends there: nothing but blanks before a separator, ')' or 'DUP' follows.
 const char* ReadLeadingNumber(const char* text, const char* end, int64_t* value) {
   const char* p = text < end && (*text == '-' || *text == '+') ? text + 1 : text;
+  if (p == end || !IsDigit(*p)) return nullptr;
   while (p < end && IsHexDigit(*p)) ++p;
   if (p < end && IsOperandChar(*p)) return nullptr;
   const char* next = p;
   while (next < end && IsBlank(*next)) ++next;
-  if (next < end && std::strchr("+-*/%&|^<>(", *next) != nullptr) return nullptr;
+  if (next < end) {
+    switch (*next) {
+      case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^': case '<': case '>': case '(':
+        return nullptr;
+      default: break;
+    }
+  }
   return ReadPlainNumber(text, p, value) ? p : nullptr;
 }
 
@@ -499,6 +533,13 @@ bool ReadExpression(const char* text, int32_t length, const OperandScope& scope,
   *result = ExpressionValue{};
   const char* stop = ReadLeadingNumber(ev.text, ev.end, &result->Value);
   if (stop != nullptr) {
+    *used = static_cast<int32_t>(stop - text);
+    return true;
+  }
+  // A term that a comma or the end follows: no operator can continue it.
+  stop = LoneTermEnd(ev.text, ev.end);
+  if (stop != nullptr && (stop == ev.end || *stop == ',')) {
+    if (!ReadLoneTerm(ev, result)) return false;
     *used = static_cast<int32_t>(stop - text);
     return true;
   }
@@ -514,6 +555,7 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
   Start(ev, scope, fault, text, length);
   *result = ExpressionValue{};
   if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return true;
+  if (LoneTermEnd(ev.text, ev.end) == ev.end) return ReadLoneTerm(ev, result);
   const char* stop = nullptr;
   return Read(ev, true, result, &stop);
 }

@@ -281,6 +281,15 @@ bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fa
 
 // What is neither a register nor memory: a raw short displacement, a far
 // address, an anonymous label, a port or a value.
+// The span as an expression: the operand's value.
+bool TakeValue(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
+  ExpressionValue v{};
+  if (!EvaluateExpression(s.text, s.length, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
+  op.Value = static_cast<int32_t>(v.Value);
+  op.Label = LabelOf(v, scope);
+  return true;
+}
+
 bool ReadImmediate(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   op.Kind = kOperandImmediate;
   // '$FE' after a jump is the displacement itself; '$' alone or before an
@@ -304,10 +313,43 @@ bool ReadImmediate(Span s, const OperandScope& scope, Operand& op, LineFault& fa
       return true;
     }
   }
-  ExpressionValue v{};
-  if (!EvaluateExpression(s.text, s.length, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
-  op.Value = static_cast<int32_t>(v.Value);
-  op.Label = LabelOf(v, scope);
+  return TakeValue(s, scope, op, fault);
+}
+
+// The whole span is a register operand: 1 when it names one and op holds it,
+// 0 when it names none, -1 for a bad register.
+int32_t TakeRegister(Span s, Operand& op, LineFault& fault) {
+  RegisterClass cls = kClassNone;
+  const int32_t n = ReadRegister(s, &cls, fault);
+  if (n == kBadRegister) return -1;
+  if (n < 0) return 0;
+  op.Kind = kOperandRegister;
+  op.Class = cls;
+  op.Number = static_cast<uint8_t>(n);
+  return 1;
+}
+
+// One word of name characters without '.' or '@' that is not 'P' and more:
+// no size marker, segment override, brackets, SHORT or NEAR (they need a
+// blank), far address, anonymous label or port can be in it. Most operands
+// are one: a register, a name or a number.
+struct PlainChars {
+  bool Of[256];
+};
+
+constexpr PlainChars MakePlainChars() {
+  PlainChars t{};
+  for (int c = 0; c < 256; ++c) t.Of[c] = IsNameChar(static_cast<char>(c)) && c != '.' && c != '@';
+  return t;
+}
+
+constexpr PlainChars kPlainChars = MakePlainChars();
+
+bool IsPlainWord(Span s) {
+  if (s.text[0] == 'P' && s.length > 1) return false;
+  for (int32_t i = 0; i < s.length; ++i) {
+    if (!kPlainChars.Of[static_cast<uint8_t>(s.text[i])]) return false;
+  }
   return true;
 }
 
@@ -316,6 +358,12 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   op.Base = op.Index = -1;
   s = Trim(s);
   if (s.length == 0) return SetFault(fault, kFaultInvalidOperands), false;
+  if (IsPlainWord(s)) {
+    const int32_t named = TakeRegister(s, op, fault);
+    if (named != 0) return named > 0;
+    op.Kind = kOperandImmediate;
+    return TakeValue(s, scope, op, fault);
+  }
   Span word{}, rest{};
   const char first = s.text[0];
   if ((first == 'S' || first == 'O' || first == 'A' || first == 'N') && SplitWord(s, &word, &rest)) {
@@ -343,15 +391,8 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   }
   if (op.Segment != 0) return SetFault(fault, kFaultInvalidOperands), false;
   if (op.Marker == kMarkerNone) {
-    RegisterClass cls = kClassNone;
-    const int32_t n = ReadRegister(s, &cls, fault);
-    if (n == kBadRegister) return false;
-    if (n >= 0) {
-      op.Kind = kOperandRegister;
-      op.Class = cls;
-      op.Number = static_cast<uint8_t>(n);
-      return true;
-    }
+    const int32_t named = TakeRegister(s, op, fault);
+    if (named != 0) return named > 0;
   }
   return ReadImmediate(s, scope, op, fault);
 }
@@ -401,9 +442,9 @@ bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& re
   char quote = 0;
   int32_t start = 0;
   for (int32_t i = 0; i <= all.length; ++i) {
+    while (i < all.length && kSplit.Of[static_cast<uint8_t>(all.text[i])] == kPlain) ++i;
     const char c = i < all.length ? all.text[i] : ',';
     const uint8_t kind = kSplit.Of[static_cast<uint8_t>(c)];
-    if (kind == kPlain) continue;
     if (quote != 0) {
       if (c == quote) quote = 0;
       if (i < all.length) continue;

@@ -87,12 +87,29 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst,
 
 namespace {
 
-// The word `word` (upper case) standing whole at p: followed by a blank or
-// the line's end.
-bool IsWord(const char* p, const char* word) {
-  size_t n = 0;
-  while (word[n] != '\0' && p[n] == word[n]) ++n;
-  return word[n] == '\0' && (p[n] == '\0' || p[n] == ' ');
+// The `length` characters at p (a word up to a blank or the line's end) are
+// `word`.
+bool WordIs(const char* p, int32_t length, const char* word) {
+  return static_cast<size_t>(length) == std::strlen(word) && std::memcmp(p, word, static_cast<size_t>(length)) == 0;
+}
+
+// The data words DB, DW, DD, DQ, DT.
+bool IsDataWord(const char* p, int32_t length) {
+  return length == 2 && p[0] == 'D' && (p[1] == 'B' || p[1] == 'W' || p[1] == 'D' || p[1] == 'Q' || p[1] == 'T');
+}
+
+// The length of the word at p: up to a blank or the line's end.
+int32_t WordLength(const char* p) {
+  int32_t n = 0;
+  while (p[n] != '\0' && p[n] != ' ') ++n;
+  return n;
+}
+
+// The length of a line's first word: up to a blank, a colon or the line's end.
+int32_t FirstWordLength(const char* line) {
+  int32_t n = 0;
+  while (line[n] != '\0' && line[n] != ' ' && line[n] != ':') ++n;
+  return n;
 }
 
 LineShape Faulty(int32_t fault) { return LineShape{kLineFaulty, 0, fault, 0, 0}; }
@@ -113,30 +130,26 @@ LineShape ClassifyLine(const char* line) {
                      static_cast<int32_t>(body - line)};
   }
   if (first < 'A' || first > 'Z') return Faulty(kFaultNotAnInstruction);
-  if (IsWord(line, "END")) return LineShape{kLineEnd, 0, kFaultNone, 0, static_cast<int32_t>(SkipBlanks(line + 3) - line)};
-  int32_t n = 0;
-  while (line[n] != '\0' && line[n] != ' ' && line[n] != ':') ++n;
+  const int32_t n = FirstWordLength(line);
   if (line[n] == ':') {
     const char* body = SkipBlanks(line + n + 1);
     return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 0, kFaultNone, n,
                      static_cast<int32_t>(body - line)};
   }
-  static constexpr const char* kDataWords[] = {"DB", "DW", "DD", "DQ", "DT"};
-  for (const char* data : kDataWords) {
-    // 'DB DB' is data, the byte DB: a data word is never the name of its line.
-    if (IsWord(line, data)) return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
-  }
+  // The first word ends at a blank or the line's end from here on.
+  if (WordIs(line, n, "END")) return LineShape{kLineEnd, 0, kFaultNone, 0, static_cast<int32_t>(SkipBlanks(line + 3) - line)};
+  // 'DB DB' is data, the byte DB: a data word is never the name of its line.
+  if (IsDataWord(line, n)) return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
   const char* second = line[n] == ' ' ? SkipBlanks(line + n) : line + n;
   // Only these letters start a keyword that makes a declaring line.
   if (*second == 'P' || *second == 'D' || *second == 'L' || *second == 'E') {
-    if (IsWord(second, "PROC") || IsWord(second, "DATA") || IsWord(second, "LABEL")) {
+    const int32_t m = WordLength(second);
+    if (WordIs(second, m, "PROC") || WordIs(second, m, "DATA") || WordIs(second, m, "LABEL")) {
       return LineShape{kLineEmpty, 0, kFaultNone, n, 0};
     }
-    if (IsWord(second, "ENDP")) return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
-    for (const char* data : kDataWords) {
-      if (IsWord(second, data)) return LineShape{kLineStatement, 0, kFaultNone, n, static_cast<int32_t>(second - line)};
-    }
-    if (IsWord(second, "EQU")) {
+    if (WordIs(second, m, "ENDP")) return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
+    if (IsDataWord(second, m)) return LineShape{kLineStatement, 0, kFaultNone, n, static_cast<int32_t>(second - line)};
+    if (WordIs(second, m, "EQU")) {
       const char* expression = SkipBlanks(second + 3);
       return LineShape{kLineConstant, 0, kFaultNone, n, static_cast<int32_t>(expression - line)};
     }

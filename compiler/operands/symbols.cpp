@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/chars.h"
+
 namespace {
 
 uint32_t HashName(const char* name, int32_t length) {
@@ -38,6 +40,13 @@ void Grow(SymbolTable& table) {
 
 }  // namespace
 
+bool IsHexWord(const char* word, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (!IsHexDigit(word[i])) return false;
+  }
+  return length > 0;
+}
+
 int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint8_t kind, int32_t line,
                       bool* redeclared) {
   *redeclared = false;
@@ -57,6 +66,7 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
     symbol.Constant = static_cast<int32_t>(table.Constants.size());
     table.Constants.push_back(Constant{});
   }
+  if (IsHexWord(name, length)) ++table.HexNames;
   table.Names.insert(table.Names.end(), name, name + length);
   table.Symbols.push_back(symbol);
   table.Slots[slot] = static_cast<int32_t>(table.Symbols.size());

@@ -57,35 +57,39 @@ int32_t BuildLineTable(const char* text, uint32_t* table, int32_t size, int32_t 
 
 namespace {
 
-// One CR or LF at p: a line ends there, unless it is the LF of a CR LF, whose
-// CR ended the line already (then the next line starts after the LF).
-inline void TakeLineEnd(const char* text, uint32_t p, uint32_t* starts, uint32_t room, uint32_t& count) {
-  if (text[p] == '\n' && p > 0 && text[p - 1] == '\r') {
-    if (count - 1 < room) starts[count - 1] = p + 1;
-    return;
-  }
-  if (count < room) starts[count] = p + 1;
+// A line starts after an LF, and after a CR that no LF follows: a CR LF pair
+// ends its line once, at the LF.
+inline bool StartsAfter(const char* text, uint32_t size, uint32_t q) {
+  return text[q] == '\n' || (text[q] == '\r' && (q + 1 == size || text[q + 1] != '\n'));
+}
+
+inline void AddStart(uint32_t at, uint32_t* starts, uint32_t room, uint32_t& count) {
+  if (count < room) starts[count] = at;
   ++count;
 }
 
 }  // namespace
 
 uint32_t IndexLineStarts(const char* text, uint32_t size, uint32_t* starts, uint32_t room) {
-  uint32_t count = 1;
-  if (room > 0) starts[0] = 0;
+  uint32_t count = 0;
+  AddStart(0, starts, room, count);
   uint32_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: a bit for each CR or LF among them.
+  // Sixteen bytes at a time: a bit for each byte a line starts after.
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   for (; i + 16 <= size; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-    for (; mask != 0; mask &= mask - 1) TakeLineEnd(text, i + static_cast<uint32_t>(__builtin_ctz(mask)), starts, room, count);
+    const auto crs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    const auto lfs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    // The byte after the sixteenth decides whether a CR there ends its line.
+    const uint32_t next = i + 16 < size && text[i + 16] == '\n' ? 1u : 0u;
+    uint32_t marks = lfs | (crs & ~((lfs >> 1) | (next << 15)));
+    for (; marks != 0; marks &= marks - 1) AddStart(i + static_cast<uint32_t>(__builtin_ctz(marks)) + 1, starts, room, count);
   }
 #endif
   for (; i < size; ++i) {
-    if (text[i] == '\r' || text[i] == '\n') TakeLineEnd(text, i, starts, room, count);
+    if (StartsAfter(text, size, i)) AddStart(i + 1, starts, room, count);
   }
   return count;
 }

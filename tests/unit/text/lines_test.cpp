@@ -94,6 +94,13 @@ TEST(Lines, IndexLineStartsEndsLinesAtCrLfLfAndCr) {
       {"A\n\rB", {0, 2, 3}},
       {"\r\n\r\n", {0, 2, 4}},
       {"A\r", {0, 2}},
+      // Around the sixteen-byte steps of the walk: a pair split across two
+      // steps ends its line once.
+      {std::string(15, 'A') + "\r\nB", {0, 17}},
+      {std::string(15, 'A') + "\r", {0, 16}},
+      {std::string(15, 'A') + "\r\r\nB", {0, 16, 18}},
+      {std::string(14, 'A') + "\r\n" + std::string(14, 'B') + "\r\nC", {0, 16, 32}},
+      {std::string(16, 'A') + "\n\r" + std::string(13, 'B') + "\n", {0, 17, 18, 32}},
   };
   for (const Case& c : cases) {
     const uint32_t size = static_cast<uint32_t>(c.text.size());

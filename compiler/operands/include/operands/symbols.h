@@ -53,6 +53,9 @@ struct SymbolTable {
   std::vector<char> Names;
   std::vector<int32_t> Slots;   // open addressing: 1 + the symbol's index, 0 free
   const char* Text;             // the kept text the expressions lie in
+  // How many declared names are spelled in hex digits alone ('ACE', 'BAD'):
+  // while none is, a word so spelled is a number and needs no lookup.
+  uint32_t HexNames = 0;
 };
 
 // Declares `length` characters at `name`. Returns the symbol's index; when an
@@ -60,6 +63,9 @@ struct SymbolTable {
 // *redeclared is set.
 int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint8_t kind, int32_t line,
                       bool* redeclared);
+
+// The `length` characters at `word` are all hex digits (and there is one).
+bool IsHexWord(const char* word, int32_t length);
 
 // The index of the symbol named by `length` characters at `name`, or -1.
 int32_t FindSymbol(const SymbolTable& table, const char* name, int32_t length);
