@@ -87,13 +87,6 @@ CodeSize CodeSizeOfBits(const char* number, int32_t length) {
   return value == 0x10 ? CodeSize::k16 : value == 0x20 ? CodeSize::k32 : CodeSize::kInvalid;
 }
 
-OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget) {
-  // Until the first byte is laid out, it goes where the origin says.
-  const uint32_t imageStart = ctx.Location == 0 ? ctx.Origin : ctx.ImageStart;
-  return OperandScope{ctx.Symbols, ctx.Origin + ctx.Location, imageStart, ctx.AnonLabel, ctx.AnonSeen,
-                      ctx.Pass,    jumpTarget,                ctx.Line,      &ctx.ReadsNames};
-}
-
 bool EncodeDirective(AsmLineContext& ctx, const char* line) {
   const char* p = SkipBlanks(line + 1);
   if (StartsWith(p, "ORG ") || StartsWith(p, "ASLI")) return SetOrigin(ctx, p + 4);

@@ -74,4 +74,9 @@ bool EncodeAlign(AsmLineContext& ctx, const char* operands, int32_t unit);
 bool EncodeEnd(AsmLineContext& ctx, const char* label);
 
 // What a line's expressions see: its address, names and pass.
-OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget);
+inline OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget) {
+  // Until the first byte is laid out, it goes where the origin says.
+  const uint32_t imageStart = ctx.Location == 0 ? ctx.Origin : ctx.ImageStart;
+  return OperandScope{ctx.Symbols, ctx.Origin + ctx.Location, imageStart, ctx.AnonLabel, ctx.AnonSeen,
+                      ctx.Pass,    jumpTarget,                ctx.Line,      &ctx.ReadsNames};
+}

@@ -71,22 +71,37 @@ void Depends(const Evaluation& ev, ExpressionValue* out, int32_t n) {
   NoteReadsNames(*ev.scope);
 }
 
-int32_t DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 99;
+// Each character's value as a digit; 99 for a character that is none.
+struct DigitValues {
+  uint8_t Of[256];
+};
+
+constexpr DigitValues MakeDigitValues() {
+  DigitValues t{};
+  for (int c = 0; c < 256; ++c) t.Of[c] = 99;
+  for (int c = '0'; c <= '9'; ++c) t.Of[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) t.Of[c] = t.Of[c - 'A' + 'a'] = static_cast<uint8_t>(c - 'A' + 10);
+  return t;
 }
+
+constexpr DigitValues kDigitValues = MakeDigitValues();
 
 // All `length` characters are digits of `radix`; 0 when one is not, -1 when
 // the value needs more than 64 bits.
 int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, uint64_t* value) {
   uint64_t v = 0;
   if (length <= 0) return 0;
+  // Fifteen digits of any radix up to 16 fit 60 bits: only longer numbers
+  // are checked for overflow at each digit.
+  const bool mayOverflow = length > 15;
   for (int32_t i = 0; i < length; ++i) {
-    const uint32_t d = static_cast<uint32_t>(DigitValue(p[i]));
+    const uint32_t d = kDigitValues.Of[static_cast<uint8_t>(p[i])];
     if (d >= radix) return 0;
-    if (__builtin_mul_overflow(v, radix, &v) || __builtin_add_overflow(v, d, &v)) return -1;
+    if (!mayOverflow) {
+      v = v * radix + d;
+    } else if (__builtin_mul_overflow(v, radix, &v) || __builtin_add_overflow(v, d, &v)) {
+      return -1;
+    }
   }
   *value = v;
   return 1;

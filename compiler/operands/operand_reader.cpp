@@ -54,6 +54,20 @@ const char* FindOutsideQuotes(Span s, char c) {
   return nullptr;
 }
 
+// The characters of a plain word: a name's, but '.' (a size marker) and '@'
+// (an anonymous label).
+struct PlainChars {
+  bool Of[256];
+};
+
+constexpr PlainChars MakePlainChars() {
+  PlainChars t{};
+  for (int c = 0; c < 256; ++c) t.Of[c] = IsNameChar(static_cast<char>(c)) && c != '.' && c != '@';
+  return t;
+}
+
+constexpr PlainChars kPlainChars = MakePlainChars();
+
 bool IsRegisterWord(Span s) {
   RegisterClass cls = kClassNone;
   return LookupRegisterWord(s.text, s.length, &cls) != kNoRegister;
@@ -176,12 +190,20 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
   op.Base = op.Index = -1;
   Span inner = Trim({s.text + 1, s.length - 2});
   if (inner.length == 0) return SetFault(fault, kFaultInvalidAddress), false;
-  std::string displacement;
+  // The displacement's text: where it is written while it is one term,
+  // joined from its terms once there are more.
+  Span displacement{nullptr, 0};
+  std::string joined;
   int32_t depth = 0;
   char quote = 0;
   bool afterOperand = false;
   int32_t start = 0;  // the term's first character, its sign included
   for (int32_t i = 0; i <= inner.length; ++i) {
+    // The characters of a word say only that an operand was read.
+    while (quote == 0 && i < inner.length && kPlainChars.Of[static_cast<uint8_t>(inner.text[i])]) {
+      afterOperand = true;
+      ++i;
+    }
     const char c = i < inner.length ? inner.text[i] : '\0';
     if (i < inner.length) {
       if (quote != 0) {
@@ -209,15 +231,19 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
     if (term.length == 0) return SetFault(fault, kFaultInvalidAddress), false;
     const int32_t added = AddRegisterTerm(term, signed_ && inner.text[start] == '-', scope, op, fault);
     if (added == -1) return false;
-    if (added == 0) {
-      displacement.append(inner.text + start, static_cast<size_t>(i - start));
+    if (added == 0 && displacement.length == 0) {
+      displacement = {inner.text + start, i - start};
+    } else if (added == 0) {
+      if (joined.empty()) joined.assign(displacement.text, static_cast<size_t>(displacement.length));
+      joined.append(inner.text + start, static_cast<size_t>(i - start));
+      displacement = {joined.data(), static_cast<int32_t>(joined.size())};
     }
     start = i;
     afterOperand = false;
   }
-  if (!displacement.empty()) {
+  if (displacement.length != 0) {
     ExpressionValue v{};
-    if (!EvaluateExpression(displacement.data(), static_cast<int32_t>(displacement.size()), scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
+    if (!EvaluateExpression(displacement.text, displacement.length, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
     op.Value = static_cast<int32_t>(v.Value);
     op.HasDisplacement = 1;
     op.Label = LabelOf(v, scope);
@@ -333,18 +359,6 @@ int32_t TakeRegister(Span s, Operand& op, LineFault& fault) {
 // no size marker, segment override, brackets, SHORT or NEAR (they need a
 // blank), far address, anonymous label or port can be in it. Most operands
 // are one: a register, a name or a number.
-struct PlainChars {
-  bool Of[256];
-};
-
-constexpr PlainChars MakePlainChars() {
-  PlainChars t{};
-  for (int c = 0; c < 256; ++c) t.Of[c] = IsNameChar(static_cast<char>(c)) && c != '.' && c != '@';
-  return t;
-}
-
-constexpr PlainChars kPlainChars = MakePlainChars();
-
 bool IsPlainWord(Span s) {
   if (s.text[0] == 'P' && s.length > 1) return false;
   for (int32_t i = 0; i < s.length; ++i) {
