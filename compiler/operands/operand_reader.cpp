@@ -355,29 +355,11 @@ int32_t TakeRegister(Span s, Operand& op, LineFault& fault) {
   return 1;
 }
 
-// One word of name characters without '.' or '@' that is not 'P' and more:
-// no size marker, segment override, brackets, SHORT or NEAR (they need a
-// blank), far address, anonymous label or port can be in it. Most operands
-// are one: a register, a name or a number.
-bool IsPlainWord(Span s) {
-  if (s.text[0] == 'P' && s.length > 1) return false;
-  for (int32_t i = 0; i < s.length; ++i) {
-    if (!kPlainChars.Of[static_cast<uint8_t>(s.text[i])]) return false;
-  }
-  return true;
-}
-
 bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   op = Operand{};
   op.Base = op.Index = -1;
   s = Trim(s);
   if (s.length == 0) return SetFault(fault, kFaultInvalidOperands), false;
-  if (IsPlainWord(s)) {
-    const int32_t named = TakeRegister(s, op, fault);
-    if (named != 0) return named > 0;
-    op.Kind = kOperandImmediate;
-    return TakeValue(s, scope, op, fault);
-  }
   Span word{}, rest{};
   const char first = s.text[0];
   if ((first == 'S' || first == 'O' || first == 'A' || first == 'N') && SplitWord(s, &word, &rest)) {
@@ -411,6 +393,20 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   return ReadImmediate(s, scope, op, fault);
 }
 
+// An operand that is one plain word: no size marker, segment override,
+// brackets, SHORT or NEAR (they need a blank), far address or anonymous label
+// can be in it. Most operands are one: a register, a name or a number. A word
+// that starts with 'P' may be a port, which the general reading tells.
+bool ReadWord(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
+  if (s.text[0] == 'P' && s.length > 1) return ReadOne(s, scope, op, fault);
+  op = Operand{};
+  op.Base = op.Index = -1;
+  const int32_t named = TakeRegister(s, op, fault);
+  if (named != 0) return named > 0;
+  op.Kind = kOperandImmediate;
+  return TakeValue(s, scope, op, fault);
+}
+
 }  // namespace
 
 bool ReadValue(const char* text, int32_t length, const OperandScope& scope, int32_t* value, bool* label,
@@ -425,8 +421,9 @@ bool ReadValue(const char* text, int32_t length, const OperandScope& scope, int3
 
 namespace {
 
-// The characters that matter when operands are split; every other one is 0.
-enum : uint8_t { kPlain = 0, kQuote = 1, kOpen = 2, kClose = 3, kComma = 4 };
+// The characters that matter when operands are split, and kOther for those
+// that only say an operand is more than a plain word.
+enum : uint8_t { kPlain = 0, kQuote = 1, kOpen = 2, kClose = 3, kComma = 4, kOther = 5 };
 
 struct SplitClasses {
   uint8_t Of[256];
@@ -434,6 +431,7 @@ struct SplitClasses {
 
 constexpr SplitClasses MakeSplitClasses() {
   SplitClasses c{};
+  for (int ch = 0; ch < 256; ++ch) c.Of[ch] = kPlainChars.Of[ch] ? kPlain : kOther;
   c.Of[static_cast<uint8_t>('\'')] = kQuote;
   c.Of[static_cast<uint8_t>('"')] = kQuote;
   c.Of[static_cast<uint8_t>('[')] = kOpen;
@@ -455,10 +453,12 @@ bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& re
   int32_t depth = 0;
   char quote = 0;
   int32_t start = 0;
+  bool plain = true;  // the operand so far is one plain word
   for (int32_t i = 0; i <= all.length; ++i) {
     while (i < all.length && kSplit.Of[static_cast<uint8_t>(all.text[i])] == kPlain) ++i;
     const char c = i < all.length ? all.text[i] : ',';
     const uint8_t kind = kSplit.Of[static_cast<uint8_t>(c)];
+    if (kind != kComma) plain = false;
     if (quote != 0) {
       if (c == quote) quote = 0;
       if (i < all.length) continue;
@@ -474,9 +474,14 @@ bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& re
     }
     if (kind != kComma || (depth > 0 && i < all.length)) continue;
     if (record.Count == kMaxOperands) return SetFault(fault, kFaultInvalidOperands), false;
-    if (!ReadOne({all.text + start, i - start}, scope, record.Ops[record.Count], fault)) return false;
+    const Span operand{all.text + start, i - start};
+    Operand& op = record.Ops[record.Count];
+    if (!(plain && operand.length > 0 ? ReadWord(operand, scope, op, fault) : ReadOne(operand, scope, op, fault))) {
+      return false;
+    }
     ++record.Count;
     start = i + 1;
+    plain = true;
   }
   return true;
 }
