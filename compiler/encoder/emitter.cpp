@@ -4,16 +4,26 @@
 
 namespace {
 
+// An instruction's fields: four prefixes, three opcode bytes, ModRM, SIB and
+// three values of at most four bytes each.
+constexpr int32_t kLongestInstruction = 4 + 3 + 1 + 1 + 3 * 4;
+
 struct ByteSink {
-  uint8_t Bytes[32];
+  // Room for the longest instruction and the three bytes past it that a
+  // value's last store writes.
+  uint8_t Bytes[kLongestInstruction + 3];
   int32_t Count;
 };
 
+// Stores all four bytes of `value` (one store) and keeps `width` of them: a
+// field is at most four bytes, so the sink always has room.
 void Put(ByteSink& sink, uint32_t value, int32_t width) {
-  const int32_t room = static_cast<int32_t>(sizeof sink.Bytes) - sink.Count;
-  const int32_t n = width < room ? width : room;
-  for (int32_t i = 0; i < n; ++i) sink.Bytes[sink.Count + i] = static_cast<uint8_t>(value >> (8 * i));
-  sink.Count += n > 0 ? n : 0;
+  uint8_t* at = sink.Bytes + sink.Count;
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+  at[2] = static_cast<uint8_t>(value >> 16);
+  at[3] = static_cast<uint8_t>(value >> 24);
+  sink.Count += width < 0 ? 0 : width > 4 ? 4 : width;
 }
 
 int32_t PrefixCount(const Instruction& ins) {

@@ -498,9 +498,12 @@ const char* LoneTermEnd(const char* text, const char* end) {
 
 // Most operands and data items are one term: it is read as the parser reads
 // its first primary, without the operator levels around it.
-bool ReadLoneTerm(Evaluation& ev, ExpressionValue* result) {
+bool ReadLoneTerm(Evaluation& ev, const char* termEnd, ExpressionValue* result) {
   Cursor c{ev.text, ev.end, ev.scope->Line, ev.scope->Address};
-  if (!ParsePrimary(ev, c, result)) return false;
+  // A name is all the primary reads there; only a '#' number is more.
+  const bool read = *ev.text == '#' ? ParsePrimary(ev, c, result)
+                                    : ReadName(ev, c, static_cast<int32_t>(termEnd - ev.text), result);
+  if (!read) return false;
   if (ev.undefined != nullptr) return Fail(ev, kFaultUndefinedLabel, ev.undefined, ev.undefinedLength);
   return true;
 }
@@ -554,7 +557,7 @@ bool ReadExpression(const char* text, int32_t length, const OperandScope& scope,
   // A term that a comma or the end follows: no operator can continue it.
   stop = LoneTermEnd(ev.text, ev.end);
   if (stop != nullptr && (stop == ev.end || *stop == ',')) {
-    if (!ReadLoneTerm(ev, result)) return false;
+    if (!ReadLoneTerm(ev, stop, result)) return false;
     *used = static_cast<int32_t>(stop - text);
     return true;
   }
@@ -570,7 +573,7 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
   Start(ev, scope, fault, text, length);
   *result = ExpressionValue{};
   if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return true;
-  if (LoneTermEnd(ev.text, ev.end) == ev.end) return ReadLoneTerm(ev, result);
+  if (LoneTermEnd(ev.text, ev.end) == ev.end) return ReadLoneTerm(ev, ev.end, result);
   const char* stop = nullptr;
   return Read(ev, true, result, &stop);
 }

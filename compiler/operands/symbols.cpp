@@ -3,7 +3,6 @@
 #include "operands/symbols.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "text/chars.h"
 
@@ -16,8 +15,13 @@ uint32_t HashName(const char* name, int32_t length) {
 }
 
 bool SameName(const SymbolTable& table, const Symbol& symbol, const char* name, int32_t length) {
-  return symbol.NameLength == static_cast<uint32_t>(length) &&
-         std::memcmp(SymbolName(table, symbol), name, static_cast<size_t>(length)) == 0;
+  if (symbol.NameLength != static_cast<uint32_t>(length)) return false;
+  // Names are short: compared here rather than through a call.
+  const char* known = SymbolName(table, symbol);
+  for (int32_t i = 0; i < length; ++i) {
+    if (known[i] != name[i]) return false;
+  }
+  return true;
 }
 
 // The slot that holds the name, or the free slot where it would go.
