@@ -26,12 +26,6 @@ constexpr FamilyEncoder kEncoders[] = {
 };
 static_assert(sizeof kEncoders / sizeof kEncoders[0] == kFamilyData, "one encoder per instruction family");
 
-int32_t WordLength(const char* p) {
-  int32_t n = 0;
-  while (p[n] != '\0' && !IsBlank(p[n])) ++n;
-  return n;
-}
-
 bool IsJumpFamily(uint8_t family) {
   return family == kFamilyJcc || family == kFamilyJmp || family == kFamilyCall || family == kFamilyLoop;
 }

@@ -98,33 +98,10 @@ bool IsDataWord(const char* p, int32_t length) {
   return length == 2 && p[0] == 'D' && (p[1] == 'B' || p[1] == 'W' || p[1] == 'D' || p[1] == 'Q' || p[1] == 'T');
 }
 
-// Where the words of a prepared line end. Bit 1: a blank or the line's end,
-// which end every word; bit 2: those and a colon, which end a line's first
-// word (a label's name).
-struct WordEnds {
-  uint8_t Of[256];
-};
-
-constexpr WordEnds MakeWordEnds() {
-  WordEnds t{};
-  t.Of[0] = t.Of[static_cast<uint8_t>(' ')] = 3;
-  t.Of[static_cast<uint8_t>(':')] = 2;
-  return t;
-}
-
-constexpr WordEnds kWordEnds = MakeWordEnds();
-
-// The length of the word at p: up to a blank or the line's end.
-int32_t WordLength(const char* p) {
-  int32_t n = 0;
-  while ((kWordEnds.Of[static_cast<uint8_t>(p[n])] & 1) == 0) ++n;
-  return n;
-}
-
 // The length of a line's first word: up to a blank, a colon or the line's end.
 int32_t FirstWordLength(const char* line) {
   int32_t n = 0;
-  while (kWordEnds.Of[static_cast<uint8_t>(line[n])] == 0) ++n;
+  while (!HasClass(line[n], kCharWordEnd) && line[n] != ':') ++n;
   return n;
 }
 

@@ -11,6 +11,7 @@ enum CharClass : uint8_t {
   kCharDigit = 4,   // 0-9
   kCharHex = 8,     // 0-9, A-F, a-f
   kCharLower = 16,  // a-z
+  kCharWordEnd = 32,  // a blank, a tab or the NUL that ends a line: where a word of a line ends
 };
 
 struct CharTable {
@@ -19,8 +20,9 @@ struct CharTable {
 
 constexpr CharTable MakeCharTable() {
   CharTable t{};
-  t.Of[static_cast<uint8_t>(' ')] = kCharBlank;
-  t.Of[static_cast<uint8_t>('\t')] = kCharBlank;
+  t.Of[0] = kCharWordEnd;
+  t.Of[static_cast<uint8_t>(' ')] = kCharBlank | kCharWordEnd;
+  t.Of[static_cast<uint8_t>('\t')] = kCharBlank | kCharWordEnd;
   for (int c = '0'; c <= '9'; ++c) t.Of[c] = kCharName | kCharDigit | kCharHex;
   for (int c = 'A'; c <= 'Z'; ++c) t.Of[c] = kCharName | (c <= 'F' ? kCharHex : 0);
   for (int c = 'a'; c <= 'z'; ++c) t.Of[c] = kCharName | kCharLower | (c <= 'f' ? kCharHex : 0);
@@ -55,6 +57,13 @@ inline int32_t QuotedLength(const char* p, const char* end) {
     return static_cast<int32_t>(q - p + 1);
   }
   return 0;
+}
+
+// The length of the word at p: up to a blank or the line's NUL.
+inline int32_t WordLength(const char* p) {
+  int32_t n = 0;
+  while (!HasClass(p[n], kCharWordEnd)) ++n;
+  return n;
 }
 
 // The first character at p that is not a blank (a NUL stops it).
