@@ -25,8 +25,8 @@ constexpr PreparedChars kPrepared = MakePreparedChars();
 
 // Whether any of the eight characters of v is one a prepared line holds
 // otherwise (a lower-case letter, a tab) or one that ends the quick copy (a
-// ';' or a quote): a byte's high bit marks it. Bytes from 0x80 on are left as
-// they are.
+// ';', a quote, or a NUL, which fails the line): a byte's high bit marks it.
+// Bytes from 0x80 on are left as they are.
 inline bool NeedsPreparing(uint64_t v) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
@@ -35,11 +35,17 @@ inline bool NeedsPreparing(uint64_t v) {
   const uint64_t aboveA = (low + kOnes * (0x80 - 'a')) & kHighs;      // >= 'a'
   const uint64_t aboveZ = (low + kOnes * (0x80 - 'z' - 1)) & kHighs;  // > 'z'
   uint64_t marked = aboveA & ~aboveZ;
-  for (const char c : {'\t', ';', '\'', '"'}) {
+  for (const char c : {'\0', '\t', ';', '\'', '"'}) {
     const uint64_t x = low ^ (kOnes * static_cast<uint8_t>(c));
     marked |= (x - kOnes) & ~x & kHighs;  // a byte equal to c
   }
   return (marked & ascii) != 0;
+}
+
+// A line that holds a NUL fails: it prepares to nothing.
+int32_t NulInLine(char* dst) {
+  dst[0] = '\0';
+  return kFaultNulInLine;
 }
 
 }  // namespace
@@ -47,9 +53,7 @@ inline bool NeedsPreparing(uint64_t v) {
 int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst, uint32_t* written) {
   *written = 0;
   dst[0] = '\0';
-  if (length > kLongestLine || std::memchr(text, '\0', length) != nullptr) {
-    return length > kLongestLine ? kFaultLineTooLong : kFaultNulInLine;
-  }
+  if (length > kLongestLine) return kFaultLineTooLong;
   uint32_t i = 0;
   while (i < length && IsBlank(text[i])) ++i;
   uint32_t j = 0;
@@ -63,13 +67,14 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst,
       continue;
     }
     const char c = text[i];
-    if (c == ';' || c == '\'' || c == '"') break;
+    if (c == ';' || c == '\'' || c == '"' || c == '\0') break;
     dst[j++] = kPrepared.Of[static_cast<uint8_t>(c)];
     ++i;
   }
   char quote = 0;
   for (; i < length && (quote != 0 || text[i] != ';'); ++i) {
     const char c = text[i];
+    if (c == '\0') return NulInLine(dst);
     // A ';' inside quotes is text; a doubled quote closes and opens again.
     if (quote != 0) {
       if (c == quote) quote = 0;
@@ -79,6 +84,8 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst,
     if (c == '\'' || c == '"') quote = c;
     dst[j++] = kPrepared.Of[static_cast<uint8_t>(c)];
   }
+  // What is left is the comment, where a NUL fails the line as well.
+  if (i < length && std::memchr(text + i, '\0', length - i) != nullptr) return NulInLine(dst);
   while (j > 0 && dst[j - 1] == ' ') --j;
   dst[j] = '\0';
   *written = j;

@@ -126,6 +126,12 @@ TEST(PreparedLine, ANulOrAnOverlongLineFailsWithItsReason) {
   EXPECT_EQ(fault, kFaultNulInLine);
   EXPECT_EQ(Prepared(std::string("; a comment\0", 12), false, &fault), "");
   EXPECT_EQ(fault, kFaultNulInLine);
+  // Within eight plain characters, between quotes, after leading blanks.
+  for (const std::string& raw : {std::string("MOV AX,B\0X", 11), std::string("DB 'A\0B'", 9),
+                                 std::string("  \0NOP", 6)}) {
+    EXPECT_EQ(Prepared(raw, true, &fault), "");
+    EXPECT_EQ(fault, kFaultNulInLine);
+  }
   const std::string longest = "DB 1" + std::string(kLongestLine - 4, ' ');
   EXPECT_EQ(Prepared(longest, false, &fault), "DB 1");
   EXPECT_EQ(fault, kFaultNone);
