@@ -9,14 +9,6 @@ RawWord NextRawWord(const char* p, const char* end) {
   return RawWord{start, static_cast<uint32_t>(p - start)};
 }
 
-bool RawWordIs(const RawWord& word, const char* upper) {
-  uint32_t n = 0;
-  for (; n < word.Length && upper[n] != '\0'; ++n) {
-    if (UpperOf(word.At[n]) != upper[n]) return false;
-  }
-  return n == word.Length && upper[n] == '\0';
-}
-
 std::string UpperWord(const char* at, size_t length) {
   std::string word(at, length);
   for (char& c : word) c = UpperOf(c);

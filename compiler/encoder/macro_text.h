@@ -1,9 +1,12 @@
 #pragma once
 // Macro text as written: the words of a raw line, a call's arguments, and a
 // body line with its parameters replaced.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "text/chars.h"
 
 // A word of raw text (name characters).
 struct RawWord {
@@ -14,8 +17,16 @@ struct RawWord {
 // The word after the blanks at p (nothing past `end`, nothing after ';').
 RawWord NextRawWord(const char* p, const char* end);
 
-// The word is `upper` in any case.
-bool RawWordIs(const RawWord& word, const char* upper);
+// The word is `upper` (written in upper case) in any case. Most words asked
+// about are of another length, which settles it at once.
+template <size_t N>
+bool RawWordIs(const RawWord& word, const char (&upper)[N]) {
+  if (word.Length != N - 1) return false;
+  for (uint32_t n = 0; n < word.Length; ++n) {
+    if (UpperOf(word.At[n]) != upper[n]) return false;
+  }
+  return true;
+}
 
 // The word upper-cased.
 std::string UpperWord(const char* at, size_t length);
