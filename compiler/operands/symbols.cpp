@@ -14,8 +14,8 @@ uint32_t HashName(const char* name, int32_t length) {
   return h;
 }
 
-bool SameName(const SymbolTable& table, const Symbol& symbol, const char* name, int32_t length) {
-  if (symbol.NameLength != static_cast<uint32_t>(length)) return false;
+bool SameName(const SymbolTable& table, const Symbol& symbol, const char* name, int32_t length, uint32_t hash) {
+  if (symbol.Hash != hash || symbol.NameLength != static_cast<uint32_t>(length)) return false;
   // Names are short: compared here rather than through a call.
   const char* known = SymbolName(table, symbol);
   for (int32_t i = 0; i < length; ++i) {
@@ -24,20 +24,23 @@ bool SameName(const SymbolTable& table, const Symbol& symbol, const char* name, 
   return true;
 }
 
-// The slot that holds the name, or the free slot where it would go.
-size_t SlotOf(const SymbolTable& table, const char* name, int32_t length) {
+// The slot that holds the name (of that hash), or the free slot where it
+// would go.
+size_t SlotOf(const SymbolTable& table, const char* name, int32_t length, uint32_t hash) {
   const size_t mask = table.Slots.size() - 1;
-  for (size_t slot = HashName(name, length) & mask;; slot = (slot + 1) & mask) {
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const int32_t entry = table.Slots[slot];
-    if (entry == 0 || SameName(table, table.Symbols[static_cast<size_t>(entry - 1)], name, length)) return slot;
+    if (entry == 0 || SameName(table, table.Symbols[static_cast<size_t>(entry - 1)], name, length, hash)) return slot;
   }
 }
 
 void Grow(SymbolTable& table) {
   table.Slots.assign(table.Slots.empty() ? 1024 : table.Slots.size() * 2, 0);
+  const size_t mask = table.Slots.size() - 1;
   for (size_t k = 0; k < table.Symbols.size(); ++k) {
-    const Symbol& symbol = table.Symbols[k];
-    const size_t slot = SlotOf(table, SymbolName(table, symbol), static_cast<int32_t>(symbol.NameLength));
+    // The names differ: each goes to the first free slot from its hash.
+    size_t slot = table.Symbols[k].Hash & mask;
+    while (table.Slots[slot] != 0) slot = (slot + 1) & mask;
     table.Slots[slot] = static_cast<int32_t>(k + 1);
   }
 }
@@ -55,7 +58,8 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
                       bool* redeclared) {
   *redeclared = false;
   if (2 * (table.Symbols.size() + 1) > table.Slots.size()) Grow(table);
-  const size_t slot = SlotOf(table, name, length);
+  const uint32_t hash = HashName(name, length);
+  const size_t slot = SlotOf(table, name, length, hash);
   if (table.Slots[slot] != 0) {
     *redeclared = true;
     return table.Slots[slot] - 1;
@@ -66,6 +70,7 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
   symbol.Kind = kind;
   symbol.Line = line;
   symbol.Constant = -1;
+  symbol.Hash = hash;
   if (kind == kSymbolConstant) {
     symbol.Constant = static_cast<int32_t>(table.Constants.size());
     table.Constants.push_back(Constant{});
@@ -79,7 +84,7 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
 
 int32_t FindSymbol(const SymbolTable& table, const char* name, int32_t length) {
   if (table.Slots.empty() || length <= 0) return -1;
-  return table.Slots[SlotOf(table, name, length)] - 1;
+  return table.Slots[SlotOf(table, name, length, HashName(name, length))] - 1;
 }
 
 namespace {

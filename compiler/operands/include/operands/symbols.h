@@ -37,6 +37,7 @@ struct Symbol {
   int32_t Line;      // the declaring line, 1-based over the whole assembly
   uint32_t Address;  // the address laid out for that line in the current pass
   int32_t Constant;  // a constant's index in SymbolTable::Constants, -1 for a label
+  uint32_t Hash;     // the name's hash: the table grows without reading the names again
   uint8_t Kind;
 };
 
