@@ -305,8 +305,6 @@ bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fa
   return true;
 }
 
-// What is neither a register nor memory: a raw short displacement, a far
-// address, an anonymous label, a port or a value.
 // The span as an expression: the operand's value.
 bool TakeValue(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   ExpressionValue v{};
@@ -316,6 +314,8 @@ bool TakeValue(Span s, const OperandScope& scope, Operand& op, LineFault& fault)
   return true;
 }
 
+// What is neither a register nor memory: a raw short displacement, a far
+// address, an anonymous label, a port or a value.
 bool ReadImmediate(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   op.Kind = kOperandImmediate;
   // '$FE' after a jump is the displacement itself; '$' alone or before an
@@ -401,8 +401,12 @@ bool ReadWord(Span s, const OperandScope& scope, Operand& op, LineFault& fault) 
   if (s.text[0] == 'P' && s.length > 1) return ReadOne(s, scope, op, fault);
   op = Operand{};
   op.Base = op.Index = -1;
-  const int32_t named = TakeRegister(s, op, fault);
-  if (named != 0) return named > 0;
+  // A register's name ('AX', 'EAX', 'MM0', 'XMM0', and 'MM8', which fails)
+  // is two to four characters and starts with a letter.
+  if (s.length >= 2 && s.length <= 4 && !IsDigit(s.text[0])) {
+    const int32_t named = TakeRegister(s, op, fault);
+    if (named != 0) return named > 0;
+  }
   op.Kind = kOperandImmediate;
   return TakeValue(s, scope, op, fault);
 }
