@@ -2,6 +2,7 @@
 // separated by commas outside brackets, quotes and parentheses; each becomes
 // a register, a memory reference, an immediate, a far address or a port.
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "operands/expression.h"
@@ -393,10 +394,11 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   return ReadImmediate(s, scope, op, fault);
 }
 
-// An operand that is one plain word: no size marker, segment override,
-// brackets, SHORT or NEAR (they need a blank), far address or anonymous label
-// can be in it. Most operands are one: a register, a name or a number. A word
-// that starts with 'P' may be a port, which the general reading tells.
+// An operand of plain words and operators without a blank ('AX', 'L1',
+// '#10', '-5', 'L1+2'): no size marker, segment override, brackets, SHORT or
+// NEAR (they need a blank), far address, anonymous label or raw displacement
+// ('$') can be in it. Most operands are one: a register, a name or a number.
+// One that starts with 'P' may be a port, which the general reading tells.
 bool ReadWord(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   if (s.text[0] == 'P' && s.length > 1) return ReadOne(s, scope, op, fault);
   op = Operand{};
@@ -426,7 +428,7 @@ bool ReadValue(const char* text, int32_t length, const OperandScope& scope, int3
 namespace {
 
 // The characters that matter when operands are split, and kOther for those
-// that only say an operand is more than a plain word.
+// that make an operand more than plain words and operators (kPlain).
 enum : uint8_t { kPlain = 0, kQuote = 1, kOpen = 2, kClose = 3, kComma = 4, kOther = 5 };
 
 struct SplitClasses {
@@ -436,6 +438,7 @@ struct SplitClasses {
 constexpr SplitClasses MakeSplitClasses() {
   SplitClasses c{};
   for (int ch = 0; ch < 256; ++ch) c.Of[ch] = kPlainChars.Of[ch] ? kPlain : kOther;
+  for (const char op : {'#', '+', '-', '*', '/', '%', '&', '|', '^', '~', '<', '>'}) c.Of[static_cast<uint8_t>(op)] = kPlain;
   c.Of[static_cast<uint8_t>('\'')] = kQuote;
   c.Of[static_cast<uint8_t>('"')] = kQuote;
   c.Of[static_cast<uint8_t>('[')] = kOpen;
@@ -457,7 +460,7 @@ bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& re
   int32_t depth = 0;
   char quote = 0;
   int32_t start = 0;
-  bool plain = true;  // the operand so far is one plain word
+  bool plain = true;  // the operand so far is plain words and operators
   for (int32_t i = 0; i <= all.length; ++i) {
     while (i < all.length && kSplit.Of[static_cast<uint8_t>(all.text[i])] == kPlain) ++i;
     const char c = i < all.length ? all.text[i] : ',';
