@@ -9,15 +9,18 @@
 
 namespace {
 
-// A character as a prepared line holds it: upper case, a tab as a blank.
+// A character as a prepared line holds it: upper case, a tab as a blank; and
+// the characters that end the quick copy: a comment's ';', a quote, a NUL.
 struct PreparedChars {
   char Of[256];
+  bool Stops[256];
 };
 
 constexpr PreparedChars MakePreparedChars() {
   PreparedChars t{};
   for (int c = 0; c < 256; ++c) t.Of[c] = UpperOf(static_cast<char>(c));
   t.Of[static_cast<uint8_t>('\t')] = ' ';
+  for (const char c : {';', '\'', '"', '\0'}) t.Stops[static_cast<uint8_t>(c)] = true;
   return t;
 }
 
@@ -66,9 +69,9 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst,
       i += 8, j += 8;
       continue;
     }
-    const char c = text[i];
-    if (c == ';' || c == '\'' || c == '"' || c == '\0') break;
-    dst[j++] = kPrepared.Of[static_cast<uint8_t>(c)];
+    const uint8_t c = static_cast<uint8_t>(text[i]);
+    if (kPrepared.Stops[c]) break;
+    dst[j++] = kPrepared.Of[c];
     ++i;
   }
   char quote = 0;
