@@ -2,13 +2,6 @@
 
 #include "text/chars.h"
 
-RawWord NextRawWord(const char* p, const char* end) {
-  while (p < end && IsBlank(*p)) ++p;
-  const char* start = p;
-  while (p < end && IsNameChar(*p)) ++p;
-  return RawWord{start, static_cast<uint32_t>(p - start)};
-}
-
 std::string UpperWord(const char* at, size_t length) {
   std::string word(at, length);
   for (char& c : word) c = UpperOf(c);

@@ -15,7 +15,13 @@ struct RawWord {
 };
 
 // The word after the blanks at p (nothing past `end`, nothing after ';').
-RawWord NextRawWord(const char* p, const char* end);
+// Inline: the gathering asks it of every line.
+inline RawWord NextRawWord(const char* p, const char* end) {
+  while (p < end && IsBlank(*p)) ++p;
+  const char* start = p;
+  while (p < end && IsNameChar(*p)) ++p;
+  return RawWord{start, static_cast<uint32_t>(p - start)};
+}
 
 // The word is `upper` (written in upper case) in any case. Most words asked
 // about are of another length, which settles it at once.
