@@ -3,10 +3,23 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "debugger/console.h"
+
+namespace {
+
+// One line of standard input without its line end; false at the input's end.
+// Read with stdio: iostreams would cost every run of the program their
+// start-up, debugged or not.
+bool ReadInputLine(std::string& line) {
+  line.clear();
+  int c = 0;
+  while ((c = std::getchar()) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  return c != EOF || !line.empty();
+}
+
+}  // namespace
 
 int DebugWithTerminal(Machine& machine, const SourceMap& source) {
   Debugger debugger{};
@@ -20,7 +33,7 @@ int DebugWithTerminal(Machine& machine, const SourceMap& source) {
   while (!console.Quit) {
     std::fputs(ConsolePrompt(console), stdout);
     std::fflush(stdout);
-    if (!std::getline(std::cin, line)) {
+    if (!ReadInputLine(line)) {
       std::fputc('\n', stdout);
       break;
     }
