@@ -572,8 +572,9 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
   Evaluation ev;
   Start(ev, scope, fault, text, length);
   *result = ExpressionValue{};
-  if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return true;
+  // A lone term starts with no digit, a plain number with one (after its sign).
   if (LoneTermEnd(ev.text, ev.end) == ev.end) return ReadLoneTerm(ev, ev.end, result);
+  if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return true;
   const char* stop = nullptr;
   return Read(ev, true, result, &stop);
 }

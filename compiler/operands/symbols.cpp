@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "text/chars.h"
-
 namespace {
 
 uint32_t HashName(const char* name, int32_t length) {
@@ -46,13 +44,6 @@ void Grow(SymbolTable& table) {
 }
 
 }  // namespace
-
-bool IsHexWord(const char* word, int32_t length) {
-  for (int32_t i = 0; i < length; ++i) {
-    if (!IsHexDigit(word[i])) return false;
-  }
-  return length > 0;
-}
 
 int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint8_t kind, int32_t line,
                       bool* redeclared) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operands/expression_value.h"
+#include "text/chars.h"
 
 enum SymbolKind : uint8_t {
   kSymbolLabel = 1,     // 'NAME:', 'NAME PROC', 'NAME DATA', 'NAME LABEL'
@@ -66,7 +67,12 @@ int32_t DeclareSymbol(SymbolTable& table, const char* name, int32_t length, uint
                       bool* redeclared);
 
 // The `length` characters at `word` are all hex digits (and there is one).
-bool IsHexWord(const char* word, int32_t length);
+inline bool IsHexWord(const char* word, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (!IsHexDigit(word[i])) return false;
+  }
+  return length > 0;
+}
 
 // The index of the symbol named by `length` characters at `name`, or -1.
 int32_t FindSymbol(const SymbolTable& table, const char* name, int32_t length);
