@@ -545,6 +545,20 @@ bool MaySteer(const RawWord& first, const char* afterFirst, const char* end) {
   return afterFirst < end && UpperOf(*afterFirst) == 'M';
 }
 
+// Whether a line steers the gathering while no macro is defined: a word of
+// the IF family, MACRO, REPT, IRP, INCLUDE (after a label too), ENDM, EXITM
+// or LOCAL.
+bool Steers(const RawWord& first, const char* end) {
+  const char* afterFirst = first.At + first.Length;
+  if (!MaySteer(first, afterFirst, end)) return false;
+  if (IsConditionWord(first)) return true;
+  const bool labelled = afterFirst < end && *afterFirst == ':';
+  const RawWord second = NextRawWord(labelled ? afterFirst + 1 : afterFirst, end);
+  if (!labelled && OpensBlock(first, second)) return true;
+  if (RawWordIs(first, "INCLUDE") || (labelled && RawWordIs(second, "INCLUDE"))) return true;
+  return RawWordIs(first, "ENDM") || RawWordIs(first, "EXITM") || RawWordIs(first, "LOCAL");
+}
+
 // One line read from the top frame.
 void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
   if (g.ended) return KeepEmpty(g, from);
@@ -609,10 +623,29 @@ void EndFrame(Gathering& g) {
   g.frames.pop_back();
 }
 
+// Lines of a file in a row while nothing bears on them (no macro defined,
+// no IF or block open, the source not ended): each that cannot steer the
+// gathering is kept as it stands, and the first that may is left to Gather.
+// Most lines of most programs take this way.
+void KeepPlainLines(Gathering& g, Frame& top) {
+  if (!g.macros.empty() || !g.conditions.empty() || g.block.Open || g.ended) return;
+  const SourceText& file = FileText(g, top.File);
+  while (top.Next < top.Count && !g.ended) {
+    const uint32_t n = top.Next;
+    const char* text = file.Text + file.LineStarts[n];
+    const uint32_t length = LineLength(file, n);
+    const char* end = text + length;
+    if (Steers(NextRawWord(text, end), end)) return;
+    ++top.Next;
+    Keep(g, text, length, LineSource{top.File, static_cast<int32_t>(n + 1), top.Context, -1});
+  }
+}
+
 // Lines come from the top frame until none is left.
 void GatherFrames(Gathering& g) {
   while (!g.frames.empty()) {
     Frame& top = g.frames.back();
+    if (top.Kind == kFrameFile || top.Kind == kFrameInclude) KeepPlainLines(g, top);
     if (top.Next >= top.Count) {
       EndFrame(g);
       continue;
