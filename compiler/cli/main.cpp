@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
   options.Optimize = command.optimize;
   options.IncludeFolders.assign(command.includeFolders.begin(), command.includeFolders.end());
   options.Defines.assign(command.defines.begin(), command.defines.end());
+  // Line records serve the listing and a run (its trace and debugger); a
+  // program only written out does without them.
+  options.LineRecords = command.listing || command.run;
   // Faults and the listing read the source again; its pages need not stay
   // in memory beside the line records until then.
   options.SourcesRead = [&text] { text.GiveBackPages(); };

@@ -22,11 +22,28 @@
 
 namespace {
 
+// Where a line's bytes lie in the image being laid out, and how many.
+struct LineLayout {
+  uint32_t Offset;
+  uint32_t Count;
+};
+
 struct PassState {
   AsmLineContext ctx;
   size_t nextSymbol;  // the symbol the next declaring line declares: they are in line order
   bool shortened;     // a line asked for the shortest encodings
+  std::vector<LineLayout> layout;  // per line
+  AssembledLine* records;          // the result's line records; nullptr when none are made
 };
+
+// The line's record, when records are made, takes its place in the image.
+void Record(const PassState& pass, uint32_t index, uint32_t address) {
+  if (pass.records == nullptr) return;
+  AssembledLine& record = pass.records[index];
+  record.Offset = pass.layout[index].Offset;
+  record.Address = address;
+  record.Count = pass.layout[index].Count;
+}
 
 // Passes in which a line may grow and shrink, and after which a layout that
 // still changes fails: real programs settle in a few.
@@ -80,23 +97,25 @@ void EncodeAgain(PassState& pass, AssemblyRun& run, uint32_t index, int32_t symb
 
 // Encodes line `index` into the image: appended in pass 1, over its own
 // bytes in pass 2, where a line that cannot have changed is passed by.
-// Records what it made; false when it failed.
-bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uint8_t>& image, AssembledLine& out) {
+// Lays out what it made; false when it failed.
+bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uint8_t>& image) {
   AsmLineContext& ctx = pass.ctx;
   const KeptLine& kept = run.Lines[index];
+  LineLayout& out = pass.layout[index];
   int32_t symbol = -1;
   const uint32_t address = DeclareLine(pass, run, index, &symbol);
   const bool laidOut = ctx.Pass >= 2;
   const uint32_t place = out.Count;  // what pass 1 laid out for the line
   out.Offset = ctx.Location;
-  out.Address = address;
   if (laidOut && !(kept.Flags & kKeptAgain)) {
+    Record(pass, index, address);
     ctx.Location += place;
     return true;
   }
   EncodeAgain(pass, run, index, symbol);
   out.Count = ctx.Failed ? 0 : static_cast<uint32_t>(ctx.Bytes.size());
   if (!laidOut) {
+    Record(pass, index, address);
     image.insert(image.end(), ctx.Bytes.begin(), ctx.Bytes.end());
     ctx.Location += out.Count;
     return !ctx.Failed;
@@ -108,6 +127,7 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
     ctx.Failed = true;
     out.Count = 0;
   }
+  Record(pass, index, address);
   // The line's place: its bytes, or zeros for a line that failed.
   if (place != 0) {
     uint8_t* at = image.data() + ctx.Location;
@@ -124,8 +144,9 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
 // The fault of line `index`: the reason the gathering of the lines found for
 // it (a missing file, an IF without ENDIF) where it found one, else the
 // pass's.
-AssemblyFault FaultOf(const AssemblyRun& run, uint32_t index, const AssembledLine& line, const LineFault& fault) {
-  AssemblyFault out{line.File, line.Line, fault, line.Context, line.Expansion, ""};
+AssemblyFault FaultOf(const AssemblyRun& run, uint32_t index, const LineFault& fault) {
+  const LineSource from = SourceOfLine(run, index);
+  AssemblyFault out{from.File, from.Line, fault, from.Context, from.Expansion, ""};
   const auto found = std::lower_bound(run.Faults.begin(), run.Faults.end(), index,
                                       [](const GatherFault& f, uint32_t i) { return f.Line < i; });
   if (found != run.Faults.end() && found->Line == index) {
@@ -159,7 +180,7 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
   settling.Reasons.clear();
   bool changed = false, first = true;
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
-    AssembledLine& out = result.Lines[i];
+    LineLayout& out = pass.layout[i];
     KeptLine& kept = run.Lines[i];
     const uint32_t was = out.Offset, place = out.Count;
     int32_t symbol = -1;
@@ -196,7 +217,7 @@ bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, boo
     }
     if (!sizesOnly) {
       out.Offset = ctx.Location;
-      out.Address = address;
+      Record(pass, i, address);
       if (first && made) {
         first = false;
         result.Origin = ctx.Origin;
@@ -226,10 +247,11 @@ void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& opti
     sizesOnly = changed;
   }
   for (size_t k = 0; k < settling.FaultLines.size(); ++k) {
-    AssembledLine& line = result.Lines[settling.FaultLines[k]];
-    line.Count = 0;
+    const uint32_t failed = settling.FaultLines[k];
+    pass.layout[failed].Count = 0;
+    if (pass.records != nullptr) pass.records[failed].Count = 0;
     if (options.FaultLimit == 0 || result.Faults.size() < options.FaultLimit) {
-      result.Faults.push_back(FaultOf(run, settling.FaultLines[k], line, settling.Reasons[k]));
+      result.Faults.push_back(FaultOf(run, failed, settling.Reasons[k]));
     }
   }
 }
@@ -285,12 +307,16 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   AssemblyRun run;
   ScanSources(set, options, run);
   if (options.SourcesRead) options.SourcesRead();
-  TakeOrigins(run, result);
+  PassState pass{};
+  pass.layout.resize(run.Lines.size());
+  if (options.LineRecords) {
+    TakeOrigins(run, result);
+    pass.records = result.Lines.data();
+  }
 
   // Room for a few bytes a line, about what code makes, so that the image
   // seldom moves while pass 1 appends to it; room not taken is not touched.
   result.Image.reserve(run.Lines.size() * 4);
-  PassState pass{};
   for (int32_t number = 1; number <= 2; ++number) {
     if (number == 2 && pass.shortened) {
       SettleLayout(pass, run, options, result);
@@ -299,14 +325,13 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
     StartPass(pass, run, options, number);
     bool first = true;
     for (uint32_t i = 0; i < run.Lines.size(); ++i) {
-      AssembledLine& line = result.Lines[i];
-      const bool made = PassLine(pass, run, i, result.Image, line);
+      const bool made = PassLine(pass, run, i, result.Image);
       if (number == 1) continue;
       if (!made) {
-        result.Faults.push_back(FaultOf(run, i, line, pass.ctx.Fault));
+        result.Faults.push_back(FaultOf(run, i, pass.ctx.Fault));
         if (options.FaultLimit != 0 && result.Faults.size() >= options.FaultLimit) break;
       }
-      if (first && line.Count != 0) {
+      if (first && pass.layout[i].Count != 0) {
         // The program starts here: its origin and code size.
         first = false;
         result.Origin = pass.ctx.Origin;
@@ -318,6 +343,7 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   // are given out.
   run.Text.reset();
   std::vector<KeptLine>().swap(run.Lines);
+  std::vector<LineLayout>().swap(pass.layout);
   TakeSymbols(run, result);
   TakeGathered(run, result);
 }

@@ -156,7 +156,8 @@ void DrawRowBytes(HDC dc, int32_t y, const LineOutput& out, const uint8_t* image
 void DrawBroughtRow(HDC dc, int32_t y, const BroughtLine& line, const uint8_t* image) {
   size_t start = 0;
   while (start < line.Text.size() && (line.Text[start] == ' ' || line.Text[start] == '\t')) ++start;
-  std::string shown = "+" + line.Text.substr(start, 13);
+  std::string shown(1, '+');
+  shown.append(line.Text, start, 13);
   for (char& c : shown) c = c == '\t' ? ' ' : c;
   TextOutA(dc, 165, y, shown.c_str(), static_cast<int32_t>(shown.size()));
   if (image != nullptr) DrawRowBytes(dc, y, LineOutput{line.Count, line.Offset}, image);

@@ -132,6 +132,9 @@ TEST(MorvekAsm, OptimizeListsTheFinalBytes) {
             "2\t00000000\tEB 03\tSTART: JMP FIN\n"
             "3\t00000002\t83 04 05\tADD W.[SI],5\n"
             "4\t00000005\t74 F9\tFIN: JZ START\n");
+  // Only written out (no line records kept for a listing): the same bytes.
+  ASSERT_EQ(Asm(dir, "-O " + Quote(src)).exitCode, 0);
+  EXPECT_EQ(ReadAll(dir / "prog.com"), std::string("\xEB\x03\x83\x04\x05\x74\xF9", 7));
   EXPECT_EQ(Asm(dir, "--listing " + Quote(src)).out,
             "2\t00000000\tE9 04 00\tSTART: JMP FIN\n"
             "3\t00000003\t81 04 05 00\tADD W.[SI],5\n"

@@ -38,13 +38,14 @@ void WriteFiles(const TempDir& dir, const std::vector<File>& files) {
 }
 
 void AssembleFiles(const TempDir& dir, const std::vector<File>& files, const std::vector<std::string>& folders,
-                   const std::vector<std::string>& defines, Assembled& out) {
+                   const std::vector<std::string>& defines, Assembled& out, bool lineRecords = true) {
   WriteFiles(dir, files);
   out.main = ReadAll(dir / files[0].name);
   out.set.Files.push_back(MakeSourceText(dir / files[0].name, out.main.data(), static_cast<uint32_t>(out.main.size())));
   AssembleOptions options;
   for (const std::string& folder : folders) options.IncludeFolders.push_back(dir / folder);
   options.Defines = defines;
+  options.LineRecords = lineRecords;
   Assemble(out.set, options, out.result);
 }
 
@@ -195,21 +196,22 @@ const Failing kFailing[] = {
 
 }  // namespace
 
+// Without line records (the command line writing a program out) the faults
+// name the same lines.
 TEST(IncludesAndMacros, FaultsNameTheirFileLineAndWhereTheyCameFrom) {
+  std::string chain = "MAIN.ASM:2: macros nested more than 64 deep (";
+  for (int k = 0; k < 64; ++k) chain += "DEEP \u2192 ";
+  chain += "DEEP)\n";
+  for (int k = 64; k >= 2; --k) chain += "  in macro DEEP from MAIN.ASM:2\n";
+  chain += "  in macro DEEP from MAIN.ASM:4\n";
   for (const Failing& row : kFailing) {
-    TempDir dir;
-    Assembled a;
-    AssembleFiles(dir, row.files, row.folders, {}, a);
-    if (row.faults != nullptr) {
-      EXPECT_EQ(Faults(dir, a), row.faults) << row.what;
-      continue;
+    for (const bool records : {true, false}) {
+      TempDir dir;
+      Assembled a;
+      AssembleFiles(dir, row.files, row.folders, {}, a, records);
+      EXPECT_EQ(a.result.Lines.empty(), !records) << row.what;
+      EXPECT_EQ(Faults(dir, a), row.faults != nullptr ? row.faults : chain) << row.what << ", records " << records;
     }
-    std::string chain = "MAIN.ASM:2: macros nested more than 64 deep (";
-    for (int k = 0; k < 64; ++k) chain += "DEEP \u2192 ";
-    chain += "DEEP)\n";
-    for (int k = 64; k >= 2; --k) chain += "  in macro DEEP from MAIN.ASM:2\n";
-    chain += "  in macro DEEP from MAIN.ASM:4\n";
-    EXPECT_EQ(Faults(dir, a), chain) << row.what;
   }
 }
 
@@ -259,5 +261,8 @@ TEST(IncludesAndMacros, ProgramsMatchTheirNasmTwins) {
     const ByteList want = ReferenceAssembleFiles(dir / twin.nasm[0].name, {dir / "n"}, twin.defines, &error);
     ASSERT_FALSE(want.empty()) << twin.what << ": " << error;
     EXPECT_EQ(Bytes(ours.result.Image), HexBytes(want)) << twin.what;
+    Assembled bare;
+    AssembleFiles(dir, twin.ours, twin.folders, twin.defines, bare, false);
+    EXPECT_EQ(Bytes(bare.result.Image), HexBytes(want)) << twin.what << ", without line records";
   }
 }

@@ -41,6 +41,10 @@ struct AssembleOptions {
   // The lines that macros, REPT and IRP may make together; the line whose
   // expansion would pass it fails with its reason.
   uint32_t ExpandedLineLimit = 8000000;
+  // One AssembledLine per line in the result. Without them (a program only
+  // written out) a large source takes much less memory; faults and symbols
+  // still name their lines.
+  bool LineRecords = true;
   // Called once every line of the set has been read: the passes do not read
   // the texts again, so their memory may go back for a while.
   std::function<void()> SourcesRead;
@@ -98,6 +102,7 @@ struct IncludedFile {
 struct AssemblyResult {
   std::vector<uint8_t> Image;        // no bytes past the last line's
   std::vector<AssembledLine> Lines;  // every line assembled, in order: included and expanded ones where they go
+                                     // (empty without AssembleOptions::LineRecords)
   std::vector<AssemblyFault> Faults; // in source order; empty when the image is good
   std::vector<SymbolEntry> Symbols;  // in order of declaration
   uint32_t Origin;                   // in force at the image's first byte
