@@ -67,9 +67,17 @@ void* Carve(size_t size) {
   return nullptr;
 }
 
+// Whether the block lies in the region, so the table may hold it.
+bool InRegion(uintptr_t at) {
+  return gRegion.start != 0 && gRegion.start != ~uintptr_t{0} && at >= gRegion.start && at < gRegion.start + kRegion;
+}
+
 void Release(void* block) {
   if (block == nullptr) return;
   const auto at = reinterpret_cast<uintptr_t>(block);
+  // Most blocks are small ones from malloc: the table is looked at only for
+  // a block of the region.
+  if (!InRegion(at)) return std::free(block);
   for (Carved& c : gCarved) {
     if (c.block != at) continue;
     if (at + c.size == gRegion.top) {

@@ -2,7 +2,6 @@
 #include "run_program.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "machine/machine.h"
@@ -42,10 +41,9 @@ void DescribeLine(void* context, uint32_t line, uint32_t* offset, uint32_t* coun
   text[length] = 0;
 }
 
-void NameLine(void* context, uint32_t line, char* place, uint32_t room) {
+std::string NameLine(void* context, uint32_t line) {
   const AssembledSource& source = *static_cast<AssembledSource*>(context);
-  const std::string named = LinePlace(*source.Map, MapLine(source, line));
-  std::snprintf(place, room, "%s", named.c_str());
+  return LinePlace(*source.Map, MapLine(source, line));
 }
 
 void Load(const CompiledProgram& program, const RunOptions& options, const char* arguments) {

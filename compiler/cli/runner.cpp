@@ -81,9 +81,8 @@ void ReportStop(const Machine& machine, const char* name, const RunSource* sourc
   FormatMachineStop(machine.Stop, reason, sizeof reason);
   const uint32_t line = source ? source->LineOf(source->Context, StopOffset(machine)) : 0;
   if (line != 0) {
-    char place[256] = {};
-    source->NameLine(source->Context, line, place, sizeof place);
-    std::fprintf(stderr, "%s: stopped: %s at %s\n", name, reason, place);
+    const std::string place = source->NameLine(source->Context, line);
+    std::fprintf(stderr, "%s: stopped: %s at %s\n", name, reason, place.c_str());
   } else {
     std::fprintf(stderr, "%s: stopped: %s\n", name, reason);
   }

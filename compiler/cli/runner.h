@@ -4,6 +4,7 @@
 // and the trace, the final screen and the report of a stop as the options
 // ask. Shared by morvek-run and morvek-asm --run.
 #include <cstdint>
+#include <string>
 
 #include "machine/machine.h"
 #include "run_options.h"
@@ -23,7 +24,7 @@ struct RunSource {
   void (*DescribeLine)(void* context, uint32_t line, uint32_t* offset, uint32_t* count, char* text, uint32_t room);
   // How a stop names the line: "line 7", or "INC/DOS.INC:7" for a line of
   // another file or of an expansion.
-  void (*NameLine)(void* context, uint32_t line, char* place, uint32_t room);
+  std::string (*NameLine)(void* context, uint32_t line);
 };
 
 // Runs until the machine stops. Returns the program's exit code, or

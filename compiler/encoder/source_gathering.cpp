@@ -547,7 +547,8 @@ bool MaySteer(const RawWord& first, const char* afterFirst, const char* end) {
 
 // Whether a line steers the gathering while no macro is defined: a word of
 // the IF family, MACRO, REPT, IRP, INCLUDE (after a label too), ENDM, EXITM
-// or LOCAL.
+// or LOCAL. Both ways of keeping plain lines ask this, so a word Gather
+// acts on is a word they stop at.
 bool Steers(const RawWord& first, const char* end) {
   const char* afterFirst = first.At + first.Length;
   if (!MaySteer(first, afterFirst, end)) return false;
@@ -566,7 +567,7 @@ void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& f
   const char* end = text + length;
   const RawWord first = NextRawWord(text, end);
   const char* afterFirst = first.At + first.Length;
-  if (g.macros.empty() && Active(g) && !MaySteer(first, afterFirst, end)) return Keep(g, text, length, from);
+  if (g.macros.empty() && Active(g) && !Steers(first, end)) return Keep(g, text, length, from);
   if (IsConditionWord(first)) {
     KeepEmpty(g, from);
     return FollowCondition(g, first, end);
