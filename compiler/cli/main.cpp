@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -60,7 +61,7 @@ int AnswerAtOnce(const CommandLine& command) {
 }
 
 // Every fault in source order, each as the reason and then the line as
-// written (as expanded, in a macro), then where its file was included from
+// written (as expanded, in a macro; cut and escaped as EchoLine does), then where its file was included from
 // and which macros made it, at most kReportedFaults of them.
 void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
   uint32_t reported = 0;
@@ -71,11 +72,8 @@ void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
       return;
     }
     std::fprintf(stderr, "%s:%d: error: %s\n    ", file.Name.c_str(), fault.Line, FaultReason(fault).c_str());
-    if (fault.Expansion >= 0) {
-      std::fputs(result.Expanded[static_cast<size_t>(fault.Expansion)].c_str(), stderr);
-    } else {
-      PrintSourceLine(stderr, file, static_cast<uint32_t>(fault.Line));
-    }
+    EchoLine(stderr, fault.Expansion >= 0 ? std::string_view(result.Expanded[static_cast<size_t>(fault.Expansion)])
+                                          : SourceLine(file, static_cast<uint32_t>(fault.Line)));
     std::fputc('\n', stderr);
     for (int32_t c = fault.Context; c >= 0; c = result.Contexts[static_cast<size_t>(c)].Parent) {
       const SourceContext& context = result.Contexts[static_cast<size_t>(c)];

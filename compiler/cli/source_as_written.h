@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "encoder/assembler.h"
 #include "platform/files.h"
@@ -13,10 +14,22 @@
 // is not created. Returns 0, or the errno of what failed.
 int32_t ReadWholeSource(const char* name, FileBytes& text);
 
-// Line n (1-based) of the text as written, up to its line end, written at
-// once; nothing for a line outside the text.
+// Line n (1-based) of the text as written, up to its line end; empty for a
+// line outside the text.
+std::string_view SourceLine(const SourceText& text, uint32_t n);
+
+// Line n (1-based) of the text as written, written at once; nothing for a
+// line outside the text.
 void PrintSourceLine(FILE* out, const SourceText& text, uint32_t n);
 
 // Line n (1-based) as written, its blanks at either end left out; "" for a
 // line outside the text.
 std::string TrimmedSourceLine(const SourceText& text, uint32_t n);
+
+// A line quoted in a message: its first kEchoedCharacters characters, then
+// "…" when there are more, so a line of any length costs a few hundred bytes;
+// a byte that is neither printable ASCII nor a tab shows as \xNN, so no
+// control character reaches the terminal and a DOS code page's letters read
+// the same in any locale.
+constexpr size_t kEchoedCharacters = 200;
+void EchoLine(FILE* out, std::string_view line);

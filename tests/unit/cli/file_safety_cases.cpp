@@ -190,16 +190,39 @@ TEST(FileSafety, SourcesArePipesOrStandardInputAndAreNeverCreated) {
   EXPECT_FALSE(fs::exists(dir / "missing.asm"));
 }
 
-// A failing line of half a megabyte is echoed whole, at once.
-TEST(FileSafety, LongFailingLineIsEchoedWhole) {
-  TempDir dir;
-  const std::string line = "DB " + std::string(1 << 19, '1');
-  WriteAll(dir / "long.asm", line + "\n");
-  const Outcome run = Asm(dir, "long.asm");
-  EXPECT_EQ(run.exitCode, 1);
-  const size_t echoed = run.err.find("\n    ");
-  ASSERT_NE(echoed, std::string::npos) << run.err.substr(0, 200);
-  EXPECT_EQ(run.err.substr(echoed + 5), line + "\n");
+// A failing line is quoted in its first 200 characters, then "…", however
+// long it is; a byte that is neither printable ASCII nor a tab shows as \xNN.
+TEST(FileSafety, FailingLinesAreQuotedCutAndEscaped) {
+  const std::string tooLong = "DB " + std::string(1 << 19, '1');
+  const std::string within = "MOV AX,BL ;" + std::string(289, 'x');
+  const std::string fits = "MOV AX,BL ;" + std::string(189, 'x');
+  const struct {
+    const char* what;
+    std::string source;
+    int line;
+    std::string reason;
+    std::string echo;
+  } kCases[] = {
+      {"half a megabyte, over the line limit", tooLong + "\n", 1, "line longer than 65,535 characters",
+       tooLong.substr(0, 200) + "\u2026"},
+      {"300 characters within the limit", within + "\r\n", 1, "mismatch in operand sizes",
+       within.substr(0, 200) + "\u2026"},
+      {"200 characters exactly, whole", fits + "\n", 1, "mismatch in operand sizes", fits},
+      {"a macro's line as expanded", "M MACRO\n " + within + "\nENDM\nM\n", 2, "mismatch in operand sizes",
+       " " + within.substr(0, 199) + "\u2026"},
+      {"control bytes, DEL and a code page's letters", "\tMOV AX,BL ; \x1B[2J\x7F caf\x82 \xC3\xA9\n", 1,
+       "mismatch in operand sizes", "\tMOV AX,BL ; \\x1B[2J\\x7F caf\\x82 \\xC3\\xA9"},
+      {"a NUL", std::string("DB 1\0,2\n", 8), 1, "NUL character in the line", "DB 1\\x00,2"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteAll(dir / "bad.asm", c.source);
+    const Outcome run = Asm(dir, "bad.asm");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n', run.err.find('\n') + 1) + 1),
+              "bad.asm:" + std::to_string(c.line) + ": error: " + c.reason + "\n    " + c.echo + "\n");
+  }
 }
 
 }  // namespace
