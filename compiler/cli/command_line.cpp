@@ -3,8 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "debugger/debugger.h"
+#include "encoder/assembler.h"
 #include "machine/machine.h"
 #include "text/chars.h"
 
@@ -18,7 +21,7 @@ const char kHelp[] =
     "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"
     "its extension. SOURCE may be a pipe, or - for standard input (with -o).\n"
     "The binary is written whole or not at all: a failed run keeps an older one.\n"
-    "  -o FILE     write the binary to FILE instead\n"
+    "  -o FILE     write the binary to FILE instead (a regular file or a new name)\n"
     "  -O          the shortest encodings, as [OPTIMIZE] at the top of SOURCE:\n"
     "              short jumps where they reach, sign-extended byte immediates,\n"
     "              the shortest displacements, D0-D3 for shifts by 1\n"
@@ -83,6 +86,16 @@ bool IsDefine(const char* text) {
   return equals == nullptr || equals[1] != '\0';
 }
 
+// The name a -D argument defines, upper case as the source's names are.
+std::string DefinedName(const char* define) {
+  std::string name;
+  for (const char* c = define; *c != '\0' && *c != '='; ++c) name += UpperOf(*c);
+  return name;
+}
+
+// The length of the name as written.
+int NameLength(const char* define) { return static_cast<int>(std::strcspn(define, "=")); }
+
 CommandLine Fault(CommandLine line, UsageFault fault, const char* argument) {
   line.fault = fault;
   line.argument = argument;
@@ -94,6 +107,7 @@ CommandLine Fault(CommandLine line, UsageFault fault, const char* argument) {
 CommandLine ReadCommandLine(int argc, char** argv) {
   CommandLine line{};
   bool optionsEnded = false;
+  std::set<std::string> definedNames;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
@@ -129,6 +143,10 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       // -D NAME[=VALUE] or -DNAME[=VALUE]
       const char* define = argument[2] != '\0' ? argument + 2 : i + 1 < argc ? argv[++i] : "";
       if (!IsDefine(define)) return Fault(line, UsageFault::kBadDefine, define);
+      const std::string name = DefinedName(define);
+      line.nameFault = ReservedNameFault(name);
+      if (line.nameFault >= 0) return Fault(line, UsageFault::kReservedDefine, define);
+      if (!definedNames.insert(name).second) return Fault(line, UsageFault::kTwiceDefine, define);
       line.defines.push_back(define);
     } else if (Is(argument, "-o")) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fault(line, UsageFault::kMissingFile, argument);
@@ -178,6 +196,13 @@ void PrintUsageFault(const CommandLine& line) {
       break;
     case UsageFault::kBadDefine:
       std::fprintf(stderr, "-D takes NAME or NAME=VALUE, not '%s'", line.argument);
+      break;
+    case UsageFault::kReservedDefine:
+      std::fprintf(stderr, "-D cannot define '%.*s': it is %s", NameLength(line.argument), line.argument,
+                   MacroNameKind(line.nameFault));
+      break;
+    case UsageFault::kTwiceDefine:
+      std::fprintf(stderr, "-D defines '%.*s' twice", NameLength(line.argument), line.argument);
       break;
     case UsageFault::kLongTail:
       std::fprintf(stderr, "the program's arguments are longer than %u characters", kCommandTailRoom - 1);

@@ -17,6 +17,8 @@ enum class UsageFault {
   kLongTail,       // the program's arguments are longer than a command tail
   kMissingFolder,  // -I without a DIR; `argument` is the option
   kBadDefine,      // -D without NAME or NAME=VALUE; `argument` is what followed it
+  kReservedDefine,  // -D of a register, instruction or keyword: `argument`, `nameFault`
+  kTwiceDefine,     // a second -D of one name; `argument` is the second
 };
 
 struct CommandLine {
@@ -35,6 +37,7 @@ struct CommandLine {
   UsageFault fault;
   RunOptionFault runFault;
   const char* argument;
+  int32_t nameFault;  // kReservedDefine: why (MacroNameFault)
 };
 
 // Reads the arguments from left to right; --help or --version ends the

@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   // Written whole or not at all: a failure keeps an older file as it was.
   const int32_t writeFault = WriteWholeFile(output, result.Image.data(), result.Image.size());
   if (writeFault != 0) {
-    std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, std::strerror(writeFault));
+    std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, FileFaultText(writeFault));
     return kExitFailed;
   }
   if (command.listing) PrintListing(result, set);

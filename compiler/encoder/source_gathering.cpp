@@ -342,9 +342,9 @@ bool OpensBlock(const RawWord& first, const RawWord& second) {
   return RawWordIs(second, "MACRO") || RawWordIs(first, "REPT") || RawWordIs(first, "IRP");
 }
 
-// Why `name` cannot name a macro: an instruction, a register or a keyword;
-// -1 when it can.
-int32_t MacroNameFault(const std::string& name) {
+}  // namespace
+
+int32_t ReservedNameFault(const std::string& name) {
   static const char* const kKeywords[] = {"INCLUDE", "IF",   "IFDEF", "IFNDEF", "ELSEIF", "ELSE", "ENDIF",
                                           "MACRO",   "ENDM", "LOCAL", "EXITM",  "REPT",   "IRP",  "EQU",
                                           "END",     "PROC", "ENDP",  "LABEL",  "DATA",   "DB",   "DW",
@@ -358,6 +358,8 @@ int32_t MacroNameFault(const std::string& name) {
   if (fault != kFaultNone) return fault == kFaultMnemonicName ? kMacroNameInstruction : kMacroNameKeyword;
   return -1;
 }
+
+namespace {
 
 // The line (kept already) opens a MACRO, REPT or IRP block: its lines are
 // taken in up to its ENDM.
@@ -373,7 +375,7 @@ void OpenBlock(Gathering& g, const RawWord& first, const RawWord& second, const 
   const char* rest = word.At + word.Length;
   if (macro) {
     b.Name = UpperWord(first.At, first.Length);
-    const int32_t fault = MacroNameFault(b.Name);
+    const int32_t fault = ReservedNameFault(b.Name);
     if (fault >= 0) FailLine(g, b.Opened, kFaultMacroName, b.Name, "", fault);
     for (std::string& param : SplitArguments(rest, end)) {
       if (!param.empty()) b.Body.Params.push_back(UpperWord(param.data(), param.size()));

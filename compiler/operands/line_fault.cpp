@@ -52,6 +52,11 @@ const char* CpuFormText(int32_t form) {
 
 }  // namespace
 
+const char* MacroNameKind(int32_t fault) {
+  static const char* const kKinds[] = {"an instruction", "a register", "a keyword"};
+  return kKinds[fault >= 0 && fault <= kMacroNameKeyword ? fault : kMacroNameKeyword];
+}
+
 void SetRoomFault(LineFault& fault, int32_t code, uint32_t found, uint32_t room) {
   fault = LineFault{};
   fault.Code = code;
@@ -135,12 +140,9 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultElseAfterElse: written = std::snprintf(dst, size, "%s after ELSE", w); break;
     case kFaultOutsideMacro: written = std::snprintf(dst, size, "%s outside a macro", w); break;
     case kFaultItemsExpected: written = std::snprintf(dst, size, "IRP takes a name and <items>"); break;
-    case kFaultMacroName: {
-      static const char* const kWhat[] = {"an instruction", "a register", "a keyword"};
-      const bool known = fault.Number >= 0 && fault.Number <= kMacroNameKeyword;
-      written = std::snprintf(dst, size, "'%s' is %s, not a macro name", w, kWhat[known ? fault.Number : 2]);
+    case kFaultMacroName:
+      written = std::snprintf(dst, size, "'%s' is %s, not a macro name", w, MacroNameKind(fault.Number));
       break;
-    }
     case kFaultMacroDepth: written = std::snprintf(dst, size, "macros nested more than 64 deep"); break;
     case kFaultExpansionSize:
       // Number 0: the lines would hold more text than the limit; else the

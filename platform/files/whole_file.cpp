@@ -1,7 +1,7 @@
 // Writing an output as a whole. A regular file is replaced by renaming a
 // finished temporary file over it, so nobody ever sees half of it and a
-// failure keeps the old one; what is no regular file (a device, a FIFO) can
-// only be written in place.
+// failure keeps the old one. What is no regular file is never opened: a FIFO
+// would wait for a reader, and a device cannot be written whole or not at all.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -54,14 +54,6 @@ int32_t WriteAll(int fd, const void* bytes, size_t size) {
     done += static_cast<size_t>(n);
   }
   return 0;
-}
-
-int32_t WriteInPlace(const char* path, const void* bytes, size_t size) {
-  const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
-  int32_t failed = WriteAll(fd, bytes, size);
-  if (close(fd) != 0 && failed == 0) failed = errno;
-  return failed;
 }
 
 // A new, empty file beside `path` that no one else has opened: ".NAME.XXXXXX"
@@ -120,7 +112,7 @@ int32_t WriteWholeFile(const char* name, const void* bytes, size_t size) {
   const bool exists = stat(path, &info) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && S_ISDIR(info.st_mode)) return EISDIR;
-  if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(path, bytes, size);
+  if (exists && !S_ISREG(info.st_mode)) return kNotRegularFile;
 
   // A signal that would end the process waits until the temporary file is
   // renamed or removed, so none is ever left behind. A file-size limit makes
@@ -142,4 +134,8 @@ int32_t WriteWholeFile(const char* name, const void* bytes, size_t size) {
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return failed;
+}
+
+const char* FileFaultText(int32_t fault) {
+  return fault == kNotRegularFile ? "not a regular file" : std::strerror(fault);
 }

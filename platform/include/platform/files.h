@@ -42,11 +42,16 @@ int32_t ResolveOutputPath(const char* name, char* out, size_t room);
 // ResolveOutputPath does). A regular file, or a name not yet taken, is written
 // to a temporary file in the same folder that is renamed over it once every
 // byte is on disk, so a failure at any point (full disk, file-size limit,
-// signal) leaves the old file as it was and no partial file behind. A device
-// or FIFO is opened and written in place; a symbolic link is followed and left
-// in place. Nothing is deleted to make room. Returns 0, or the errno of the
-// step that failed.
+// signal) leaves the old file as it was and no partial file behind. A folder
+// is refused with EISDIR, anything else that is no regular file (a device, a
+// FIFO, a socket) with kNotRegularFile, before it is opened; a symbolic link
+// is followed and left in place. Nothing is deleted to make room. Returns 0,
+// or the errno of the step that failed.
+constexpr int32_t kNotRegularFile = -2;
 int32_t WriteWholeFile(const char* name, const void* bytes, size_t size);
+
+// What a failure of WriteWholeFile was, as a message says it.
+const char* FileFaultText(int32_t fault);
 
 // A whole file's bytes, read-only, read once and kept as they are. A regular
 // file is mapped (no copy, no zeroed buffer); a pipe, FIFO or terminal is

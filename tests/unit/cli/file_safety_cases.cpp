@@ -1,6 +1,7 @@
 // morvek-asm on hostile files: outputs that are devices, FIFOs, links or
-// neighbours of another case, writes that fail half-way, and sources that are
-// pipes. An existing file is never unlinked, truncated or left half-written.
+// neighbours of another case, writes that fail half-way, sources that are
+// pipes, and failing lines of any length and bytes. An existing file is never
+// unlinked, truncated or left half-written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "file_bytes.h"
 #include "temp_dir.h"
@@ -61,7 +61,7 @@ struct OutputCase {
   std::function<void(const TempDir&)> check;
 };
 
-TEST(FileSafety, OutputsAreReplacedWholeOrWrittenInPlaceNeverUnlinked) {
+TEST(FileSafety, OutputsAreRegularFilesReplacedWholeNeverUnlinked) {
   const OutputCase kCases[] = {
       {"an existing regular file is replaced, its mode kept",
        [](const TempDir& d) {
@@ -94,13 +94,18 @@ TEST(FileSafety, OutputsAreReplacedWholeOrWrittenInPlaceNeverUnlinked) {
          EXPECT_EQ(ReadAll(d / "PROG.COM"), "UPPER");
          EXPECT_EQ(ReadAll(d / "prog.com"), "\xC3");
        }},
-      {"a character device that takes the bytes stays a device",
+      {"a character device is refused and stays a device",
        [](const TempDir& d) { return mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
-       "null", 0, "", [](const TempDir& d) { EXPECT_TRUE(IsCharacterDevice(d / "null")); }},
-      {"a full device fails with its reason and stays a device",
-       [](const TempDir& d) { return mknod((d / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; },
-       "full", 1, "cannot write full: No space left on device",
-       [](const TempDir& d) { EXPECT_TRUE(IsCharacterDevice(d / "full")); }},
+       "null", 1, "cannot write null: not a regular file",
+       [](const TempDir& d) { EXPECT_TRUE(IsCharacterDevice(d / "null")); }},
+      {"a link to a device is refused, the link kept",
+       [](const TempDir& d) { return symlink("/dev/null", (d / "devlink.com").c_str()) == 0; },
+       "devlink.com", 1, "cannot write devlink.com: not a regular file",
+       [](const TempDir& d) { EXPECT_TRUE(fs::is_symlink(d / "devlink.com")); }},
+      {"a FIFO is refused at once, without waiting for a reader, and stays a FIFO",
+       [](const TempDir& d) { return mkfifo((d / "pipe").c_str(), 0600) == 0; },
+       "pipe", 1, "cannot write pipe: not a regular file",
+       [](const TempDir& d) { EXPECT_TRUE(fs::is_fifo(d / "pipe")); }},
       {"a folder is refused",
        [](const TempDir& d) { return fs::create_directory(d.path / "dir.com"); },
        "dir.com", 1, "cannot write dir.com: Is a directory",
@@ -121,20 +126,6 @@ TEST(FileSafety, OutputsAreReplacedWholeOrWrittenInPlaceNeverUnlinked) {
     // No temporary file is left behind.
     EXPECT_EQ(Entries(dir).find(".com."), std::string::npos) << Entries(dir);
   }
-}
-
-TEST(FileSafety, FifoOutputIsWrittenInPlace) {
-  TempDir dir;
-  WriteAll(dir / "ok.asm", "RET\n");
-  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-  std::string got;
-  // The reader opens the FIFO as a reader of `cat > pipe` would.
-  std::thread reader([&] { got = ReadAll(dir / "pipe"); });
-  const Outcome run = Asm(dir, "-o pipe ok.asm");
-  reader.join();
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(got, "\xC3");
-  EXPECT_TRUE(fs::is_fifo(dir.path / "pipe"));
 }
 
 // A write that cannot finish (a file-size limit of 4 KiB against a 40 KiB

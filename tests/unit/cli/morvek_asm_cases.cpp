@@ -349,6 +349,11 @@ TEST(MorvekAsm, Usage) {
       {Quote(src) + " -I", "-I needs a DIR"},
       {"-D 1X " + Quote(src), "-D takes NAME or NAME=VALUE, not '1X'"},
       {"-DX= " + Quote(src), "-D takes NAME or NAME=VALUE, not 'X='"},
+      {"-D AX=1 " + Quote(src), "-D cannot define 'AX': it is a register"},
+      {"-D mov " + Quote(src), "-D cannot define 'mov': it is an instruction"},
+      {"-DEQU=2 " + Quote(src), "-D cannot define 'EQU': it is a keyword"},
+      {"-D A=1 -D A=2 " + Quote(src), "-D defines 'A' twice"},
+      {"-D LOUD -D B -Dloud=2 " + Quote(src), "-D defines 'loud' twice"},
   };
   for (const auto& c : kBadUsage) {
     const AsmRun run = Asm(dir, c.args);

@@ -92,6 +92,8 @@ constexpr int32_t kFaultWordRoom = 40;
 
 // What a word that cannot name a macro is (kFaultMacroName's Number).
 enum MacroNameFault : int32_t { kMacroNameInstruction = 0, kMacroNameRegister = 1, kMacroNameKeyword = 2 };
+// "an instruction", "a register" or "a keyword".
+const char* MacroNameKind(int32_t fault);
 
 struct LineFault {
   int32_t Code;
