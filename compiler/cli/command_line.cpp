@@ -57,7 +57,7 @@ const char kHelpRest[] =
     "  JMP NEAR NAME keeps the near one under -O\n"
     "  [CPU 8086], [CPU 186] ... [CPU 686] (the default) refuse what that\n"
     "  processor cannot run; [OPTIMIZE] and [OPTIMIZE OFF] switch -O on and off\n"
-    "  LOCK, REP, REPE, REPNE stand before the instruction on its line\n"
+    "  one of LOCK, REP, REPE, REPNE may stand before the instruction on its line\n"
     "  labels are 'NAME:' (an instruction may follow), 'NAME PROC' / 'NAME DATA' /\n"
     "  'NAME LABEL', or 'NAME DB ...' naming its data; NAME EQU expression defines\n"
     "  a constant; '@@:' an anonymous label, @B the nearest before, @F after\n"

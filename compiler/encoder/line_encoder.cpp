@@ -52,6 +52,15 @@ bool Fail(AsmLineContext& ctx, int32_t code, const char* word = nullptr, int32_t
   return false;
 }
 
+// A second prefix word after the first: the reason names both, LOCK first.
+bool FailPrefixPair(AsmLineContext& ctx, const char* first, const char* second) {
+  std::string firstWord(first, static_cast<size_t>(WordLength(first)));
+  std::string secondWord(second, static_cast<size_t>(WordLength(second)));
+  if (secondWord == "LOCK") firstWord.swap(secondWord);
+  const std::string words = firstWord + " " + secondWord;
+  return Fail(ctx, kFaultPrefixPair, words.data(), static_cast<int32_t>(words.size()));
+}
+
 // A statement: its prefix word (if any), mnemonic and operands, found once.
 void ReadStatement(const char* line, KeptLine& kept) {
   const char* text = line + kept.Body;
@@ -76,6 +85,7 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
     ins.RepeatOrLock = kept.Prefix;
     return EmitInstruction(ctx, ins);
   }
+  if (kept.Prefix != 0 && PrefixByte(word, WordLength(word)) != 0) return FailPrefixPair(ctx, line + kept.Body, word);
   if (kept.Mnemonic < 0) return Fail(ctx, kFaultUnknownInstruction, word, WordLength(word));
   const char* operands = line + kept.Operands;
   const MnemonicRow& named = MnemonicRowAt(kept.Mnemonic);

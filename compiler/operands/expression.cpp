@@ -5,7 +5,6 @@
 #include "operands/expression.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "operands/symbols.h"
@@ -602,10 +601,7 @@ bool FitsOperand(const ExpressionValue& v, const OperandScope& scope, LineFault&
   if ((v.Later && scope.Pass < 2) || (v.Value >= INT32_MIN && v.Value <= static_cast<int64_t>(UINT32_MAX))) {
     return true;
   }
-  char digits[kFaultWordRoom];
-  const uint64_t magnitude = v.Value < 0 ? 0 - static_cast<uint64_t>(v.Value) : static_cast<uint64_t>(v.Value);
-  const int written = std::snprintf(digits, sizeof digits, "%s%llX", v.Value < 0 ? "-" : "",
-                                    static_cast<unsigned long long>(magnitude));
-  SetFault(fault, kFaultValueTooLarge, digits, written > 0 ? written : 0);
+  char value[kFaultWordRoom];
+  SetFault(fault, kFaultValueTooLarge, value, FormatValue(v.Value, value, sizeof value));
   return false;
 }

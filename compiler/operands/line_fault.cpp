@@ -2,6 +2,7 @@
 #include "operands/line_fault.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 void SetFault(LineFault& fault, int32_t code, const char* word, int32_t wordLength, int32_t number) {
@@ -64,6 +65,19 @@ void SetRoomFault(LineFault& fault, int32_t code, uint32_t found, uint32_t room)
   Grouped(room, fault.Word, sizeof fault.Word);
 }
 
+int32_t FormatValue(int64_t value, char* dst, int32_t room) {
+  if (room <= 0) return 0;
+  // A negative value reads as the user wrote it: -8001h, not FFFF7FFFh. A
+  // number starts with a digit, so a letter first takes a 0 before it.
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  char digits[20];
+  std::snprintf(digits, sizeof digits, "%llX", static_cast<unsigned long long>(magnitude));
+  const int written = std::snprintf(dst, static_cast<size_t>(room), "%s%s%sh", value < 0 ? "-" : "",
+                                    digits[0] > '9' ? "0" : "", digits);
+  if (written < 0) return 0;
+  return written < room ? written : room - 1;
+}
+
 int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
   if (room <= 0) return 0;
   const char* w = fault.Word;
@@ -78,10 +92,9 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultInvalidAddress: written = std::snprintf(dst, size, "invalid effective address"); break;
     case kFaultNumberExpected: written = std::snprintf(dst, size, "number expected"); break;
     case kFaultValueRange: {
-      // A negative value reads as the user wrote it: -8001, not FFFF7FFF.
-      const bool negative = fault.Number < 0;
-      const unsigned magnitude = negative ? 0u - static_cast<unsigned>(fault.Number) : static_cast<unsigned>(fault.Number);
-      written = std::snprintf(dst, size, "value %s%X does not fit in %s bits", negative ? "-" : "", magnitude, w);
+      char value[24];
+      FormatValue(fault.Number, value, sizeof value);
+      written = std::snprintf(dst, size, "value %s does not fit in %s bits", value, w);
       break;
     }
     case kFaultInvalidRegister: written = std::snprintf(dst, size, "invalid register '%s'", w); break;
@@ -107,6 +120,21 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultAlignment: written = std::snprintf(dst, size, "alignment must be a power of two"); break;
     case kFaultNotAnInstruction: written = std::snprintf(dst, size, "not an instruction"); break;
     case kFaultUnknownInstruction: written = std::snprintf(dst, size, "unknown instruction '%s'", w); break;
+    case kFaultPrefixPair: {
+      const char* second = std::strchr(w, ' ');
+      const int first = second != nullptr ? static_cast<int>(second - w) : 0;
+      second = second != nullptr ? second + 1 : "";
+      if (std::strcmp(second, "LOCK") != 0 && std::strncmp(w, "LOCK", 4) == 0) {
+        // A repeat prefix goes with the string instructions only, which the
+        // processor refuses to lock.
+        written = std::snprintf(dst, size, "LOCK cannot go with %s: a string instruction cannot be locked", second);
+      } else if (std::strncmp(w, second, static_cast<size_t>(first)) == 0 && second[first] == '\0') {
+        written = std::snprintf(dst, size, "%s given twice", second);
+      } else {
+        written = std::snprintf(dst, size, "%.*s cannot go with %s: one repeat prefix at most", first, w, second);
+      }
+      break;
+    }
     case kFaultNotSupported: written = std::snprintf(dst, size, "%s is not supported", w); break;
     case kFaultNulInLine: written = std::snprintf(dst, size, "NUL character in the line"); break;
     case kFaultLineTooLong: written = std::snprintf(dst, size, "line longer than 65,535 characters"); break;

@@ -62,7 +62,7 @@ TEST(DialectAsWritten, NumbersWithHAndZeroX) {
       {{"MOV AX,0x"}, 1, "number expected"},
       {{"MOV AX,12G4h"}, 1, "number expected"},
       {{"MOV AX,0xG"}, 1, "number expected"},
-      {{"MOV AX,10000h"}, 1, "value 10000 does not fit in 16 bits"},
+      {{"MOV AX,10000h"}, 1, "value 10000h does not fit in 16 bits"},
   });
 }
 

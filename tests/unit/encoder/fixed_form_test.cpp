@@ -38,7 +38,7 @@ TEST(FixedForm, AsciiAdjustAndInterrupt) {
       {16, "INT 21", "CD 21"},
       {16, "INT 3", "CD 03"},
       {32, "INT  #16", "CD 10"},
-      {16, "INT 1FF", kFails, "value 1FF does not fit in 8 bits"},
+      {16, "INT 1FF", kFails, "value 1FFh does not fit in 8 bits"},
       {16, "INT", kFails, "invalid operands"},
       {16, "INT ", kFails, "invalid operands"},
   });

@@ -158,7 +158,7 @@ const Failing kFailing[] = {
     {"a fault inside a macro called by a macro",
      {{"MAIN.ASM", "PRINT MACRO M\n MOV DX,M\n MOV AL,M\nENDM\nTWICE MACRO V\n PRINT V\nENDM\nNOP\nTWICE 1234\n"}},
      {},
-     "MAIN.ASM:3: value 1234 does not fit in 8 bits\n  in macro PRINT from MAIN.ASM:6\n"
+     "MAIN.ASM:3: value 1234h does not fit in 8 bits\n  in macro PRINT from MAIN.ASM:6\n"
      "  in macro TWICE from MAIN.ASM:9\n"},
     {"blocks that do not close, each pointing at its opening line",
      {{"MAIN.ASM", "IF 1\nNOP\nINCLUDE OPEN.INC\nINCLUDE MAC.INC\n"},

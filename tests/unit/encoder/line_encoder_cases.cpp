@@ -165,8 +165,8 @@ TEST(LineEncoder, DataLinesThatFail) {
       {16, "DB ", kFails, "invalid operands"},
       {16, "DW XYZ", kFails, "undefined label 'XYZ'"},
       {16, "DB 1,2,FOO", kFails, "undefined label 'FOO'"},
-      {16, "DW 12345", kFails, "value 12345 does not fit in 16 bits"},
-      {16, "DW 1,12345", kFails, "value 12345 does not fit in 16 bits"},
+      {16, "DW 12345", kFails, "value 12345h does not fit in 16 bits"},
+      {16, "DW 1,12345", kFails, "value 12345h does not fit in 16 bits"},
       // A string needs its closing quote.
       {16, "DB \"HI", kFails, "invalid operands"},
       {16, "DB 1,2,\"ABC", kFails, "invalid operands"},

@@ -52,7 +52,7 @@ TEST(MemoryOperand, SixteenBitAddresses) {
       {16, "MOV AX,[SP]", kFails, "invalid effective address"},
       {16, "MOV AX,[AL]", kFails, "invalid effective address"},
       {16, "MOV AX,[MM0]", kFails, "invalid effective address"},
-      {16, "MOV AX,[BX+10000]", kFails, "value 10000 does not fit in 16 bits"},
+      {16, "MOV AX,[BX+10000]", kFails, "value 10000h does not fit in 16 bits"},
       {16, "MOV AX,[BX+4", kFails, "invalid operands"},
       {16, "MOV AX,[BX", kFails, "invalid operands"},
   });

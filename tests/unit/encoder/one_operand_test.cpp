@@ -102,7 +102,7 @@ TEST(OneOperand, MemoryForms) {
       {16, "JMP [SI]", "FF 24"},
       {16, "JMP [BX]", "FF 27"},
       {16, "INC [AX]", kFails, "invalid effective address"},
-      {16, "INC [BX+12345]", kFails, "value 12345 does not fit in 16 bits"},
+      {16, "INC [BX+12345]", kFails, "value 12345h does not fit in 16 bits"},
       {32, "BSWAP [EAX]", kFails, "invalid combination of operands"},
       {16, "SMSD [SI]", kFails, "invalid combination of operands"},
       {16, "LMSD [SI]", kFails, "invalid combination of operands"},

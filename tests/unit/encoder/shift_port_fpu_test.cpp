@@ -47,7 +47,7 @@ TEST(ShiftPort, Bytes) {
       {16, "OUT DX,AL", "EE"},
       {32, "OUT EAX", "EF"},
       {32, "OUT AX", "66 EF"},
-      {16, "OUT P1234,AL", kFails, "value 1234 does not fit in 8 bits"},
+      {16, "OUT P1234,AL", kFails, "value 1234h does not fit in 8 bits"},
       {16, "OUT", kFails, "invalid operands"},
   });
 }

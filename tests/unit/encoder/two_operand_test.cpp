@@ -132,7 +132,7 @@ TEST(TwoOperand, MemoryForms) {
       {16, "SUB W.[SI],FOO", kFails, "undefined label 'FOO'"},
       {16, "MOV [SI],1234", kFails, "operation size not specified"},
       {16, "MOV AX,[AX]", kFails, "invalid effective address"},
-      {16, "MOV AX,[BX+12345]", kFails, "value 12345 does not fit in 16 bits"},
+      {16, "MOV AX,[BX+12345]", kFails, "value 12345h does not fit in 16 bits"},
       {16, "MOV MM0,[SI]", kFails, "invalid combination of operands"},
       {16, "ADD CR0,[SI]", kFails, "invalid combination of operands"},
       {16, "XCHG W.[SI],5", kFails, "invalid combination of operands"},

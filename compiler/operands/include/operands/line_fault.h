@@ -14,12 +14,12 @@ enum LineFaultCode : int32_t {
   kFaultSizeMismatch,          // mismatch in operand sizes
   kFaultInvalidAddress,        // invalid effective address
   kFaultNumberExpected,        // number expected
-  kFaultValueRange,            // value 1234 does not fit in 8 bits (Word holds the bits)
+  kFaultValueRange,            // value 1234h does not fit in 8 bits (Word holds the bits)
   kFaultInvalidRegister,       // invalid register 'MM8'
   kFaultStackRegister,         // ST(8) does not exist
   kFaultUndefinedLabel,        // undefined label 'NAME'
   kFaultDivisionByZero,        // division by zero
-  kFaultValueTooLarge,         // value 100000000 does not fit in 32 bits (Word holds the hex digits)
+  kFaultValueTooLarge,         // value 100000000h does not fit in 32 bits (Word holds the value as FormatValue writes it)
   kFaultOverflow,              // value does not fit in 64 bits (an intermediate result)
   kFaultNestedTooDeeply,       // expression nested too deeply
   kFaultDefinedByItself,       // 'NAME' is defined by itself
@@ -38,6 +38,7 @@ enum LineFaultCode : int32_t {
   kFaultAlignment,             // alignment must be a power of two
   kFaultNotAnInstruction,      // not an instruction
   kFaultUnknownInstruction,    // unknown instruction 'X'
+  kFaultPrefixPair,            // LOCK cannot go with REP: ... (Word: the two prefix words, LOCK first)
   kFaultNotSupported,          // X is not supported
   kFaultNulInLine,             // NUL character in the line
   kFaultLineTooLong,           // line longer than 65,535 characters
@@ -107,6 +108,11 @@ void SetFault(LineFault& fault, int32_t code, const char* word = nullptr, int32_
 
 // A workbench reason: `found` bytes or lines where it has room for `room`.
 void SetRoomFault(LineFault& fault, int32_t code, uint32_t found, uint32_t room);
+
+// A value as a reason shows it: hexadecimal with its mark, as every syntax
+// family reads it whatever its default base (100h, -8001h, 0FFFFh); writes at
+// most room bytes with the NUL and returns the length.
+int32_t FormatValue(int64_t value, char* dst, int32_t room);
 
 // The reason as the user reads it ("undefined label 'LOOP1'"); writes at most
 // room bytes with the NUL and returns the length.
