@@ -24,8 +24,9 @@ constexpr int kExitCannotStart = 126;
 constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 1024 cylinders
 
 const char kUsage[] =
-    "usage: morvek-run [--debug] [--trace] [--steps N] [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
-    "       morvek-run --boot [--trace] [--steps N] [--screen] IMAGE";
+    "usage: morvek-run [--debug] [--trace] [--steps N] [--max-written N] [--time-limit SECONDS]\n"
+    "                  [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
+    "       morvek-run --boot [--trace] [--steps N] [--time-limit SECONDS] [--screen] IMAGE";
 
 const char kHelp[] =
     "Runs PROGRAM.com as DOS runs it (ARGS are its command tail at 80h), or with\n"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
   program.Origin = 0x100;
   program.Bits = 16;
   program.StepLimit = StepLimitOf(options);
+  program.WriteLimit = WriteLimitOf(options);
+  program.TimeLimitNs = TimeLimitNsOf(options);
   program.Boot = options.boot;
   program.CommandTail = tail.c_str();
   program.Folder = folder;

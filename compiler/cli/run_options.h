@@ -1,6 +1,7 @@
 #pragma once
 // The options of a run, the same for morvek-run and morvek-asm --run:
-// --trace, --steps N, --dir DIR, --screen, --boot, --debug.
+// --trace, --steps N, --max-written N, --time-limit SECONDS, --dir DIR,
+// --screen, --boot, --debug.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,10 @@ struct RunOptions {
   bool debug;      // run the debugger's console on the program instead
   bool stepsGiven;
   uint64_t stepLimit;  // --steps N; 0 stands for no limit
+  bool writeLimitGiven;
+  uint64_t writeLimit;  // --max-written N, in bytes; 0 stands for no limit
+  bool timeLimitGiven;
+  uint64_t timeLimit;   // --time-limit SECONDS; 0 stands for no limit
   const char* folder;  // --dir DIR: the run folder (nullptr: the current folder)
 };
 
@@ -18,11 +23,14 @@ enum class RunOptionFault {
   kNone,
   kNotRunOption,  // the argument is no run option
   kBadSteps,      // --steps without a count from 0 to 2^64 - 1
+  kBadWriteLimit, // --max-written without a count from 0 to 2^64 - 1
+  kBadTimeLimit,  // --time-limit without a count from 0 to 2^32 - 1
   kMissingFolder, // --dir without a DIR
 };
 
 // Reads the run option at argv[*i] and its value, moving *i past what it
-// took. On kBadSteps or kMissingFolder, *argument is what followed.
+// took. On a bad count, *argument is what followed; on kMissingFolder, the
+// option.
 RunOptionFault ReadRunOption(int argc, char** argv, int* i, RunOptions& options, const char** argument);
 
 // The fault as the rest of a usage message ("--steps needs a count ...").
@@ -33,8 +41,11 @@ void PrintRunOptionFault(RunOptionFault fault, const char* argument);
 bool FitsCommandTail(char** arguments, int count);
 std::string JoinArguments(char** arguments, int count);
 
-// The machine's step limit for the options.
+// The machine's step limit, write limit and time limit for the options.
+// Without --time-limit a run has none, and the debugger 60 seconds a command.
 uint64_t StepLimitOf(const RunOptions& options);
+uint64_t WriteLimitOf(const RunOptions& options);
+uint64_t TimeLimitNsOf(const RunOptions& options);
 
 // The help's lines for the run options.
 extern const char kRunOptionsHelp[];

@@ -49,6 +49,8 @@ std::string NameLine(void* context, uint32_t line) {
 void Load(const CompiledProgram& program, const RunOptions& options, const char* arguments) {
   MachineProgram loaded = MachineProgramOf(program);
   loaded.StepLimit = StepLimitOf(options);
+  loaded.WriteLimit = WriteLimitOf(options);
+  loaded.TimeLimitNs = TimeLimitNsOf(options);
   loaded.Boot = options.boot;
   loaded.CommandTail = arguments;
   loaded.Folder = options.folder ? options.folder : ".";

@@ -21,13 +21,22 @@ int32_t DiskStatus(ServiceRegisters& regs, uint8_t status) {
   return kServiceDone;
 }
 
+// What Transfer returns when the machine stopped instead.
+constexpr int32_t kTransferStopped = -1;
+
 // Copies `count` sectors from block `first` to guest memory at `buffer`,
-// or the other way; a block past the image reads as zeros.
-uint8_t Transfer(Machine& machine, uint64_t first, uint32_t count, uint64_t buffer, bool write) {
+// or the other way; a block past the image reads as zeros. The status, or
+// kTransferStopped after a read into the machine's own code.
+int32_t Transfer(Machine& machine, uint64_t first, uint32_t count, uint64_t buffer, bool write) {
   const MachineDisk& disk = machine.Disk;
   const uint64_t blocks = uint64_t{disk.Cylinders} * disk.Heads * disk.Sectors;
-  if (first + count > blocks) return kSectorNotFound;
-  uint8_t* memory = GuestBytes(machine, buffer, count * kSectorSize);
+  if (first >= blocks || count > blocks - first) return kSectorNotFound;
+  const uint32_t size = count * kSectorSize;
+  if (!write && IsOwnCode(machine, buffer, size)) {
+    WriteRefused(machine, buffer, size);
+    return kTransferStopped;
+  }
+  uint8_t* memory = GuestBytes(machine, buffer, size);
   if (memory == nullptr) return kBoundaryError;
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t at = (first + i) * kSectorSize;
@@ -53,9 +62,10 @@ int32_t ReadOrWriteChs(Machine& machine, ServiceRegisters& regs, bool write) {
     return DiskStatus(regs, kSectorNotFound);
   }
   const uint64_t first = (uint64_t{cylinder} * disk.Heads + head) * disk.Sectors + sector - 1;
-  const uint8_t status = Transfer(machine, first, count, Linear(machine, regs.ES, regs.EBX), write);
+  const int32_t status = Transfer(machine, first, count, Linear(machine, regs.ES, regs.EBX), write);
+  if (status == kTransferStopped) return kServiceStopped;
   if (status != 0) SetLow(regs.EAX, 0);
-  return DiskStatus(regs, status);
+  return DiskStatus(regs, static_cast<uint8_t>(status));
 }
 
 // AH = 42 / 43: the disk address packet at DS:SI.
@@ -69,9 +79,11 @@ int32_t ReadOrWriteBlocks(Machine& machine, ServiceRegisters& regs, bool write) 
   std::memcpy(&offset, packet + 4, 2);
   std::memcpy(&segment, packet + 6, 2);
   std::memcpy(&first, packet + 8, 8);
-  const uint8_t status = Transfer(machine, first, count, Linear(machine, segment, offset), write);
-  if (status != 0) std::memset(packet + 2, 0, 2);  // nothing was transferred
-  return DiskStatus(regs, status);
+  const int32_t status = Transfer(machine, first, count, Linear(machine, segment, offset), write);
+  if (status == kTransferStopped) return kServiceStopped;
+  // Nothing was transferred (a packet in the machine's own code keeps its count).
+  if (status != 0 && !IsOwnCode(machine, at, 16)) std::memset(packet + 2, 0, 2);
+  return DiskStatus(regs, static_cast<uint8_t>(status));
 }
 
 // AH = 08: the geometry; for a floppy, ES:DI the diskette parameters.

@@ -201,10 +201,16 @@ int32_t OpenHandle(const Machine& machine, const ServiceRegisters& regs) {
   return static_cast<int32_t>(handle);
 }
 
-// The bytes at DS:DX a transfer of `count` uses; nullptr when outside memory.
-uint8_t* TransferBytes(Machine& machine, const ServiceRegisters& regs, uint32_t count) {
-  const uint64_t at = machine.Bits == 32 ? uint64_t{regs.EDX} : (uint64_t{regs.DS & 0xFFFF} << 4) + (regs.EDX & 0xFFFF);
-  return GuestBytes(machine, at, count == 0 ? 1 : count);
+uint64_t TransferAddress(const Machine& machine, const ServiceRegisters& regs) {
+  return machine.Bits == 32 ? uint64_t{regs.EDX} : (uint64_t{regs.DS & 0xFFFF} << 4) + (regs.EDX & 0xFFFF);
+}
+
+// The bytes at DS:DX a transfer of `count` uses; nullptr when outside memory
+// (or, for a read into them, in the machine's own code).
+uint8_t* TransferBytes(Machine& machine, const ServiceRegisters& regs, uint32_t count, bool into) {
+  const uint64_t at = TransferAddress(machine, regs);
+  const uint32_t size = count == 0 ? 1 : count;
+  return into ? WritableGuestBytes(machine, at, size) : GuestBytes(machine, at, size);
 }
 
 uint32_t TransferCount(const Machine& machine, const ServiceRegisters& regs) {
@@ -250,8 +256,8 @@ int32_t ReadHandle(Machine& machine, ServiceRegisters& regs) {
   const int32_t handle = OpenHandle(machine, regs);
   if (handle < 0) return Fail(regs, kInvalidHandle);
   const uint32_t count = TransferCount(machine, regs);
-  uint8_t* into = TransferBytes(machine, regs, count);
-  if (into == nullptr) return OutsideTransfer(machine, regs, kAccessWrite);
+  uint8_t* into = TransferBytes(machine, regs, count, true);
+  if (into == nullptr) return WriteRefused(machine, TransferAddress(machine, regs), count);
   const int file = machine.Dos.Handles[handle];
   if (file == kHandleDevice) {
     if (handle <= 2) return ReadConsole(machine, regs, count, into);
@@ -267,12 +273,35 @@ int32_t ReadHandle(Machine& machine, ServiceRegisters& regs) {
   return Succeed(regs);
 }
 
-// AH = 40; CX = 0 on a file cuts it at its position, as DOS does.
+// The file's position and size; false when they cannot be known.
+bool PositionAndSize(int file, uint64_t* at, uint64_t* size) {
+  struct stat info {};
+  const off_t position = lseek(file, 0, SEEK_CUR);
+  if (position < 0 || fstat(file, &info) != 0) return false;
+  *at = static_cast<uint64_t>(position);
+  *size = static_cast<uint64_t>(std::max<off_t>(info.st_size, 0));
+  return true;
+}
+
+// The run's quota counts what the files grow by (a write past the end grows
+// the file by the gap too): how far a file of `size` bytes may reach now,
+// and the growth to `reach` taken from it.
+uint64_t QuotaEnd(const MachineDos& dos, uint64_t size) {
+  return size + (dos.WriteLimit - std::min(dos.Written, dos.WriteLimit));
+}
+void TakeGrowth(MachineDos& dos, uint64_t size, uint64_t reach) {
+  if (reach > size) dos.Written += reach - size;
+}
+
+// AH = 40; CX = 0 on a file cuts it at its position (or grows it to it), as
+// DOS does. A full disk, the host's or the run's quota, is no error to DOS
+// while some bytes go: fewer are written; once none go, the write fails
+// with error 5.
 int32_t WriteHandle(Machine& machine, ServiceRegisters& regs) {
   const int32_t handle = OpenHandle(machine, regs);
   if (handle < 0) return Fail(regs, kInvalidHandle);
   const uint32_t count = TransferCount(machine, regs);
-  const uint8_t* from = TransferBytes(machine, regs, count);
+  const uint8_t* from = TransferBytes(machine, regs, count, false);
   if (from == nullptr) return OutsideTransfer(machine, regs, kAccessRead);
   const int file = machine.Dos.Handles[handle];
   if (file == kHandleDevice) {
@@ -283,21 +312,25 @@ int32_t WriteHandle(Machine& machine, ServiceRegisters& regs) {
     SetCount(machine, regs, count);
     return Succeed(regs);
   }
+  uint64_t at = 0, size = 0;
+  if (!PositionAndSize(file, &at, &size)) return Fail(regs, kAccessDenied);
+  const uint64_t end = QuotaEnd(machine.Dos, size);
   if (count == 0) {
-    const off_t at = lseek(file, 0, SEEK_CUR);
-    if (at < 0 || ftruncate(file, at) != 0) return Fail(regs, kAccessDenied);
+    if (at > end || ftruncate(file, static_cast<off_t>(at)) != 0) return Fail(regs, kAccessDenied);
+    TakeGrowth(machine.Dos, size, at);
     SetCount(machine, regs, 0);
     return Succeed(regs);
   }
+  const uint32_t fits = at >= end ? 0 : static_cast<uint32_t>(std::min<uint64_t>(count, end - at));
   uint32_t written = 0;
-  while (written < count) {
-    const ssize_t put = write(file, from + written, count - written);
+  while (written < fits) {
+    const ssize_t put = write(file, from + written, fits - written);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;
     written += static_cast<uint32_t>(put);
   }
-  // A full disk is no error to DOS: fewer bytes are written.
-  if (written == 0 && errno != ENOSPC && errno != EFBIG) return Fail(regs, kAccessDenied);
+  TakeGrowth(machine.Dos, size, at + written);
+  if (written == 0) return Fail(regs, kAccessDenied);
   SetCount(machine, regs, written);
   return Succeed(regs);
 }
@@ -493,8 +526,8 @@ int32_t FindNext(Machine& machine, ServiceRegisters& regs, uint8_t* dta) {
 
 int32_t Find(Machine& machine, ServiceRegisters& regs, bool first) {
   const uint64_t at = Linear(machine, machine.Dos.DtaSegment, machine.Dos.DtaOffset);
-  uint8_t* dta = GuestBytes(machine, at, kDtaSize);
-  if (dta == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessWrite);
+  uint8_t* dta = WritableGuestBytes(machine, at, kDtaSize);
+  if (dta == nullptr) return WriteRefused(machine, at, kDtaSize);
   if (!first) return FindNext(machine, regs, dta);
   DosPath path;
   bool outside = false;

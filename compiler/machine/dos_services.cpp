@@ -65,15 +65,15 @@ int32_t DirectConsole(Machine& machine, ServiceRegisters& regs) {
 // included; the count and the characters follow), echoed as typed.
 int32_t ReadLine(Machine& machine, ServiceRegisters& regs) {
   const uint64_t buffer = Linear(machine, regs.DS, regs.EDX);
-  uint8_t* head = GuestBytes(machine, buffer, 2);
-  if (head == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(buffer), kAccessRead);
+  uint8_t* head = WritableGuestBytes(machine, buffer, 2);
+  if (head == nullptr) return WriteRefused(machine, buffer, 2);
   const uint32_t room = head[0];
   if (room == 0) return kServiceDone;
   const int32_t got = CollectLine(machine, 0x21, 0x0A, room - 1, kLineEcho | kLineEditing);
   if (got != kServiceDone) return got;
   const MachineConsole& console = machine.Console;
-  uint8_t* text = GuestBytes(machine, buffer + 2, console.LineSize + 1);
-  if (text == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(buffer + 2), kAccessWrite);
+  uint8_t* text = WritableGuestBytes(machine, buffer + 2, console.LineSize + 1);
+  if (text == nullptr) return WriteRefused(machine, buffer + 2, console.LineSize + 1);
   head[1] = static_cast<uint8_t>(console.LineSize);
   std::memcpy(text, console.Line, console.LineSize);
   text[console.LineSize] = 0x0D;
@@ -142,8 +142,8 @@ int32_t CurrentFolder(Machine& machine, ServiceRegisters& regs) {
   const uint8_t drive = Low(regs.EDX);
   if (drive != 0 && drive != kDriveC + 1) return Fail(regs, 0x0F);  // invalid drive
   const uint64_t at = Linear(machine, regs.DS, regs.ESI);
-  uint8_t* text = GuestBytes(machine, at, 1);
-  if (text == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessWrite);
+  uint8_t* text = WritableGuestBytes(machine, at, 1);
+  if (text == nullptr) return WriteRefused(machine, at, 1);
   text[0] = 0;
   SetWord(regs.EAX, 0x0100);
   return Succeed(regs);

@@ -3,9 +3,9 @@
 // only file that knows the emulator.
 //
 // One hook runs before every instruction. It counts the instruction, and it
-// ends the run before the instruction executes when the budget is spent, the
-// step limit is reached, the instruction is HLT, or (stepping a source line)
-// the instruction lies outside the line. A run that ends in a hook records
+// ends the run before the instruction executes when the budget or the time
+// is spent, the step limit is reached, the instruction is HLT, or (stepping a
+// source line) the instruction lies outside the line. A run that ends in a hook records
 // where to begin again, since the emulator's own EIP is not reliable then.
 //
 // Interrupts in real mode go through the vector table in guest memory. When
@@ -119,8 +119,11 @@ struct MachineEngine {
   uint32_t FaultAccess;
   uint64_t FaultAddress;
   uint64_t CodeBase;  // CS:0 as last seen (16-bit code)
-  uint64_t StartedNs;  // when the run began, for its time limit
+  uint64_t StartedNs;  // when the run began, for its time limits
   uint32_t SinceClock;  // instructions since the clock was last read
+  // The last instruction begun was an entry point's IRET: an entry point
+  // reached next was reached by no instruction of the program.
+  int32_t AfterEntry;
   // Writes over code: pages instructions came from (one bit per 4 KiB page of
   // the 4 GiB space), whether such a write happened since this emulator was
   // opened, and the instruction that wrote with the registers it began with.
@@ -237,13 +240,19 @@ uint64_t NowNs() {
   return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
+bool HasClock(const Machine& machine) { return machine.RunTimeLimitNs != 0 || machine.TimeLimitNs != 0; }
+
 // Some instructions cost far more than others (code that writes over
-// translated code is retranslated), so a run may also have a time limit; the
-// clock is read every 256 instructions.
-bool IsOutOfTime(MachineEngine& engine, const Machine& machine) {
-  if (machine.RunTimeLimitNs == 0 || ++engine.SinceClock < 256) return false;
+// translated code is retranslated), so a run may pause after a time, and the
+// machine may have a time limit; the clock is read every 256 instructions,
+// counted across runs, so that short runs cannot pass it by. kRunBudgetUsed
+// for a pause, kRunStopped at the limit, else 0.
+int32_t ClockSays(MachineEngine& engine, const Machine& machine) {
+  if (!HasClock(machine) || ++engine.SinceClock < 256) return 0;
   engine.SinceClock = 0;
-  return NowNs() - engine.StartedNs > machine.RunTimeLimitNs;
+  const uint64_t ran = NowNs() - engine.StartedNs;
+  if (machine.TimeLimitNs != 0 && machine.TimeUsedNs + ran >= machine.TimeLimitNs) return kRunStopped;
+  return machine.RunTimeLimitNs != 0 && ran > machine.RunTimeLimitNs ? kRunBudgetUsed : 0;
 }
 
 MachineRegisters RegistersOf(uc_engine* uc) {
@@ -300,7 +309,8 @@ bool Serve(MachineEngine& engine, Machine& machine, uint32_t interrupt, uint64_t
         // The IRET takes the flags from the frame: the service's carry and
         // zero flags go there.
         constexpr uint32_t kResultFlags = kCarryFlag | kZeroFlag;
-        uint8_t* frame = GuestBytes(machine, Linear(machine, regs.SS, regs.ESP + 4), 2);
+        // A frame in the machine's own code keeps its flags, as ROM would.
+        uint8_t* frame = WritableGuestBytes(machine, Linear(machine, regs.SS, regs.ESP + 4), 2);
         if (frame != nullptr) {
           frame[0] = static_cast<uint8_t>((frame[0] & ~kResultFlags) | (regs.EFLAGS & kResultFlags));
         }
@@ -361,6 +371,37 @@ bool IsBreakpoint(const Machine& machine, uint64_t address) {
   return false;
 }
 
+// Whether the instruction at `address` may run as the next one: false when
+// the budget, the time, the translation cache or the step limit ended the
+// run before it.
+bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
+  const int32_t clock = ClockSays(engine, machine);
+  if (clock == kRunStopped) {
+    SetStop(machine, kStopTimeLimit, static_cast<uint32_t>((machine.TimeLimitNs + 999999999) / 1000000000), 0);
+    EndRun(engine, kRunStopped, address);
+    return false;
+  }
+  if (engine.Executed >= engine.Budget || clock == kRunBudgetUsed) {
+    EndRun(engine, kRunBudgetUsed, address);
+    return false;
+  }
+  if (engine.Translated > kTranslationBudget) {
+    EndRun(engine, kRunRenew, address);
+    return false;
+  }
+  if (machine.Steps >= machine.StepLimit) {
+    SetStop(machine, kStopStepLimit, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return false;
+  }
+  return true;
+}
+
+void Count(MachineEngine& engine, Machine& machine) {
+  ++engine.Executed;
+  ++machine.Steps;
+}
+
 void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
@@ -370,7 +411,14 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   const uint64_t page = (address >> 12) & 0xFFFFF;
   engine.CodePages[page >> 3] |= static_cast<uint8_t>(1 << (page & 7));
   if (address - kEntryLinear < 256 && machine.Bits == 16) {
-    ServeEntry(engine, machine, address);
+    // Reached by the IRET of another (a chain of frames that return to entry
+    // points), it is an instruction of its own: counted, so the chain cannot
+    // run past a budget or the step limit.
+    if (engine.AfterEntry) {
+      if (!MayRun(engine, machine, address)) return;
+      Count(engine, machine);
+    }
+    engine.AfterEntry = ServeEntry(engine, machine, address);
     return;
   }
   if (IsPastSegment(engine, machine, address)) {
@@ -387,23 +435,11 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
     EndRun(engine, kRunAtBreakpoint, address);
     return;
   }
-  if (engine.Executed >= engine.Budget || IsOutOfTime(engine, machine)) {
-    EndRun(engine, kRunBudgetUsed, address);
-    return;
-  }
-  if (engine.Translated > kTranslationBudget) {
-    EndRun(engine, kRunRenew, address);
-    return;
-  }
-  if (machine.Steps >= machine.StepLimit) {
-    SetStop(machine, kStopStepLimit, 0, 0);
-    EndRun(engine, kRunStopped, address);
-    return;
-  }
+  if (!MayRun(engine, machine, address)) return;
+  engine.AfterEntry = 0;
   uint8_t opcode = 0, next = 0;
   if (OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4 && Halts(engine, machine, address)) return;
-  ++engine.Executed;
-  ++machine.Steps;
+  Count(engine, machine);
 }
 
 // INT n in real mode with a vector of the program's own: the processor's
@@ -418,9 +454,9 @@ void EnterVector(MachineEngine& engine, Machine& machine, uint16_t segment, uint
                              static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_CS)), static_cast<uint16_t>(flags)};
   for (uint32_t i = 0; i < 3; ++i) {
     const uint64_t at = Linear(machine, ss, sp - 6 + i * 2);
-    uint8_t* word = GuestBytes(machine, at, 2);
+    uint8_t* word = WritableGuestBytes(machine, at, 2);
     if (word == nullptr) {
-      SetStop(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessWrite);
+      WriteRefused(machine, at, 2);
       EndRun(engine, kRunStopped, engine.LastAddress);
       return;
     }
@@ -459,10 +495,11 @@ void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
   }
 }
 
-bool OnUnmapped(uc_engine*, uc_mem_type type, uint64_t address, int, int64_t, void* data) {
+// An access outside memory, or a write to the machine's own code.
+bool OnRefused(uc_engine*, uc_mem_type type, uint64_t address, int, int64_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   engine.FaultAddress = address;
-  engine.FaultAccess = type == UC_MEM_WRITE_UNMAPPED   ? kAccessWrite
+  engine.FaultAccess = type == UC_MEM_WRITE_UNMAPPED || type == UC_MEM_WRITE_PROT ? kAccessWrite
                        : type == UC_MEM_FETCH_UNMAPPED ? kAccessFetch
                                                        : kAccessRead;
   return false;
@@ -645,6 +682,30 @@ bool EnableSse(Machine& machine) {
   return ran == UC_ERR_OK;
 }
 
+// Maps a region for the emulator; the machine's own code in it (the page of
+// the entry points) may be read and run but not written.
+bool MapRegion(const Machine& machine, const MachineRegion& region) {
+  uc_engine* uc = machine.Engine->Uc;
+  const uint64_t start = region.Start, end = uint64_t{region.Start} + region.Size;
+  if (!IsOwnCode(machine, start, region.Size)) {
+    return gUnicorn.MapMemory(uc, start, region.Size, UC_PROT_ALL, region.Host) == UC_ERR_OK;
+  }
+  const struct {
+    uint64_t Start, End;
+    uint32_t Protection;
+  } pieces[] = {{start, kOwnCodeLinear, UC_PROT_ALL},
+                {kOwnCodeLinear, kOwnCodeLinear + kOwnCodeSize, UC_PROT_READ | UC_PROT_EXEC},
+                {kOwnCodeLinear + kOwnCodeSize, end, UC_PROT_ALL}};
+  for (const auto& piece : pieces) {
+    if (piece.Start < piece.End &&
+        gUnicorn.MapMemory(uc, piece.Start, piece.End - piece.Start, piece.Protection,
+                           region.Host + (piece.Start - start)) != UC_ERR_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Opens an emulator over the machine's memory with the hooks; the previous
 // one, if any, is closed. False when the emulator refuses.
 bool OpenEngine(Machine& machine, bool fresh) {
@@ -662,8 +723,7 @@ bool OpenEngine(Machine& machine, bool fresh) {
     return false;
   }
   for (int32_t i = 0; i < machine.RegionCount; ++i) {
-    const MachineRegion& region = machine.Regions[i];
-    if (gUnicorn.MapMemory(engine.Uc, region.Start, region.Size, UC_PROT_ALL, region.Host) != UC_ERR_OK) {
+    if (!MapRegion(machine, machine.Regions[i])) {
       SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
       return false;
     }
@@ -679,7 +739,7 @@ bool OpenEngine(Machine& machine, bool fresh) {
     return gUnicorn.AddHook(engine.Uc, &hook, type, reinterpret_cast<void*>(callback), &engine, 1, 0) == UC_ERR_OK;
   };
   if (!add(UC_HOOK_CODE, OnInstruction) || !add(UC_HOOK_INTR, OnInterrupt) ||
-      !add(UC_HOOK_MEM_UNMAPPED, OnUnmapped) || !add(UC_HOOK_MEM_WRITE, OnWrite) ||
+      !add(UC_HOOK_MEM_UNMAPPED | UC_HOOK_MEM_WRITE_PROT, OnRefused) || !add(UC_HOOK_MEM_WRITE, OnWrite) ||
       !add(UC_HOOK_EDGE_GENERATED, OnTranslated)) {
     SetStop(machine, kStopEmulatorFailed, UC_ERR_HOOK, 0);
     return false;
@@ -707,6 +767,8 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   machine.Origin = program.Origin;
   machine.ImageSize = program.Size;
   machine.StepLimit = program.StepLimit ? program.StepLimit : kDefaultStepLimit;
+  machine.Dos.WriteLimit = program.WriteLimit ? program.WriteLimit : kDefaultWriteLimit;
+  machine.TimeLimitNs = program.TimeLimitNs;
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Address = program.Origin;
   machine.Dos.Folder = -1;
@@ -791,7 +853,6 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   engine.LastAddress = call.Begin;
   engine.CodeBase = base;
   engine.HaveWriter = 0;
-  engine.SinceClock = 0;
   engine.StopAtCaller = 0;
   const int crash = RunGuarded(StartEmulator, &call);
   if (crash != 0) {
@@ -801,7 +862,10 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   const uc_err err = call.Err;
 
   int32_t result = engine.Result;
-  if (err == UC_ERR_READ_UNMAPPED || err == UC_ERR_WRITE_UNMAPPED || err == UC_ERR_FETCH_UNMAPPED) {
+  if (err == UC_ERR_WRITE_PROT) {
+    SetStop(machine, kStopOwnCode, static_cast<uint32_t>(engine.FaultAddress), 0);
+    result = kRunStopped;
+  } else if (err == UC_ERR_READ_UNMAPPED || err == UC_ERR_WRITE_UNMAPPED || err == UC_ERR_FETCH_UNMAPPED) {
     SetStop(machine, kStopOutsideMemory, static_cast<uint32_t>(engine.FaultAddress), engine.FaultAccess);
     result = kRunStopped;
   } else if (err == UC_ERR_INSN_INVALID) {
@@ -851,15 +915,17 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
     engine.StayStart = uint64_t{machine.ImageStart} + stayStart;
     engine.StayEnd = uint64_t{machine.ImageStart} + stayEnd;
   }
-  if (machine.RunTimeLimitNs != 0) engine.StartedNs = NowNs();
+  if (HasClock(machine)) engine.StartedNs = NowNs();
   uint64_t executed = 0;
-  for (;;) {
+  int32_t result = kRunRenew;
+  while (result == kRunRenew || result == kRunResume) {
     engine.ExecutedBefore = executed;
-    const int32_t result = RunStretch(machine, budget - executed);
-    if (result != kRunRenew && result != kRunResume) return result;
+    result = RunStretch(machine, budget - executed);
     executed += engine.Executed;
-    if (executed >= budget) return kRunBudgetUsed;
+    if ((result == kRunRenew || result == kRunResume) && executed >= budget) result = kRunBudgetUsed;
   }
+  if (HasClock(machine)) machine.TimeUsedNs += NowNs() - engine.StartedNs;
+  return result;
 }
 
 MachineRegisters ReadMachineRegisters(const Machine& machine) {
@@ -955,6 +1021,7 @@ struct MachineCore {
   MachineDos Dos;
   uint32_t InputUsed;
   int32_t InputEnded;
+  int32_t AfterEntry;
 };
 
 MachineCore* SaveMachineCore(const Machine& machine) {
@@ -972,6 +1039,7 @@ MachineCore* SaveMachineCore(const Machine& machine) {
   core->Dos = machine.Dos;
   core->InputUsed = machine.InputUsed;
   core->InputEnded = machine.InputEnded;
+  core->AfterEntry = machine.Engine->AfterEntry;
   return core;
 }
 
@@ -987,6 +1055,8 @@ bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
   machine.Dos = core.Dos;
   machine.Dos.Folder = now.Folder;
   std::memcpy(machine.Dos.Handles, now.Handles, sizeof now.Handles);
+  machine.Dos.Written = now.Written;
+  machine.Engine->AfterEntry = core.AfterEntry;
   machine.InputUsed = core.InputUsed < machine.InputSize ? core.InputUsed : machine.InputSize;
   machine.InputEnded = core.InputEnded;
   return true;

@@ -1,4 +1,6 @@
 // Guest memory as the machine's host copies of its regions.
+#include <algorithm>
+
 #include "machine_internal.h"
 
 uint8_t* GuestBytes(const Machine& machine, uint64_t linear, uint32_t size) {
@@ -9,6 +11,21 @@ uint8_t* GuestBytes(const Machine& machine, uint64_t linear, uint32_t size) {
     }
   }
   return nullptr;
+}
+
+bool IsOwnCode(const Machine& machine, uint64_t linear, uint64_t size) {
+  return machine.Bits == 16 && linear < kOwnCodeLinear + kOwnCodeSize && linear + size > kOwnCodeLinear;
+}
+
+uint8_t* WritableGuestBytes(const Machine& machine, uint64_t linear, uint32_t size) {
+  return IsOwnCode(machine, linear, size == 0 ? 1 : size) ? nullptr : GuestBytes(machine, linear, size);
+}
+
+int32_t WriteRefused(Machine& machine, uint64_t linear, uint32_t size) {
+  if (IsOwnCode(machine, linear, size == 0 ? 1 : size)) {
+    return Stopped(machine, kStopOwnCode, static_cast<uint32_t>(std::max<uint64_t>(linear, kOwnCodeLinear)), 0);
+  }
+  return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(linear), kAccessWrite);
 }
 
 uint32_t ReadMachineCode(const Machine& machine, uint64_t linear, uint8_t bytes[15]) {

@@ -26,6 +26,11 @@ constexpr uint32_t kMemory16 = 0x100000;        // 1 MiB
 constexpr uint32_t kBiosSegment = 0xF000;
 constexpr uint32_t kEntryOffset = 0x1000;       // vector n points at F000:1000 + n, an IRET
 constexpr uint32_t kEntryLinear = (kBiosSegment << 4) + kEntryOffset;
+// The page of the entry points is the machine's own code, read-only to the
+// guest: a program that wrote there could make an entry point run for ever
+// without an instruction of its own.
+constexpr uint32_t kOwnCodeLinear = kEntryLinear & ~0xFFFu;
+constexpr uint32_t kOwnCodeSize = 0x1000;
 constexpr uint32_t kDisketteTableOffset = 0x0F00;  // F000:0F00, what INT 13h AH=08 points at
 constexpr uint32_t kBiosData = 0x400;           // 0040:0000
 constexpr uint32_t kTopOfMemorySegment = 0xA000;  // 640 KiB
@@ -52,6 +57,14 @@ void EndDos(Machine& machine);
 // Guest memory: the host bytes behind [linear, linear + size) when the range
 // lies in one region, else nullptr.
 uint8_t* GuestBytes(const Machine& machine, uint64_t linear, uint32_t size);
+// The host bytes a service writes the guest's [linear, linear + size) to:
+// GuestBytes, but nullptr also when the range touches the machine's own code.
+uint8_t* WritableGuestBytes(const Machine& machine, uint64_t linear, uint32_t size);
+// The stop for a write WritableGuestBytes refused: to the machine's own
+// code, or outside memory.
+int32_t WriteRefused(Machine& machine, uint64_t linear, uint32_t size);
+// Whether [linear, linear + size) touches the machine's own code.
+bool IsOwnCode(const Machine& machine, uint64_t linear, uint64_t size);
 // SEGMENT:OFFSET as a linear address: the offset wraps within its segment in
 // real mode; in flat 32-bit code the segment is not used.
 uint64_t Linear(const Machine& machine, uint32_t segment, uint32_t offset);

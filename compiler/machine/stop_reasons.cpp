@@ -120,6 +120,14 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
     case kStopOutputFailed:
       written = std::snprintf(dst, size, "cannot write the program's output: %s", strerror(static_cast<int>(stop.Value)));
       break;
+    case kStopOwnCode:
+      written = std::snprintf(dst, size, "write to the machine's own code at %04X:%04X", kBiosSegment,
+                              (stop.Value - (kBiosSegment << 4)) & 0xFFFF);
+      break;
+    case kStopTimeLimit:
+      written = std::snprintf(dst, size, "time limit of %u second%s reached", stop.Value,
+                              stop.Value == 1 ? "" : "s");
+      break;
     case kStopEmulatorCrashed:
       written = std::snprintf(dst, size, "the emulator crashed (%s) at %s", strsignal(static_cast<int>(stop.Value)),
                               place);

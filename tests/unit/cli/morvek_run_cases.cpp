@@ -213,6 +213,34 @@ TEST(MorvekRun, NoNameReachesOutsideTheRunFolder) {
   EXPECT_EQ(ReadAll(dir / "victim"), "keep me");
 }
 
+TEST(MorvekRun, FilesGrowOnlyAsFarAsTheQuota) {
+  TempDir dir;
+  // Each write's result: AX in hex, or E and the error code. Three writes of
+  // 1000 bytes fit 2500 bytes, the third in part; then none; writing over
+  // what is there grows nothing; growing past the quota, by CX = 0 or by a
+  // write past the end, fails.
+  const std::string program =
+      "mov dx,name\nxor cx,cx\nmov ah,0x3C\nint 0x21\nmov [h],ax\n"
+      "call put\ncall put\ncall put\ncall put\n"
+      "xor dx,dx\ncall seek\ncall put\n"
+      "mov dx,2501\ncall seek\nxor cx,cx\ncall write\n"
+      "mov cx,1\nxor dx,dx\ncall seek_far\nmov cx,1\ncall write\n"
+      "mov ax,0x4C00\nint 0x21\n"
+      "seek: xor cx,cx\nseek_far: mov ax,0x4200\nmov bx,[h]\nint 0x21\nret\n"
+      "put: mov cx,1000\nwrite: mov ah,0x40\nmov bx,[h]\nmov dx,0x100\nint 0x21\njnc shown\n"
+      "mov dl,'E'\nmov ah,2\npush ax\nint 0x21\npop ax\nmov ah,0\nshown: mov cx,4\n"
+      "digit: rol ax,4\npush ax\nand al,15\nadd al,'0'\ncmp al,'9'\njbe put_digit\nadd al,7\n"
+      "put_digit: mov dl,al\nmov ah,2\nint 0x21\npop ax\nloop digit\nmov dl,' '\nmov ah,2\nint 0x21\nret\n"
+      "name: db 'OUT.BIN',0\nh: dw 0";
+  const Outcome run = MorvekRun(dir, "--max-written 2500 --dir " + Quote(dir.path.string()), Com(dir, program));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "03E8 03E8 01F4 E0005 03E8 E0005 E0005 ");
+  EXPECT_EQ(fs::file_size(dir.path / "OUT.BIN"), 2500u);
+  // By default the quota is 64 MiB: these writes all fit.
+  const Outcome plenty = MorvekRun(dir, "--dir " + Quote(dir.path.string()), Com(dir, program));
+  EXPECT_EQ(plenty.out, "03E8 03E8 03E8 03E8 03E8 0000 0001 ") << plenty.err;
+}
+
 TEST(MorvekRun, AtMostTwentyHandles) {
   TempDir dir;
   WriteAll(dir / "f", "");
@@ -293,6 +321,12 @@ TEST(MorvekRun, EveryStopExitsWith125AndSaysWhy) {
        "xor ax,ax\nmov es,ax\nmov word [es:0x84],mine\nmov [es:0x86],cs\nmov ah,0x5A\nint 0x21\n"
        "mine: jmp 0xF000:0x1021",
        "", "", "interrupt 21h AH=5Ah is not provided"},
+      {"a write over the machine's entry points",
+       "mov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021", "--steps 1000", "",
+       "write to the machine's own code at F000:1021"},
+      {"the time limit, for code that rewrites itself without end",
+       "again: inc byte [patch+1]\npatch: mov al,0\njmp again", "--steps 0 --time-limit 1", "",
+       "time limit of 1 second reached"},
   };
   TempDir dir;
   for (const StopCase& c : cases) {
@@ -352,6 +386,20 @@ TEST(MorvekRun, BootsAFloppyImage) {
   EXPECT_EQ(blocks.out, "read by block changed ");
   EXPECT_EQ(ReadAll(diskImage), asWritten);
 
+  // Blocks past the disk's end, also where the number wraps, are not found
+  // (AH = 04, carry), and block 0 (the code before the packets, which the
+  // failures change in memory) stays as it was.
+  const std::string outOfRange =
+      "xor ax,ax\nmov ds,ax\nmov es,ax\nmov si,far_end\ncall try\nmov si,wraps\ncall try\nmov si,past\ncall try\n"
+      "mov ah,0x42\nmov dl,0\nmov si,first\nint 0x13\nmov si,0x8000\nmov di,0x7C00\nmov cx,64\nrepe cmpsb\n"
+      "jne changed\nmov al,'='\nmov ah,0x0E\nint 0x10\nchanged: cli\nhlt\n"
+      "try: mov ah,0x43\nmov al,0\nmov dl,0\nint 0x13\nmov al,ah\npushf\nadd al,'0'\nmov ah,0x0E\nint 0x10\n"
+      "popf\njnc .done\nmov ax,0x0E43\nint 0x10\n.done: ret\n"
+      "far_end: db 16,0\ndw 1,0x9000,0\ndq 0x100000000\nwraps: db 16,0\ndw 2,0x9000,0\ndq 0xFFFFFFFFFFFFFFFF\n"
+      "past: db 16,0\ndw 2,0x9000,0\ndq 2879\nfirst: db 16,0\ndw 1,0x8000,0\ndq 0";
+  const Outcome range = MorvekRun(dir, "--boot", FloppyImage(dir, outOfRange, ""));
+  EXPECT_EQ(range.out, "4C4C4C=") << range.err;
+
   // A boot sector alone is a hard disk's: DL = 80. HLT with interrupts on
   // waits for the clock's tick and goes on.
   const ByteList sector = ReferenceAssembleProgram(
@@ -402,6 +450,9 @@ TEST(MorvekRun, Usage) {
   } cases[] = {
       {"--steps x", 2, "--steps needs a count from 0 to 18446744073709551615, not 'x'"},
       {"--steps 99999999999999999999", 2, "--steps needs a count"},
+      {"--max-written -1", 2, "--max-written needs a count of bytes from 0 to 18446744073709551615, not '-1'"},
+      {"--time-limit 4294967296", 2, "--time-limit needs a count of seconds from 0 to 4294967295, not '4294967296'"},
+      {"--time-limit", 2, "--time-limit needs a count of seconds"},
       {"--dir ''", 2, "--dir needs a DIR"},
       {"--bogus", 2, "unknown option --bogus"},
       {"--dir " + Quote(dir / "missing"), 126, "cannot use"},

@@ -171,6 +171,22 @@ TEST(Machine, EveryStopEndsTheRunWithItsReason) {
       {"a jump into data", 16, "jmp near data\nret\ndata: db 0xFE,0xFF", 0, kStopInvalidInstruction,
        "invalid instruction at 0104: FE FF"},
       {"16-bit code running past FFFF", 16, "jmp 0xFFFE", 0, kStopSegmentEnd, "execution ran past 1000:FFFF"},
+      // The entry points are the machine's own code: no instruction and no
+      // service may write there.
+      {"JMP $ over an entry point's IRET", 16,
+       "mov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021", 1000, kStopOwnCode,
+       "write to the machine's own code at F000:1021"},
+      {"a stack among the entry points", 16, "mov ax,0xF000\nmov ss,ax\nmov sp,0x1100\npush ax", 0, kStopOwnCode,
+       "write to the machine's own code at F000:10FE"},
+      {"AH=47 writing the folder there", 16, "mov ax,0xF000\nmov ds,ax\nmov si,0x1000\nxor dl,dl\nmov ah,0x47\nint 0x21",
+       0, kStopOwnCode, "write to the machine's own code at F000:1000"},
+      {"AH=3F reading into a buffer that reaches them", 16,
+       "mov ax,0xF000\nmov ds,ax\nmov dx,0x0FF0\nmov cx,0x20\nxor bx,bx\nmov ah,0x3F\nint 0x21", 0, kStopOwnCode,
+       "write to the machine's own code at F000:1000"},
+      {"an own vector's frame pushed there", 16,
+       "xor ax,ax\nmov es,ax\nmov word [es:0x180],0\nmov word [es:0x182],0\nmov ax,0xF000\nmov ss,ax\n"
+       "mov sp,0x1100\nint 0x60",
+       0, kStopOwnCode, "write to the machine's own code at F000:10FA"},
   };
   for (const StopCase& c : cases) {
     MachineHolder holder;
@@ -183,6 +199,11 @@ TEST(Machine, EveryStopEndsTheRunWithItsReason) {
     // Nothing more happens after a stop.
     EXPECT_EQ(RunMachine(*holder, 10, 0, 0), kRunStopped) << c.what;
     EXPECT_EQ((*holder).Steps, got.steps) << c.what;
+    if (c.bits == 16) {
+      const uint8_t* entries = MachineMemory(*holder, 0xF1000, 256);
+      ASSERT_NE(entries, nullptr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(entries), 256), std::string(256, '\xCF')) << c.what;
+    }
   }
 }
 
@@ -209,6 +230,27 @@ TEST(Machine, CountsEveryInstructionOnce) {
   const Outcome got = RunCom("mov cx,10\nagain: loop again\nret");
   EXPECT_EQ(got.stop, "exit code 0");
   EXPECT_EQ(got.steps, 13u);
+  // An entry point counts with the instruction that reached it; one that an
+  // entry point's IRET reached is one of its own: 9 instructions of the
+  // program, 2 entry points after the first.
+  const Outcome chained = RunCom(
+      "push word 0\npush cs\npush back\npush word 0\npush 0xF000\npush 0x1011\npush word 0\npush 0xF000\n"
+      "push 0x1011\njmp 0xF000:0x1011\nback: mov ax,0x4C00\nint 0x21");
+  EXPECT_EQ(chained.stop, "exit code 0");
+  EXPECT_EQ(chained.steps, 14u);
+}
+
+TEST(Machine, AChainOfEntryPointsStopsAtTheBudgetAndTheStepLimit) {
+  // A stack of 10,922 frames, each returning to INT 11h's entry point.
+  const std::string source =
+      "mov ax,0x2000\nmov ss,ax\nmov es,ax\nxor di,di\nmov cx,10922\nfill: mov ax,0x1011\nstosw\nmov ax,0xF000\n"
+      "stosw\nxor ax,ax\nstosw\nloop fill\nxor sp,sp\njmp 0xF000:0x1011";
+  const uint64_t filled = 5 + 10922 * 7 + 2;
+  MachineHolder holder;
+  Load(*holder, Assemble("org 0x100\n" + source, 16), 0x100, 16, filled + 5000);
+  EXPECT_EQ(RunMachine(*holder, filled + 1000, 0, 0), kRunBudgetUsed);
+  EXPECT_EQ((*holder).Steps, filled + 1000);
+  EXPECT_EQ(RunToEnd(*holder).stop, "stopped after " + std::to_string(filled + 5000) + " instructions");
 }
 
 // Runs to the end in runs of `budget` instructions.
@@ -300,6 +342,20 @@ TEST(Machine, ARunPausesAtItsTimeLimit) {
   EXPECT_EQ(RunMachine(*holder, ~uint64_t{0}, 0, 0), kRunBudgetUsed);
   EXPECT_GT((*holder).Steps, 0u);
   EXPECT_LT((*holder).Steps, 300u);  // the clock is read every 256 instructions
+}
+
+TEST(Machine, StopsAtItsTimeLimitHoweverShortItsRuns) {
+  MachineHolder holder;
+  Load(*holder, ByteList{0xEB, 0xFE}, 0x100, 16);
+  (*holder).TimeLimitNs = 1;
+  int32_t result = kRunBudgetUsed;
+  for (int i = 0; i < 1000 && result == kRunBudgetUsed; ++i) result = RunMachine(*holder, 1, 0, 0);
+  EXPECT_EQ(result, kRunStopped);
+  EXPECT_EQ((*holder).Stop.Kind, kStopTimeLimit);
+  EXPECT_LE((*holder).Steps, 256u);  // the clock is read every 256 instructions, across runs
+  char text[64] = {};
+  FormatMachineStop((*holder).Stop, text, sizeof text);
+  EXPECT_STREQ(text, "time limit of 1 second reached");
 }
 
 TEST(Machine, RunsA32BitProgramInFlatMemory) {

@@ -31,10 +31,14 @@ struct MachineProgram {
   int32_t Boot;        // 1: the image is a disk booted as a BIOS boots it (Origin and Bits unused)
   const char* CommandTail;  // the program's arguments joined by blanks (nullptr: none)
   const char* Folder;       // the run folder for the program's files (nullptr: it may open none)
+  uint64_t WriteLimit;      // bytes its files may grow by in all; 0 for the default, kNoWriteLimit for none
+  uint64_t TimeLimitNs;     // the machine's time limit (Machine's TimeLimitNs); 0: none
 };
 
 constexpr uint64_t kDefaultStepLimit = 1000000000;
 constexpr uint64_t kNoStepLimit = ~uint64_t{0};
+constexpr uint64_t kDefaultWriteLimit = uint64_t{64} << 20;
+constexpr uint64_t kNoWriteLimit = ~uint64_t{0};
 constexpr uint32_t kProgramSegment = 0x1000;  // where a 16-bit program is loaded
 constexpr uint32_t kBootAddress = 0x7C00;     // where a boot sector is loaded, at 0000
 constexpr uint32_t kCommandTailRoom = 126;    // characters of a command tail, as DOS allows
@@ -63,6 +67,8 @@ constexpr int32_t kStopHaltForever = 17;        // HLT with interrupts off (a bo
 constexpr int32_t kStopNoBootSignature = 18;    // Value = the image size
 constexpr int32_t kStopVideoMode = 19;          // Value = the mode asked for
 constexpr int32_t kStopOutputFailed = 20;       // the caller could not write the output; Value = errno
+constexpr int32_t kStopOwnCode = 21;            // a write to the machine's entry points; Value = the address
+constexpr int32_t kStopTimeLimit = 22;          // Value = the limit in seconds
 
 constexpr uint32_t kAccessRead = 1;
 constexpr uint32_t kAccessWrite = 2;
@@ -139,6 +145,8 @@ struct MachineDos {
   MachineMemoryBlock Blocks[kMachineBlocks];  // in order of their segments
   int32_t BlockCount;
   char SearchFolder[128];           // where the last find-first looked, relative to the run folder
+  uint64_t WriteLimit;              // bytes the program's files may grow by in all
+  uint64_t Written;                 // what they grew by (a step back keeps it: the files are the host's)
 };
 
 // A boot image's disk: the image as read at the start, changed only in
@@ -169,6 +177,11 @@ struct Machine {
   uint64_t Steps;  // instructions executed so far
   uint64_t StepLimit;
   uint64_t RunTimeLimitNs;  // a run also pauses (kRunBudgetUsed) after this long; 0: no limit
+  // The machine stops (kStopTimeLimit) once its runs have taken TimeLimitNs
+  // in all (0: no limit); a caller may set TimeUsedNs back to 0 to grant it
+  // afresh.
+  uint64_t TimeLimitNs;
+  uint64_t TimeUsedNs;
   MachineStop Stop;
   MachineOutput Output;       // standard output: characters, strings, handle 1, the teletype
   MachineOutput ErrorOutput;  // handle 2
@@ -200,7 +213,8 @@ void FreeMachine(Machine& machine);
 // stayStart < stayEnd the run also pauses before the first instruction, after
 // at least one, that lies outside image offsets [stayStart, stayEnd): one
 // source line's bytes. The machine's own entry points (an interrupt's
-// service) count as part of the instruction that reached them.
+// service) count as part of the instruction that reached them; one reached
+// by another's IRET counts as an instruction of its own.
 int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd);
 
 // The registers as they are between runs.
