@@ -5,6 +5,7 @@
 #include "operands/expression.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "operands/symbols.h"
@@ -12,19 +13,24 @@
 
 namespace {
 
-// Parentheses, unary operators and constants within constants together; each
-// level costs stack, and a constant level a line buffer.
+// Parentheses and unary operators: each level costs stack. Constants within
+// constants cost none (see ReadChain).
 constexpr int32_t kMaxDepth = 128;
-constexpr int32_t kMaxChain = 64;
 
 struct Evaluation {
   const OperandScope* scope;
   LineFault* fault;
   const char* text;  // the span read, without its outer blanks
   const char* end;
-  int32_t chain[kMaxChain];  // the constant lines being read, outermost first
-  int32_t chainLength;
   int32_t depth;
+  bool inChain;  // reading the texts of a chain of constants
+  // Unread constants the text of a constant met: it is read again once they
+  // are, so until then its values are unknown and its failures not yet kept.
+  int32_t unread;
+  int32_t firstLater;  // the first line after the scope's that declares a name read; INT32_MAX: none
+  // The failure kept, and the constant it names ('X' is defined by itself).
+  int32_t failCode;
+  int32_t failSymbol;
   // The first name no line declares (pass 2). It fails the expression only
   // once the text has been read whole, so a text that is no expression at
   // all says so instead of naming a word in it.
@@ -46,12 +52,15 @@ void SkipBlanks(Cursor& c) {
 }
 
 bool Fail(Evaluation& ev, int32_t code, const char* word = nullptr, int32_t length = 0) {
+  if (ev.unread != 0) return false;
   SetFault(*ev.fault, code, word, length);
+  ev.failCode = code;
+  ev.failSymbol = -1;
   return false;
 }
 
 bool Known(const Evaluation& ev, const ExpressionValue& v) {
-  return (!v.Later || ev.scope->Pass >= 2) && ev.undefined == nullptr;
+  return (!v.Later || ev.scope->Pass >= 2) && ev.undefined == nullptr && ev.unread == 0;
 }
 
 // The address laid out for source line n as this line sees it: its own
@@ -64,8 +73,9 @@ int64_t LineAddress(const Evaluation& ev, int32_t n, uint32_t laidOut) {
 }
 
 // Reading a name or '$' declared on line n.
-void Depends(const Evaluation& ev, ExpressionValue* out, int32_t n) {
+void Depends(Evaluation& ev, ExpressionValue* out, int32_t n) {
   out->Later = out->Later || n > ev.scope->Line;
+  if (n > ev.scope->Line) ev.firstLater = std::min(ev.firstLater, n);
   out->Latest = std::max(out->Latest, n);
   NoteReadsNames(*ev.scope);
 }
@@ -169,60 +179,166 @@ bool ReadQuoted(Evaluation& ev, Cursor& c, int64_t* value) {
 bool ParseBinary(Evaluation& ev, Cursor& c, int32_t minLevel, ExpressionValue* out);
 
 // A pass keeps what reading a constant gave: the same value serves every
-// later use in pass 2, and in pass 1 every use once no later name is in it.
+// later use in pass 2, and in pass 1 every use once no later name is in it,
+// or else the lines before any later name it reads is laid out.
 bool MemoServes(const ConstantMemo& m, const OperandScope& s) {
-  return m.Pass == s.Pass && (s.Pass >= 2 || m.AtLine == s.Line || !m.Value.Later);
+  return m.Pass == s.Pass &&
+         (s.Pass >= 2 || !m.Value.Later || (m.AtLine <= s.Line && s.Line < m.FirstLater));
 }
 
-// The value of constant `k`, read where this expression uses it: kept from
-// its first reading in this pass, or read from its expression now.
-bool ReadConstant(Evaluation& ev, int32_t k, const char* name, int32_t length, ExpressionValue* out) {
-  SymbolTable& table = *ev.scope->Symbols;
-  const Symbol d = table.Symbols[static_cast<size_t>(k)];
-  NoteReadsNames(*ev.scope);
-  for (int32_t i = 0; i < ev.chainLength; ++i) {
-    if (ev.chain[i] == d.Line) return Fail(ev, kFaultDefinedByItself, name, length);
-  }
-  Constant& constant = table.Constants[static_cast<size_t>(d.Constant)];
-  const ConstantMemo& kept = constant.Memo;
-  if (MemoServes(kept, *ev.scope)) {
-    *out = kept.Value;
-    if (ev.scope->Pass >= 2) out->Later = kept.UndefinedLength != 0 || out->Latest > ev.scope->Line;
-    if (kept.UndefinedLength != 0 && ev.undefined == nullptr) {
-      ev.undefined = table.Text + kept.Undefined;
-      ev.undefinedLength = kept.UndefinedLength;
-    }
-    return true;
-  }
-  if (ev.chainLength == kMaxChain || ev.depth >= kMaxDepth) return Fail(ev, kFaultNestedTooDeeply);
-  // The constant's own undefined name is kept with it, whatever the
-  // expression that uses it met before.
-  const char* outerUndefined = ev.undefined;
-  const int32_t outerLength = ev.undefinedLength;
+ConstantMemo& MemoOf(SymbolTable& table, int32_t k) {
+  return table.Constants[static_cast<size_t>(table.Symbols[static_cast<size_t>(k)].Constant)].Memo;
+}
+
+void EnterChain(SymbolTable& table, int32_t k) {
+  const uint32_t waiting = static_cast<uint32_t>(table.Waiting.size());
+  table.Reading.push_back(ReadingConstant{k, INT32_MAX, waiting, waiting, waiting});
+  table.Constants[static_cast<size_t>(table.Symbols[static_cast<size_t>(k)].Constant)].Reading = true;
+}
+
+void LeaveChain(SymbolTable& table) {
+  const ReadingConstant top = table.Reading.back();
+  table.Constants[static_cast<size_t>(table.Symbols[static_cast<size_t>(top.Symbol)].Constant)].Reading = false;
+  table.Waiting.resize(top.FirstWaiting);
+  table.Reading.pop_back();
+}
+
+// One reading of constant k's text, with '$' its own line's address.
+bool ReadConstantText(Evaluation& ev, int32_t k, ExpressionValue* out) {
+  const SymbolTable& table = *ev.scope->Symbols;
+  const Symbol& d = table.Symbols[static_cast<size_t>(k)];
+  const Constant& constant = table.Constants[static_cast<size_t>(d.Constant)];
   ev.undefined = nullptr;
-  ev.chain[ev.chainLength++] = d.Line;
-  ++ev.depth;
+  ev.undefinedLength = 0;
+  ev.unread = 0;
+  ev.firstLater = INT32_MAX;
   const char* text = table.Text + constant.Expression;
   Cursor inner{text, text + constant.ExpressionLength, d.Line, d.Address};
+  *out = ExpressionValue{};
   bool ok = ParseBinary(ev, inner, 1, out);
   SkipBlanks(inner);
   if (ok && inner.p != inner.end) ok = Fail(ev, kFaultNumberExpected);
-  --ev.depth;
-  --ev.chainLength;
-  if (ok) {
-    Depends(ev, out, d.Line);
-    ConstantMemo& memo = constant.Memo;
-    memo = ConstantMemo{ev.scope->Pass, ev.scope->Line, *out, 0, 0};
+  return ok;
+}
+
+// A failed reading is kept for every constant of the chain, so a later use
+// fails at once, as reading it again would: the constant the failure names
+// as defined by itself, and each one read from it on, names itself; those
+// before it fail for the same reason.
+void KeepFailure(const Evaluation& ev, SymbolTable& table) {
+  bool cycle = ev.failCode == kFaultDefinedByItself && ev.failSymbol >= 0 &&
+               table.Constants[static_cast<size_t>(table.Symbols[static_cast<size_t>(ev.failSymbol)].Constant)].Reading;
+  int32_t firstLater = INT32_MAX;
+  for (size_t i = table.Reading.size(); i-- > 0;) {
+    const ReadingConstant& r = table.Reading[i];
+    firstLater = std::min(firstLater, r.FirstLater);
+    ConstantMemo failed{ev.scope->Pass, ev.scope->Line, ExpressionValue{}, 0, 0, firstLater, ev.failCode,
+                        cycle ? r.Symbol : ev.failSymbol};
+    failed.Value.Later = true;  // served by the lines before firstLater, as a value would be
+    MemoOf(table, r.Symbol) = failed;
+    if (r.Symbol == ev.failSymbol) cycle = false;
+  }
+}
+
+// Reads constant k and, before it, each unread constant its text meets, and
+// theirs, as a chain kept in the table rather than on the stack: a text is
+// read to its first failure or its end, the constants it met unread are read
+// in the order it met them, and then the text again. So the values, and the
+// first failure, are what reading each constant where it is met would give.
+// Each reading is kept as the constant's memo.
+bool ReadChain(Evaluation& ev, int32_t k) {
+  SymbolTable& table = *ev.scope->Symbols;
+  // The chain's own undefined names are kept with its constants, whatever
+  // the expression that uses it met before.
+  const char* outerUndefined = ev.undefined;
+  const int32_t outerLength = ev.undefinedLength;
+  const int32_t outerFirstLater = ev.firstLater;
+  ev.inChain = true;
+  EnterChain(table, k);
+  bool ok = true;
+  while (ok && !table.Reading.empty()) {
+    ReadingConstant& top = table.Reading.back();
+    if (top.NextWaiting < top.EndWaiting) {
+      const int32_t next = table.Waiting[top.NextWaiting++];
+      // An earlier one of those met may have read it already.
+      if (!MemoServes(MemoOf(table, next), *ev.scope)) {
+        EnterChain(table, next);
+      } else {
+        top.FirstLater = std::min(top.FirstLater, MemoOf(table, next).FirstLater);
+      }
+      continue;
+    }
+    table.Waiting.resize(top.FirstWaiting);
+    ExpressionValue value;
+    const bool read = ReadConstantText(ev, top.Symbol, &value);
+    top.FirstLater = ev.firstLater;
+    if (ev.unread != 0) {
+      top.EndWaiting = static_cast<uint32_t>(table.Waiting.size());
+      continue;
+    }
+    ok = read;
+    if (!ok) break;
+    const Symbol& d = table.Symbols[static_cast<size_t>(top.Symbol)];
+    Depends(ev, &value, d.Line);
+    ConstantMemo& memo = MemoOf(table, top.Symbol);
+    memo = ConstantMemo{ev.scope->Pass, ev.scope->Line, value, 0, 0, ev.firstLater, 0, -1};
     if (ev.undefined != nullptr) {
       memo.Undefined = static_cast<uint32_t>(ev.undefined - table.Text);
       memo.UndefinedLength = ev.undefinedLength;
     }
+    LeaveChain(table);
+    if (!table.Reading.empty()) {
+      ReadingConstant& reader = table.Reading.back();
+      reader.FirstLater = std::min(reader.FirstLater, memo.FirstLater);
+    }
   }
-  if (outerUndefined != nullptr || ev.undefined == nullptr) {
-    ev.undefined = outerUndefined;
-    ev.undefinedLength = outerLength;
-  }
+  if (!ok) KeepFailure(ev, table);
+  while (!table.Reading.empty()) LeaveChain(table);
+  ev.inChain = false;
+  ev.unread = 0;
+  ev.undefined = outerUndefined;
+  ev.undefinedLength = outerLength;
+  ev.firstLater = outerFirstLater;
   return ok;
+}
+
+// The value of constant `k`, read where this expression uses it: kept from
+// its first reading in this pass, or read from its expression now. Inside a
+// chain's text an unread constant is noted to be read first.
+bool ReadConstant(Evaluation& ev, int32_t k, const char* name, int32_t length, ExpressionValue* out) {
+  SymbolTable& table = *ev.scope->Symbols;
+  const Symbol& d = table.Symbols[static_cast<size_t>(k)];
+  NoteReadsNames(*ev.scope);
+  const Constant& constant = table.Constants[static_cast<size_t>(d.Constant)];
+  if (constant.Reading) {
+    Fail(ev, kFaultDefinedByItself, name, length);
+    if (ev.unread == 0) ev.failSymbol = k;
+    return false;
+  }
+  if (!MemoServes(constant.Memo, *ev.scope)) {
+    if (ev.inChain) {
+      table.Waiting.push_back(k);
+      ++ev.unread;
+      *out = ExpressionValue{};
+      return true;
+    }
+    if (!ReadChain(ev, k)) return false;
+  }
+  const ConstantMemo& kept = constant.Memo;
+  ev.firstLater = std::min(ev.firstLater, kept.FirstLater);
+  if (kept.Fault != 0) {
+    const Symbol& named = table.Symbols[static_cast<size_t>(kept.FaultSymbol >= 0 ? kept.FaultSymbol : k)];
+    Fail(ev, kept.Fault, SymbolName(table, named), static_cast<int32_t>(named.NameLength));
+    if (ev.unread == 0) ev.failSymbol = kept.FaultSymbol;
+    return false;
+  }
+  *out = kept.Value;
+  if (ev.scope->Pass >= 2) out->Later = kept.UndefinedLength != 0 || out->Latest > ev.scope->Line;
+  if (kept.UndefinedLength != 0 && ev.undefined == nullptr) {
+    ev.undefined = table.Text + kept.Undefined;
+    ev.undefinedLength = kept.UndefinedLength;
+  }
+  return true;
 }
 
 // A word that starts with a letter: a declared name first, then a number its
@@ -447,15 +563,17 @@ bool ParseBinary(Evaluation& ev, Cursor& c, int32_t minLevel, ExpressionValue* o
   }
 }
 
-// Sets up an evaluation in place; the chain is read only as far as its
-// length, so it is left as it is.
 void Start(Evaluation& ev, const OperandScope& scope, LineFault& fault, const char* text, int32_t length) {
   ev.scope = &scope;
   ev.fault = &fault;
   ev.text = text;
   ev.end = text + (length > 0 ? length : 0);
-  ev.chainLength = 0;
   ev.depth = 0;
+  ev.inChain = false;
+  ev.unread = 0;
+  ev.firstLater = INT32_MAX;
+  ev.failCode = 0;
+  ev.failSymbol = -1;
   ev.undefined = nullptr;
   ev.undefinedLength = 0;
   while (ev.text < ev.end && IsBlank(*ev.text)) ++ev.text;

@@ -202,6 +202,55 @@ TEST(DialectExpressions, ConstantsBuiltOnConstantsResolveAtAnyDepth) {
   EXPECT_EQ(HexBytes(got.lines.back()), "BB 4E 00");
 }
 
+// A chain of constants is read without recursion: 10,000 of them, each one
+// more than the next and used before its line, in either order. A fault at
+// the chain's far end fails the line using it and the last link's line; in a
+// cycle each constant of it is defined by itself.
+TEST(DialectExpressions, AChainOfTenThousandConstantsIsReadToItsEnd) {
+  constexpr int kLinks = 10000;
+  struct Case {
+    const char* last;
+    bool upward;
+    const char* bytes;       // the MOV's, when nothing fails
+    const char* reason;      // the MOV line's
+    const char* lastReason;  // the last link's line
+  };
+  const Case cases[] = {
+      {"5", true, "B8 15 27", nullptr, nullptr},
+      {"5", false, "B8 15 27", nullptr, nullptr},
+      {"'A'+3*4", true, "B8 5D 27", nullptr, nullptr},
+      {"1/0", true, nullptr, "division by zero", "division by zero"},
+      {"NOWHERE", false, nullptr, "undefined label 'NOWHERE'", "undefined label 'NOWHERE'"},
+      {"K0+1", true, nullptr, "'K0' is defined by itself", "'K10000' is defined by itself"},
+      {"K5000", false, nullptr, "'K5000' is defined by itself", "'K10000' is defined by itself"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> links;
+    for (int i = 0; i < kLinks; ++i) links.push_back("K" + std::to_string(i) + " EQU K" + std::to_string(i + 1) + "+1");
+    links.push_back("K" + std::to_string(kLinks) + " EQU " + c.last);
+    if (!c.upward) std::reverse(links.begin(), links.end());
+    std::vector<std::string> lines = {"MOV AX,K0"};
+    lines.insert(lines.end(), links.begin(), links.end());
+    const CompiledProgram got = CompileProgram(lines);
+    if (c.reason == nullptr) {
+      ASSERT_FALSE(got.failed) << c.last << ": " << got.failLine << ": " << got.reason;
+      EXPECT_EQ(HexBytes(got.lines.front()), c.bytes) << c.last;
+      continue;
+    }
+    EXPECT_EQ(got.failLine, 1u) << c.last;
+    EXPECT_EQ(got.reason, c.reason) << c.last;
+    const uint32_t lastLine = c.upward ? kLinks + 2 : 2;
+    bool found = false;
+    for (const auto& [at, reason] : got.faults) found = found || (at == lastLine && reason == c.lastReason);
+    EXPECT_TRUE(found) << c.last << ": the last link's line";
+  }
+  // Pass 1 keeps a value that reads a later label for the lines before it;
+  // past the label it is read again, and known.
+  const CompiledProgram got = CompileProgram({"START:", "A EQU B+1", "B EQU X-START", "MOV AX,A", "X:", "DB A DUP (7)"});
+  ASSERT_FALSE(got.failed) << got.failLine << ": " << got.reason;
+  EXPECT_EQ(HexBytes(got.image), "B8 04 00 07 07 07 07");
+}
+
 // Each constant is read once a pass and kept: a chain of 60 constants, each
 // reading the next one twice, costs 60 readings, not 2^60. Written in both
 // orders, and with its last link a distance to a label below every use,

@@ -14,15 +14,18 @@ enum SymbolKind : uint8_t {
   kSymbolConstant = 2,  // 'NAME EQU expression'
 };
 
-// A constant's value as a pass read it. In pass 1 a value that uses a later
-// name is known only to the line that read it; every other value serves the
-// whole pass.
+// A constant's value as a pass read it, or why it could not be read. In pass
+// 1 a value that uses a later name serves the lines before the first such
+// name; every other value serves the whole pass.
 struct ConstantMemo {
   int32_t Pass;  // 0: not read in any pass yet
   int32_t AtLine;
   ExpressionValue Value;
   uint32_t Undefined;  // offset in the kept text of the first name no line declares (pass 2)
   int32_t UndefinedLength;  // 0: none
+  int32_t FirstLater;  // the first line after AtLine that declares a name it reads; INT32_MAX: none
+  int32_t Fault;       // the LineFaultCode the reading failed with; 0: read
+  int32_t FaultSymbol;  // the symbol a fault names ('X' is defined by itself), -1: none
 };
 
 // What a constant keeps beside its symbol: its expression and its value.
@@ -30,6 +33,19 @@ struct Constant {
   uint32_t Expression;  // offset in the kept text
   uint32_t ExpressionLength;
   ConstantMemo Memo;
+  bool Reading;  // among the constants being read now: met again, it is defined by itself
+};
+
+// A constant being read, and the constants its text met unread (a range of
+// SymbolTable::Waiting): they are read first, then its text again. Chains of
+// constants are read with these instead of by recursion, so they may be of
+// any length.
+struct ReadingConstant {
+  int32_t Symbol;
+  int32_t FirstLater;  // as ConstantMemo's, over the latest reading of its text
+  uint32_t FirstWaiting;
+  uint32_t NextWaiting;
+  uint32_t EndWaiting;
 };
 
 struct Symbol {
@@ -55,6 +71,8 @@ struct SymbolTable {
   std::vector<char> Names;
   std::vector<int32_t> Slots;   // open addressing: 1 + the symbol's index, 0 free
   const char* Text;             // the kept text the expressions lie in
+  std::vector<ReadingConstant> Reading;  // the chain being read, outermost first
+  std::vector<int32_t> Waiting;          // symbols the chain's texts met unread
   // How many declared names are spelled in hex digits alone ('ACE', 'BAD'):
   // while none is, a word so spelled is a number and needs no lookup.
   uint32_t HexNames = 0;
