@@ -101,7 +101,14 @@ void UseLargePages() { gLargePages = true; }
 void* operator new(size_t size) {
   void* block = size >= kLargeBlock ? Carve(size) : nullptr;
   if (block == nullptr) block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) std::abort();  // no exceptions: running out of memory ends the run
+  // No exceptions: memory that runs out goes to the new handler, as the
+  // library's operator new does, and without one ends the run.
+  while (block == nullptr) {
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) std::abort();
+    handler();
+    block = std::malloc(size == 0 ? 1 : size);
+  }
   return block;
 }
 void* operator new[](size_t size) { return operator new(size); }

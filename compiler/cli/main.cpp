@@ -16,6 +16,7 @@
 #include "large_pages.h"
 #include "listing.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "run_program.h"
 #include "shell/compile_driver.h"
 #include "source_as_written.h"
@@ -109,6 +110,7 @@ int RunAssembled(const CommandLine& command, const AssemblyResult& result, const
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndOnOutOfMemory("morvek-asm");
   const CommandLine command = ReadCommandLine(argc, argv);
   const int answered = AnswerAtOnce(command);
   if (answered != -1) return answered;

@@ -14,6 +14,7 @@
 #include "debug_terminal.h"
 #include "debugger/debugger.h"
 #include "machine/machine.h"
+#include "platform/memory.h"
 #include "run_options.h"
 #include "runner.h"
 
@@ -73,6 +74,7 @@ Machine gMachine;
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndOnOutOfMemory("morvek-run");
   RunOptions options{};
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {

@@ -51,6 +51,8 @@
 #include "machine_internal.h"
 #include "pc_layout.h"
 
+static_assert(kEmulatorNoMemory == UC_ERR_NOMEM, "the stop says out of memory for the emulator's own code");
+
 namespace {
 
 struct UnicornCalls {

@@ -136,7 +136,8 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
       written = std::snprintf(dst, size, "the emulator %s could not be opened", MORVEK_UNICORN_LIBRARY);
       break;
     default:
-      written = std::snprintf(dst, size, "the emulator failed (error %u)", stop.Value);
+      written = stop.Value == kEmulatorNoMemory ? std::snprintf(dst, size, "out of memory")
+                                                : std::snprintf(dst, size, "the emulator failed (error %u)", stop.Value);
       break;
   }
   if (written < 0) return 0;

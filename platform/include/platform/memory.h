@@ -29,3 +29,7 @@ uint32_t LowMemoryString(const char* text);
 
 // Upper-cases the ASCII letters of a NUL-terminated single-byte text in place.
 char* CharUpperA(char* text);
+
+// From here on, memory that operator new cannot get ends the run with
+// "PROGRAM: error: out of memory" on standard error and exit status 1.
+void EndOnOutOfMemory(const char* program);

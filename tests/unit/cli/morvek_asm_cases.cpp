@@ -314,6 +314,23 @@ TEST(MorvekAsm, LoneCrEndsALineAndANulFailsItsLine) {
   EXPECT_EQ(run.err.substr(0, run.err.find('\n')), src + ":2: error: NUL character in the line");
 }
 
+// Memory that runs out (an image of 128 MiB under a limit of 100 MB) ends
+// the run with one line and exit status 1, and an older output keeps its bytes.
+TEST(MorvekAsm, OutOfMemoryEndsTheRunWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#else
+  TempDir dir;
+  const std::string src = dir / "big.asm";
+  WriteAll(src, "DB 8000000 DUP (1)\n");
+  WriteAll(dir / "big.com", "OLD");
+  const AsmRun run = Asm(dir, Quote(src), "ulimit -v 100000; ");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "morvek-asm: error: out of memory\n");
+  EXPECT_EQ(ReadAll(dir / "big.com"), "OLD");
+#endif
+}
+
 TEST(MorvekAsm, FileErrors) {
   TempDir dir;
   const std::string missing = dir / "missing.asm";

@@ -480,6 +480,22 @@ TEST(Machine, AnImageThatDoesNotFitIsNotRun) {
   EXPECT_EQ((*fits).Stop.Kind, kStopNone);
 }
 
+// Memory the emulator or a guest region could not get is said as such.
+TEST(Machine, EmulatorFailuresSayWhatFailed) {
+  const struct {
+    uint32_t code;
+    const char* text;
+  } kCases[] = {{kEmulatorNoMemory, "out of memory"}, {5, "the emulator failed (error 5)"}};
+  for (const auto& c : kCases) {
+    MachineStop stop{};
+    stop.Kind = kStopEmulatorFailed;
+    stop.Value = c.code;
+    char text[64];
+    FormatMachineStop(stop, text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+  }
+}
+
 TEST(Machine, StopTextsFitTheRoomGiven) {
   MachineStop stop{};
   stop.Kind = kStopMissingService;

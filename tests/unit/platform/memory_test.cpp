@@ -1,7 +1,10 @@
-// Global memory in low addresses, field round trips and upper-casing.
+// Global memory in low addresses, field round trips, upper-casing, and the
+// end of a run that memory cannot serve.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/memory.h"
 
@@ -27,6 +30,24 @@ TEST(GlobalMemory, LowMemoryStringCopiesText) {
   ASSERT_NE(field, 0u);
   EXPECT_STREQ(static_cast<const char*>(FieldToPointer(field)), "compiler\\OpCode.mvk");
   EXPECT_EQ(FieldToPointer(0), nullptr);
+}
+
+// A request operator new cannot meet ends the run with one line and exit
+// status 1; the stack sees no abort.
+TEST(OutOfMemoryDeathTest, EndsTheRunWithOneLine) {
+  EXPECT_EXIT(
+      {
+        EndOnOutOfMemory("prog");
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's operator new reports by itself and never calls the
+        // handler: call it as operator new would.
+        std::get_new_handler()();
+#else
+        volatile size_t tooMuch = PTRDIFF_MAX;
+        static_cast<void>(::operator new(tooMuch));
+#endif
+      },
+      testing::ExitedWithCode(1), "^prog: error: out of memory\n$");
 }
 
 TEST(CharUpper, AsciiLettersOnly) {

@@ -59,6 +59,7 @@ constexpr int32_t kStopUnendedString = 10;      // Value = interrupt, Detail = A
 constexpr int32_t kStopDoesNotFit = 11;         // Value = image size, Detail = origin,
                                                 // Address = the image offset of the first byte that does not fit
 constexpr int32_t kStopEmulatorFailed = 12;     // Value = the emulator's error code
+constexpr uint32_t kEmulatorNoMemory = 1;       // the error code of memory the emulator or a region could not get
 constexpr int32_t kStopNoEmulator = 13;         // the emulator's library could not be opened
 constexpr int32_t kStopSegmentEnd = 14;         // 16-bit code ran past FFFF; Value = CS
 constexpr int32_t kStopEmulatorCrashed = 15;    // Value = the host signal
