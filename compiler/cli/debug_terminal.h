@@ -6,5 +6,6 @@
 #include "machine/machine.h"
 
 // Runs the console on a loaded machine until Q or the end of input;
-// returns the exit status (0).
+// returns the exit status: 0, or 1 when standard output could not take the
+// session (said on standard error).
 int DebugWithTerminal(Machine& machine, const SourceMap& source);

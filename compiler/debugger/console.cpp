@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t kDumpBytes = 0x80;        // D without a length
 constexpr uint32_t kUnassembleBytes = 0x20;  // U without a length
 constexpr uint32_t kAtNextInstruction = ~0u;
+constexpr size_t kAnswerPiece = 16384;  // what an answer collects before the sink takes it
 
 // A word of the command line and where it starts.
 struct Word {
@@ -163,22 +164,64 @@ bool ReadLength(const std::string& word, uint32_t* length) {
   return true;
 }
 
-// The program's output since it was last shown, on lines of its own.
-void ShowNewOutput(DebugConsole& console, std::string& out) {
-  const std::string& output = console.Debug->Output;
-  if (output.size() > console.ShownOutput) {
-    out.append(output, console.ShownOutput, std::string::npos);
-    if (output.back() != '\n') out += '\n';
+// Hands the answer made so far to the sink: all of it with `all`, else once
+// a piece of kAnswerPiece has collected. A sink that failed takes no more.
+void Hand(DebugConsole& console, bool all) {
+  std::string& answer = console.Answer;
+  if (answer.empty() || (!all && answer.size() < kAnswerPiece)) return;
+  if (!console.SinkFailed && !console.Sink.Put(console.Sink.To, answer.data(), answer.size())) {
+    console.SinkFailed = true;
+    console.Quit = true;
   }
-  console.ShownOutput = output.size();
+  answer.clear();
 }
 
-// After T, P, G: the output, then how it ended, then the registers unless
-// the program is over.
+// The part of the program's output `bytes` (written from `from` on) that
+// the console has not shown.
+void ShowOutputPiece(DebugConsole& console, uint64_t from, const char* bytes, size_t size) {
+  const uint64_t end = from + size;
+  if (end <= console.ShownOutput) return;
+  const uint64_t shown = console.ShownOutput > from ? console.ShownOutput - from : 0;
+  console.Answer.append(bytes + shown, size - shown);
+  console.OutputOpen = bytes[size - 1] != '\n';
+  console.ShownOutput = end;
+  Hand(console, false);
+}
+
+// The program's output that the console has not shown, as far as it is kept
+// (the workbench's steps may have made more than that since the last command).
+void ShowNewOutput(DebugConsole& console) {
+  const Debugger& debugger = *console.Debug;
+  if (console.ShownOutput < debugger.OutputDropped) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s(%llX bytes of the program's output are no longer kept)\n",
+                  console.OutputOpen ? "\n" : "",
+                  static_cast<unsigned long long>(debugger.OutputDropped - console.ShownOutput));
+    console.Answer += text;
+    console.OutputOpen = false;
+    console.ShownOutput = debugger.OutputDropped;
+  }
+  if (!debugger.Output.empty()) {
+    ShowOutputPiece(console, debugger.OutputDropped, debugger.Output.data(), debugger.Output.size());
+  }
+}
+
+// The listener while a command runs: the output is shown as it comes.
+void OnOutput(void* to, uint64_t from, const char* bytes, size_t size) {
+  DebugConsole& console = *static_cast<DebugConsole*>(to);
+  ShowNewOutput(console);
+  ShowOutputPiece(console, from, bytes, size);
+}
+
+// After T, P, G: the output on lines of its own, then how it ended, then the
+// registers unless the program is over.
 void ShowStep(DebugConsole& console, DebugEnd end, std::string& out) {
-  ShowNewOutput(console, out);
+  ShowNewOutput(console);
+  if (console.OutputOpen) out += '\n';
+  console.OutputOpen = false;
   ShowEnd(*console.Debug, end, out);
   if (end != DebugEnd::kStopped) ShowRegisters(*console.Debug, out);
+  Hand(console, false);
 }
 
 bool IsStopped(const Debugger& debugger) { return debugger.Target->Stop.Kind != kStopNone; }
@@ -238,6 +281,11 @@ void RegisterValue(DebugConsole& console, const std::string& line, std::string& 
   SetRegister(console, index, value);
 }
 
+// "FFFF:FFFF  lies outside memory", and why nothing more is done.
+void SayOutsideMemory(const Machine& machine, DebugPlace place, const char* consequence, std::string& out) {
+  out += PlaceText(machine, place) + "  lies outside memory" + consequence + "\n";
+}
+
 uint32_t CodeSegment(const Machine& machine) { return ReadMachineRegisters(machine).CS; }
 uint32_t DataSegment(const Machine& machine) { return ReadMachineRegisters(machine).DS; }
 
@@ -271,10 +319,17 @@ void CommandEnter(DebugConsole& console, Cursor& cursor, std::string& out) {
     }
   }
   if (bytes.empty()) return Error(out, cursor.At);
+  // All or nothing: a write that stopped halfway would leave memory changed
+  // behind the history's back.
+  const auto placeOf = [&](size_t i) { return DebugPlace{place.Segment, place.Offset + static_cast<uint32_t>(i)}; };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (MachineMemory(machine, LinearOf(machine, placeOf(i)), 1) == nullptr) {
+      return SayOutsideMemory(machine, placeOf(i), ": nothing written", out);
+    }
+  }
   for (size_t i = 0; i < bytes.size(); ++i) {
     const uint8_t byte = static_cast<uint8_t>(bytes[i]);
-    const uint64_t linear = LinearOf(machine, DebugPlace{place.Segment, place.Offset + static_cast<uint32_t>(i)});
-    if (!WriteMachineMemory(machine, linear, &byte, 1)) return Error(out, at.At);
+    WriteMachineMemory(machine, LinearOf(machine, placeOf(i)), &byte, 1);
   }
   NoteEdit(*console.Debug);
 }
@@ -296,8 +351,12 @@ void CommandUnassemble(DebugConsole& console, Cursor& cursor, std::string& out) 
   while (shown < length) {
     const DebugPlace at{place.Segment, place.Offset + shown};
     const uint32_t size = ShowInstruction(*console.Debug, at, &lastLine, out);
-    if (size == 0) break;
+    if (size == 0) {
+      SayOutsideMemory(machine, at, "", out);
+      break;
+    }
     shown += size;
+    Hand(console, false);
   }
   console.NextUnassemble = DebugPlace{place.Segment, place.Offset + shown};
 }
@@ -311,7 +370,7 @@ void CommandStep(DebugConsole& console, Cursor& cursor, bool over, std::string& 
                          : over                    ? StepOver(*console.Debug)
                                                    : StepInto(*console.Debug, 1);
     ShowStep(console, end, out);
-    if (end != DebugEnd::kDone) return;
+    if (end != DebugEnd::kDone || console.SinkFailed) return;
   }
 }
 
@@ -334,7 +393,7 @@ void CommandBack(DebugConsole& console, Cursor& cursor, std::string& out) {
   if (!ReadCount(word, &count)) return Error(out, word.At);
   const uint64_t undone = StepBack(*console.Debug, count);
   // The output from there on is to come again.
-  console.ShownOutput = std::min<uint64_t>(console.ShownOutput, console.Debug->Output.size());
+  console.ShownOutput = std::min(console.ShownOutput, OutputWritten(*console.Debug));
   if (undone < count) {
     char text[96];
     std::snprintf(text, sizeof text, "Back %llX instructions: the history reaches no further\n",
@@ -404,7 +463,11 @@ const char kConsoleCommands[] =
 
 void StartConsole(DebugConsole& console, Debugger& debugger) {
   console.Debug = &debugger;
-  console.ShownOutput = debugger.Output.size();
+  console.Sink = ConsoleSink{};
+  console.Answer.clear();
+  console.SinkFailed = false;
+  console.ShownOutput = OutputWritten(debugger);
+  console.OutputOpen = false;
   const MachineRegisters r = ReadMachineRegisters(*debugger.Target);
   console.NextDump = DebugPlace{r.DS, debugger.Target->Bits == 32 ? r.EIP : 0x100};
   console.NextUnassemble = DebugPlace{kAtNextInstruction, 0};
@@ -414,7 +477,9 @@ void StartConsole(DebugConsole& console, Debugger& debugger) {
 
 const char* ConsolePrompt(const DebugConsole& console) { return console.PendingRegister >= 0 ? ":" : "-"; }
 
-void RunConsoleLine(DebugConsole& console, const std::string& line, std::string& out) {
+namespace {
+
+void RunCommand(DebugConsole& console, const std::string& line, std::string& out) {
   if (console.PendingRegister >= 0) return RegisterValue(console, line, out);
   Cursor cursor{line, 0};
   const Word command = NextWord(cursor);
@@ -441,4 +506,17 @@ void RunConsoleLine(DebugConsole& console, const std::string& line, std::string&
     return;
   }
   Error(out, command.At);
+}
+
+}  // namespace
+
+void RunConsoleLine(DebugConsole& console, const std::string& line, const ConsoleSink& sink) {
+  if (console.SinkFailed) return;
+  console.Sink = sink;
+  console.Debug->Listener = OutputListener{OnOutput, &console};
+  // The commands' `out` is the answer that Hand passes on as it grows.
+  RunCommand(console, line, console.Answer);
+  console.Debug->Listener = OutputListener{};
+  Hand(console, true);
+  console.Sink = ConsoleSink{};
 }

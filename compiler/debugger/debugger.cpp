@@ -6,12 +6,50 @@
 
 namespace {
 
+// Hands `bytes` to the listener and keeps the newest OutputRoom bytes of
+// the output. The oldest go a quarter of the room at a time, so a program
+// that writes on and on moves each byte only a few times.
+void KeepOutput(Debugger& debugger, const uint8_t* bytes, uint32_t size) {
+  if (size == 0) return;
+  const char* text = reinterpret_cast<const char*>(bytes);
+  const OutputListener& listener = debugger.Listener;
+  if (listener.Heard != nullptr) listener.Heard(listener.To, OutputWritten(debugger), text, size);
+  std::vector<char>& kept = debugger.Output;
+  const uint64_t room = debugger.OutputRoom;
+  if (size >= room) {
+    debugger.OutputDropped += kept.size() + size - room;
+    kept.assign(text + size - room, text + size);
+    return;
+  }
+  if (kept.size() + size > room) {
+    const uint64_t drop = std::min<uint64_t>(kept.size(), std::max(kept.size() + size - room, room / 4));
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(drop));
+    debugger.OutputDropped += drop;
+  }
+  // The room at once, never grown by copying: that would take it one and a
+  // half times for a while (pages not written cost no memory).
+  if (kept.capacity() < room) kept.reserve(room);
+  kept.insert(kept.end(), text, text + size);
+}
+
 // The program's output since the last look, into the debugger's record.
 void CollectOutput(Debugger& debugger) {
   for (MachineOutput* out : {&debugger.Target->Output, &debugger.Target->ErrorOutput}) {
-    debugger.Output.append(reinterpret_cast<const char*>(out->Bytes), out->Count);
+    KeepOutput(debugger, out->Bytes, out->Count);
     out->Count = 0;
   }
+}
+
+// Back to `written` bytes of output: what is kept past it goes; when it
+// lies before the kept part, nothing is kept from there until the run
+// writes it again.
+void CutOutput(Debugger& debugger, uint64_t written) {
+  if (written < debugger.OutputDropped) {
+    debugger.Output.clear();
+    debugger.OutputDropped = written;
+    return;
+  }
+  debugger.Output.resize(std::min<uint64_t>(written - debugger.OutputDropped, debugger.Output.size()));
 }
 
 // The machine's breakpoints: the debugger's, and `extra` when not 0.
@@ -82,13 +120,16 @@ bool IsSteppedOver(const uint8_t* bytes, uint32_t count) {
 const char kHistoryHelp[] =
     "BACK undoes at least the last 131072 instructions; the history takes two copies\n"
     "of the program's memory (1 MiB for a DOS program) and at most 64 MiB of\n"
-    "changes besides.\n";
+    "changes besides; of the program's output the newest 64 MiB are kept.\n";
 
 void StartDebugger(Debugger& debugger, Machine& machine, const SourceMap& source) {
   debugger.Target = &machine;
   debugger.Source = &source;
   debugger.Breakpoints.clear();
   debugger.Output.clear();
+  debugger.OutputDropped = 0;
+  debugger.OutputRoom = kOutputBytes;
+  debugger.Listener = OutputListener{};
   EndMachineInput(machine);
   TakeCheckpoint(debugger.History, machine, 0);
 }
@@ -134,7 +175,7 @@ uint64_t StepBack(Debugger& debugger, uint64_t count) {
   if (target == now) return 0;
   uint64_t outputSize = 0;
   if (!RestoreCheckpoint(debugger.History, machine, target, &outputSize)) return 0;
-  debugger.Output.resize(std::min<uint64_t>(outputSize, debugger.Output.size()));
+  CutOutput(debugger, outputSize);
   Arm(debugger, false, 0);
   if (machine.Steps < target) RunDebugged(debugger, target - machine.Steps);
   return now - machine.Steps;
@@ -147,13 +188,15 @@ void CatchUp(Debugger& debugger) {
   Machine& machine = *debugger.Target;
   const uint64_t last = debugger.History.Checkpoints.empty() ? 0 : debugger.History.Checkpoints.back().Steps;
   if (machine.Steps >= last + kCheckpointSteps && machine.Stop.Kind == kStopNone) {
-    TakeCheckpoint(debugger.History, machine, debugger.Output.size());
+    TakeCheckpoint(debugger.History, machine, OutputWritten(debugger));
   }
 }
 
 void NoteEdit(Debugger& debugger) {
-  TakeCheckpoint(debugger.History, *debugger.Target, debugger.Output.size());
+  TakeCheckpoint(debugger.History, *debugger.Target, OutputWritten(debugger));
 }
+
+uint64_t OutputWritten(const Debugger& debugger) { return debugger.OutputDropped + debugger.Output.size(); }
 
 int32_t BreakpointHere(const Debugger& debugger) {
   const uint64_t at = NextInstructionAddress(*debugger.Target);

@@ -1,6 +1,6 @@
 #include "shell/command_view.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/draw.h"
 #include "platform/window.h"
@@ -22,30 +22,47 @@ constexpr size_t kColumns = 64;
 constexpr size_t kCommandLinesKept = 1000;
 constexpr size_t kInputRoom = 60;
 
-void AddLine(CommandView& view, const std::string& line) {
-  // A long line goes on over the next rows, broken after a blank where it
-  // has one (the register line breaks between two registers).
+void KeepRow(CommandView& view, std::string row) {
+  view.Lines.push_back(std::move(row));
+  if (view.Lines.size() > kCommandLinesKept) view.Lines.pop_front();
+}
+
+// The full rows of a line that goes on over the next rows, broken after a
+// blank where it has one (the register line breaks between two registers);
+// returns where the rest, shorter than a row, begins.
+size_t KeepFullRows(CommandView& view, const std::string& line) {
   size_t at = 0;
   while (line.size() - at > kColumns) {
     const size_t blank = line.rfind(' ', at + kColumns);
     const size_t end = blank != std::string::npos && blank > at ? blank + 1 : at + kColumns;
-    view.Lines.push_back(line.substr(at, end - at));
+    KeepRow(view, line.substr(at, end - at));
     at = end;
   }
-  view.Lines.push_back(line.substr(at));
-  if (view.Lines.size() > kCommandLinesKept) {
-    view.Lines.erase(view.Lines.begin(), view.Lines.end() - static_cast<std::ptrdiff_t>(kCommandLinesKept));
-  }
+  return at;
 }
 
-void AddText(CommandView& view, const std::string& text) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    AddLine(view, text.substr(start, end - start));
+void AddLine(CommandView& view, const std::string& line) {
+  const size_t rest = KeepFullRows(view, line);
+  KeepRow(view, line.substr(rest));
+}
+
+// A piece of the console's answer: its ended lines become rows at once, so
+// a long answer never collects whole.
+bool PutAnswer(void* to, const char* text, size_t size) {
+  CommandView& view = *static_cast<CommandView*>(to);
+  for (size_t start = 0; start < size;) {
+    const char* newline = static_cast<const char*>(std::memchr(text + start, '\n', size - start));
+    const size_t end = newline != nullptr ? static_cast<size_t>(newline - text) : size;
+    view.Open.append(text + start, end - start);
+    if (newline == nullptr) {
+      view.Open.erase(0, KeepFullRows(view, view.Open));
+      break;
+    }
+    AddLine(view, view.Open);
+    view.Open.clear();
     start = end + 1;
   }
+  return true;
 }
 
 void RunEntered(CommandView& view, WorkbenchState& record, SimRegisters& registers) {
@@ -56,9 +73,9 @@ void RunEntered(CommandView& view, WorkbenchState& record, SimRegisters& registe
   if (!gDebugRun.Ready) {
     AddLine(view, "No program: compile one first");
   } else {
-    std::string out;
-    RunConsoleLine(gDebugRun.Commands, view.Input, out);
-    AddText(view, out);
+    RunConsoleLine(gDebugRun.Commands, view.Input, ConsoleSink{PutAnswer, &view});
+    if (!view.Open.empty()) AddLine(view, view.Open);
+    view.Open.clear();
     // Q leaves the console open: there is nothing to quit but the view.
     gDebugRun.Commands.Quit = false;
     FollowConsole(record, registers);

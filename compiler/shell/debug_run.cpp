@@ -2,6 +2,7 @@
 // button and the register panel.
 #include "shell/debug_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,17 +28,20 @@ void ShowRegisters(const Machine& machine, SimRegisters& registers) {
 }
 
 // The program's output the panel's console has not shown; after a step
-// back the console is written afresh from the start of the output.
+// back the console is written afresh from the start of the output kept.
 void ShowOutput(RunConsole& console) {
-  const std::string& output = gDebugRun.Debug.Output;
-  if (gDebugRun.ShownOutput > output.size()) {
+  const Debugger& debugger = gDebugRun.Debug;
+  const uint64_t written = OutputWritten(debugger);
+  if (gDebugRun.ShownOutput > written) {
     std::memset(console.Lines, 0, sizeof console.Lines);
     console.Column = 0;
     gDebugRun.ShownOutput = 0;
   }
-  PutConsoleText(console, reinterpret_cast<const uint8_t*>(output.data()) + gDebugRun.ShownOutput,
-                 static_cast<uint32_t>(output.size() - gDebugRun.ShownOutput));
-  gDebugRun.ShownOutput = output.size();
+  // The panel shows the last lines: what is no longer kept is far above them.
+  const uint64_t from = std::max(gDebugRun.ShownOutput, debugger.OutputDropped) - debugger.OutputDropped;
+  PutConsoleText(console, reinterpret_cast<const uint8_t*>(debugger.Output.data()) + from,
+                 static_cast<uint32_t>(debugger.Output.size() - from));
+  gDebugRun.ShownOutput = written;
 }
 
 void ShowStop(const Machine& machine, RunConsole& console) {

@@ -76,7 +76,7 @@ const char kSegments[] = "DS=1000  ES=1000  SS=1000  CS=1000  ";
 
 struct SessionCase {
   const char* what;
-  const char* commands;
+  std::string commands;
   std::vector<std::string> lines;  // whole lines of the session, in this order
 };
 
@@ -85,6 +85,7 @@ TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
   const std::string source = dir / "prog.asm";
   WriteAll(source, kProgram);
   const std::string segments = kSegments;
+  const std::string longLine = "D " + std::string(2000, '0');
   const SessionCase cases[] = {
       {"R after loading: DEBUG's layout, then the next instruction under its source line",
        "R\n",
@@ -127,6 +128,17 @@ TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
       {"U writes indexed addresses as they are written, without a scale of one",
        "E 200 8B 00 67 8B 04 0B\nU 200 2\nU 202 4\n",
        {"1000:0200 8B00           mov ax, [bx+si]", "1000:0202 678B040B       mov ax, [ebx+ecx]"}},
+      {"U past the end of memory shows what is there and says where memory ends; E there writes nothing; D shows "
+       "?? there",
+       "U FFFF:FFFF L10000\nU FFFF:C L10\nE FFFF:F 1 2\nD FFFF:8 L10\n",
+       {"-U FFFF:FFFF L10000", "FFFF:FFFF  lies outside memory", "-U FFFF:C L10", "FFFF:000C 0000           add [bx+si], al",
+        "FFFF:000E 0000           add [bx+si], al", "FFFF:0010  lies outside memory", "-E FFFF:F 1 2",
+        "FFFF:0010  lies outside memory: nothing written", "-D FFFF:8 L10",
+        "FFFF:0008  00 00 00 00 00 00 00 00-?? ?? ?? ?? ?? ?? ?? ??  ........        "}},
+      {"a command line over 1024 characters is not run, and the session goes on",
+       longLine + "\nD table 1\n",
+       {"-" + longLine.substr(0, 1024) + "...", "Not run: a command line has at most 1024 characters", "-D table 1",
+        "1000:0123  01                                               ."}},
       {"BACK after MOV [x],AX restores the memory and the registers",
        "G :8\nD x 2\nBACK\nD x 2\n",
        {"-D x 2", "1000:0121  05 00                                            ..", "-BACK",

@@ -1,13 +1,18 @@
 // The debugger's core on programs assembled by nasm: going back far through
 // a long loop lands on the very registers and memory it had, in bounded
 // memory; breakpoints stop every run that reaches them, also where a
-// checkpoint falls; stepping over; the source map's lookups.
+// checkpoint falls; stepping over; the program's output kept in bounded
+// memory and written again on the way back; the console's answers going out
+// piece by piece as they are made; the source map's lookups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "debugger/console.h"
 #include "debugger/debugger.h"
 #include "reference.h"
 
@@ -24,7 +29,7 @@ struct Session {
   SourceMap source;
   Debugger debugger{};
 
-  explicit Session(const std::string& nasm) {
+  explicit Session(const std::string& nasm, uint64_t stepLimit = 0) {
     std::string error;
     image = ReferenceAssembleProgram("org 0x100\n" + nasm, 16, &error);
     EXPECT_FALSE(image.empty()) << error;
@@ -33,6 +38,7 @@ struct Session {
     program.Size = static_cast<uint32_t>(image.size());
     program.Origin = 0x100;
     program.Bits = 16;
+    program.StepLimit = stepLimit;
     LoadMachine(*machine, program);
     StartDebugger(debugger, *machine, source);
   }
@@ -130,7 +136,7 @@ TEST(Debugger, StepOverRunsCallsInterruptsLoopsAndRepeatsWhole) {
   }
   EXPECT_EQ(ReadMachineRegisters(*session.machine).EBX & 0xFFFF, 2u);
   EXPECT_EQ(ReadMachineRegisters(*session.machine).ECX & 0xFFFF, 0u);
-  EXPECT_EQ(debugger.Output, "x");
+  EXPECT_EQ(std::string(debugger.Output.begin(), debugger.Output.end()), "x");
   // A breakpoint inside a called routine stops the step over there.
   StepBack(debugger, session.machine->Steps);
   ASSERT_EQ(session.machine->Steps, 0u);
@@ -138,6 +144,129 @@ TEST(Debugger, StepOverRunsCallsInterruptsLoopsAndRepeatsWhole) {
   AddBreakpoint(debugger, Breakpoint{inside, 0x1000, 0x11E, 0});
   EXPECT_EQ(StepOver(debugger), DebugEnd::kBreakpoint);
   EXPECT_EQ(NextInstructionAddress(*session.machine), inside);
+}
+
+// What a listener hears, in order.
+void Hear(void* to, uint64_t from, const char* bytes, size_t size) {
+  std::string& heard = *static_cast<std::string*>(to);
+  EXPECT_EQ(from, heard.size());
+  heard.append(bytes, size);
+}
+
+std::string Kept(const Debugger& debugger) { return std::string(debugger.Output.begin(), debugger.Output.end()); }
+
+TEST(Debugger, KeepsTheNewestOutputAndGoesBackThroughWhatWasDropped) {
+  // 300 rounds that each write 100 bytes by AH=40h, the round's number in
+  // the first: 30,000 bytes, 8 instructions a round.
+  Session session(
+      "mov si,300\n"
+      "again: mov [buf],si\n"
+      "mov bx,1\nmov cx,100\nmov dx,buf\nmov ah,0x40\nint 0x21\n"
+      "dec si\njnz again\n"
+      "mov ax,0x4c00\nint 0x21\n"
+      "buf: times 100 db 'o'\n");
+  Debugger& debugger = session.debugger;
+  constexpr uint64_t kRoom = 1000;
+  debugger.OutputRoom = kRoom;
+  std::string heard;
+  debugger.Listener = OutputListener{Hear, &heard};
+  // How much was written after each step, as the run went.
+  std::vector<uint64_t> writtenAt{0};
+  while (StepInto(debugger, 1) == DebugEnd::kDone) writtenAt.push_back(OutputWritten(debugger));
+  writtenAt.push_back(OutputWritten(debugger));
+  ASSERT_EQ(session.machine->Stop.Kind, kStopExit);
+  EXPECT_EQ(heard.size(), 30000u);
+  EXPECT_EQ(OutputWritten(debugger), 30000u);
+  EXPECT_LE(debugger.Output.capacity(), kRoom);
+  EXPECT_EQ(Kept(debugger), heard.substr(debugger.OutputDropped));
+
+  // Back to round 50, long before the kept output: the way back writes it
+  // again and keeps the newest of it; on to the end it is all as before.
+  const uint64_t end = session.machine->Steps;
+  const uint64_t back = 250 * 8;
+  const std::string whole = heard;
+  heard.clear();
+  debugger.Listener = OutputListener{};
+  ASSERT_EQ(StepBack(debugger, back), back);
+  EXPECT_EQ(OutputWritten(debugger), writtenAt[end - back]);
+  EXPECT_EQ(Kept(debugger), whole.substr(debugger.OutputDropped, debugger.Output.size()));
+  EXPECT_LE(debugger.Output.size(), kRoom);
+  EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
+  EXPECT_EQ(OutputWritten(debugger), whole.size());
+  EXPECT_EQ(Kept(debugger), whole.substr(debugger.OutputDropped));
+  EXPECT_LE(debugger.Output.capacity(), kRoom);
+}
+
+// A sink that keeps the pieces it is given; it fails from piece FailAt on.
+struct Pieces {
+  std::vector<std::string> pieces;
+  size_t failAt = ~size_t{0};
+  std::string Whole() const {
+    std::string whole;
+    for (const std::string& piece : pieces) whole += piece;
+    return whole;
+  }
+  size_t Largest() const {
+    size_t largest = 0;
+    for (const std::string& piece : pieces) largest = std::max(largest, piece.size());
+    return largest;
+  }
+};
+
+bool PutPiece(void* to, const char* text, size_t size) {
+  Pieces& sink = *static_cast<Pieces*>(to);
+  if (sink.pieces.size() >= sink.failAt) return false;
+  sink.pieces.emplace_back(text, size);
+  return true;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// A trace of 7FFFFFFF instructions and a run of a program that prints on
+// both go out in pieces while they run and end at the step limit; the
+// debugger keeps only the newest output.
+TEST(DebugConsole, AnswersGoOutAsTheyAreMadeAndEndAtTheLimits) {
+  const struct {
+    const char* what;
+    const char* command;
+    uint64_t stepLimit;
+    const char* each;  // what every instruction or round shows
+    size_t count;
+    const char* end;
+  } cases[] = {
+      {"T 7FFFFFFF", "T 7FFFFFFF", 20000, "IP=", 20000, "Stopped: stopped after 20000 instructions"},
+      {"G on a program printing forever", "G", 400000, "x", 400000 / 4, "Stopped: stopped after 400000 instructions"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session("again: mov ah,2\nmov dl,'x'\nint 0x21\njmp again\n", c.stepLimit);
+    session.debugger.OutputRoom = 1000;
+    DebugConsole console{};
+    StartConsole(console, session.debugger);
+    Pieces sink;
+    RunConsoleLine(console, c.command, ConsoleSink{PutPiece, &sink});
+    const std::string whole = sink.Whole();
+    EXPECT_EQ(session.machine->Stop.Kind, kStopStepLimit);
+    EXPECT_NE(whole.find(c.end), std::string::npos);
+    EXPECT_EQ(Count(whole, c.each), c.count);
+    EXPECT_GT(sink.pieces.size(), 4u);
+    EXPECT_LT(sink.Largest(), size_t{20000});
+    EXPECT_LE(session.debugger.Output.size(), 1000u);
+  }
+  // A sink that fails ends the command and the console.
+  Session session("again: inc ax\njmp again\n");
+  DebugConsole console{};
+  StartConsole(console, session.debugger);
+  Pieces sink;
+  sink.failAt = 1;
+  RunConsoleLine(console, "T 100000", ConsoleSink{PutPiece, &sink});
+  EXPECT_TRUE(console.Quit);
+  EXPECT_LT(session.machine->Steps, 1000u);
+  EXPECT_EQ(sink.pieces.size(), 1u);
 }
 
 TEST(Debugger, SourceMapFindsLinesLabelsAndText) {

@@ -1,9 +1,10 @@
 #pragma once
 // The debugger's core on a loaded machine: breakpoints, stepping into and
 // over instructions, running to a place, and going back. Whatever the
-// program writes collects in Output, in order; the program reads no input
+// program writes goes to the listener as it comes and collects in Output,
+// of which the newest OutputRoom bytes are kept; the program reads no input
 // (a read ends it with "no input"), so that every run from a checkpoint is
-// the run it was.
+// the run it was, output included.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,13 +22,24 @@ struct Breakpoint {
 };
 
 constexpr int32_t kMaxBreakpoints = kMachineBreakpoints - 1;  // one is kept for stepping over
+constexpr uint64_t kOutputBytes = uint64_t{64} << 20;  // the program's output kept, like the history's changes
+
+// Who hears the program's output as it comes, before Output keeps it:
+// `from` is how much the program had written before these bytes.
+struct OutputListener {
+  void (*Heard)(void* to, uint64_t from, const char* bytes, size_t size);  // nullptr: nobody
+  void* To;
+};
 
 struct Debugger {
   Machine* Target;
   const SourceMap* Source;  // never nullptr; empty without a source
   std::vector<Breakpoint> Breakpoints;
   DebugHistory History;
-  std::string Output;  // what the program wrote (standard output and error)
+  std::vector<char> Output;  // the newest of what the program wrote (standard output and error)
+  uint64_t OutputDropped;    // what it wrote before Output's first byte, no longer kept
+  uint64_t OutputRoom;       // Output's most; kOutputBytes from the start
+  OutputListener Listener;
 };
 
 // How a step or run ended.
@@ -51,7 +63,7 @@ DebugEnd StepOver(Debugger& debugger);
 // or to the end.
 DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place);
 // BACK: undoes up to `count` instructions: registers, memory and output are
-// as they were then. Returns how many were undone (fewer when the history
+// as they were then (output no longer kept is written again on the way). Returns how many were undone (fewer when the history
 // does not reach that far).
 uint64_t StepBack(Debugger& debugger, uint64_t count);
 // A run that another caller made with RunMachine (the workbench's line
@@ -72,6 +84,9 @@ int32_t AddBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);
 // Removes the breakpoint at `linear`, or adds one there; true when one is
 // there afterwards.
 bool ToggleBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);
+
+// How much the program has written in all.
+uint64_t OutputWritten(const Debugger& debugger);
 
 // The source line of the instruction at `linear`; 0 when none made it.
 uint32_t LineAtAddress(const Debugger& debugger, uint64_t linear);

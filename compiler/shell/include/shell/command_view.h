@@ -3,6 +3,7 @@
 // machine. The session scrolls up the work area in the pinned face; the
 // input line at the bottom takes the keys typed (Backspace rubs out, Enter
 // runs the command, Up recalls the ones before).
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 
 struct CommandView {
   std::string Input;
-  std::vector<std::string> Lines;    // the session, cut to the view's width; the last kCommandLinesKept
+  std::deque<std::string> Lines;     // the session, cut to the view's width; the last kCommandLinesKept
+  std::string Open;                  // the answer's line that has not ended yet, shorter than a row
   std::vector<std::string> Entered;  // the commands run, oldest first
   size_t Recalled;                   // Up's place in Entered; Entered.size(): none recalled
 };

@@ -45,7 +45,7 @@ struct DebugRun {
   SourceMap Source;
   Debugger Debug;
   DebugConsole Commands;     // the Command view's console
-  uint64_t ShownOutput;      // of Debug.Output, what the panel's console has
+  uint64_t ShownOutput;      // of all the program wrote, what the panel's console has
   int32_t AtBreakpoint;      // the steps wait until the pointer has rested on Run and left it
   int32_t SeenOnRun;         // the pointer rested on Run since the stop
   uint64_t PassAt;           // the breakpoint the run stopped at last, which the next step passes
