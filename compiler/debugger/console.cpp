@@ -513,6 +513,9 @@ void RunCommand(DebugConsole& console, const std::string& line, std::string& out
 void RunConsoleLine(DebugConsole& console, const std::string& line, const ConsoleSink& sink) {
   if (console.SinkFailed) return;
   console.Sink = sink;
+  // Each command has the machine's time limit to itself: T n and P n as a
+  // whole, not each of their steps.
+  console.Debug->Target->TimeUsedNs = 0;
   console.Debug->Listener = OutputListener{OnOutput, &console};
   // The commands' `out` is the answer that Hand passes on as it grows.
   RunCommand(console, line, console.Answer);

@@ -75,8 +75,6 @@ bool IsArmed(const Machine& machine, uint64_t linear) {
 // the budget is spent, a breakpoint is reached or the machine stops.
 int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
   Machine& machine = *debugger.Target;
-  // Each command has the machine's time limit to itself.
-  machine.TimeUsedNs = 0;
   const uint64_t start = machine.Steps;
   const uint64_t end = start + budget;
   for (;;) {

@@ -227,8 +227,8 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 // A trace of 7FFFFFFF instructions and a run of a program that prints on
-// both go out in pieces while they run and end at the step limit; the
-// debugger keeps only the newest output.
+// both go out in pieces while they run and end at the step limit, or at the
+// time limit of the command; the debugger keeps only the newest output.
 TEST(DebugConsole, AnswersGoOutAsTheyAreMadeAndEndAtTheLimits) {
   const struct {
     const char* what;
@@ -256,6 +256,18 @@ TEST(DebugConsole, AnswersGoOutAsTheyAreMadeAndEndAtTheLimits) {
     EXPECT_GT(sink.pieces.size(), 4u);
     EXPECT_LT(sink.Largest(), size_t{20000});
     EXPECT_LE(session.debugger.Output.size(), 1000u);
+  }
+  {
+    // The time limit holds for the command as a whole, not for each of its
+    // steps (without it, the trace would go on to the step limit).
+    Session session("again: inc ax\njmp again\n", 3000000);
+    session.machine->TimeLimitNs = 50000000;
+    DebugConsole console{};
+    StartConsole(console, session.debugger);
+    Pieces sink;
+    RunConsoleLine(console, "T 7FFFFFFF", ConsoleSink{PutPiece, &sink});
+    EXPECT_EQ(session.machine->Stop.Kind, kStopTimeLimit);
+    EXPECT_NE(sink.Whole().find("Stopped: time limit of 1 second reached"), std::string::npos);
   }
   // A sink that fails ends the command and the console.
   Session session("again: inc ax\njmp again\n");
