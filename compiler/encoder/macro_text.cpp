@@ -53,22 +53,46 @@ std::vector<std::string> SplitArguments(const char* p, const char* end) {
 
 namespace {
 
-// The index in `names` of the word of `length` characters at p, -1 none.
-int32_t NameIndex(const char* p, size_t length, const std::vector<std::string>& names) {
-  for (size_t k = 0; k < names.size(); ++k) {
-    if (names[k].size() != length) continue;
-    size_t n = 0;
-    while (n < length && UpperOf(p[n]) == names[k][n]) ++n;
-    if (n == length) return static_cast<int32_t>(k);
-  }
-  return -1;
+// FNV-1a over the word upper-cased, so a word is hashed as it stands.
+uint32_t HashWord(const char* p, size_t length) {
+  uint32_t h = 2166136261u;
+  for (size_t n = 0; n < length; ++n) h = (h ^ static_cast<uint8_t>(UpperOf(p[n]))) * 16777619u;
+  return h;
 }
 
 }  // namespace
 
-std::string ReplaceWords(const std::string& line, const std::vector<std::string>& names,
-                         const std::vector<std::string>& values, size_t limit) {
-  if (names.empty()) return line;
+NameTable MakeNameTable(std::vector<std::string> names) {
+  NameTable table{std::move(names), {}};
+  size_t room = 4;
+  while (room < table.Names.size() * 2) room *= 2;  // at most half full
+  table.Slots.assign(room, 0);
+  for (size_t k = 0; k < table.Names.size(); ++k) {
+    const std::string& name = table.Names[k];
+    if (FindName(table, name.data(), name.size()) >= 0) continue;  // the first one stays
+    size_t slot = HashWord(name.data(), name.size()) & (room - 1);
+    while (table.Slots[slot] != 0) slot = (slot + 1) & (room - 1);
+    table.Slots[slot] = static_cast<int32_t>(k + 1);
+  }
+  return table;
+}
+
+int32_t FindName(const NameTable& table, const char* p, size_t length) {
+  const size_t mask = table.Slots.size() - 1;
+  for (size_t slot = HashWord(p, length) & mask;; slot = (slot + 1) & mask) {
+    const int32_t entry = table.Slots[slot];
+    if (entry == 0) return -1;
+    const std::string& name = table.Names[static_cast<size_t>(entry - 1)];
+    if (name.size() != length) continue;
+    size_t n = 0;
+    while (n < length && UpperOf(p[n]) == name[n]) ++n;
+    if (n == length) return entry - 1;
+  }
+}
+
+std::string ReplaceWords(const std::string& line, const NameTable& names, const std::vector<std::string>& values,
+                         size_t limit) {
+  if (names.Names.empty()) return line;
   std::string out;
   out.reserve(line.size() + 16);
   char quote = 0;
@@ -88,7 +112,7 @@ std::string ReplaceWords(const std::string& line, const std::vector<std::string>
     }
     size_t length = 0;
     while (i + length < line.size() && IsNameChar(line[i + length])) ++length;
-    const int32_t k = NameIndex(line.data() + i, length, names);
+    const int32_t k = FindName(names, line.data() + i, length);
     const bool ampBefore = i > 0 && line[i - 1] == '&';
     const bool ampAfter = i + length < line.size() && line[i + length] == '&';
     if (k < 0 || (quote != 0 && !ampBefore && !ampAfter)) {

@@ -46,10 +46,24 @@ std::string TrimmedRaw(const char* p, const char* end);
 // each are left out; a comment ends the list.
 std::vector<std::string> SplitArguments(const char* p, const char* end);
 
-// The line with every whole word that is one of `names` (in any case)
-// replaced by the value beside it. Inside quotes a name is replaced only when
-// written with '&' before or after it; outside quotes a '&' beside a replaced
-// name joins it to what stands there, and goes. A comment stays as written.
-// What would go past `limit` characters is left out.
-std::string ReplaceWords(const std::string& line, const std::vector<std::string>& names,
-                         const std::vector<std::string>& values, size_t limit);
+// Names a word of raw text is looked up among, in any case, with one probe
+// a word however many there are: a macro's parameters and LOCAL names.
+struct NameTable {
+  std::vector<std::string> Names;  // upper case, in order; a name given twice is found as its first
+  std::vector<int32_t> Slots;      // open addressing: 1 + the name's index, 0 free
+};
+
+// The table of `names` (upper case).
+NameTable MakeNameTable(std::vector<std::string> names);
+
+// The index in table.Names of the `length` characters at p in any case, -1
+// when they are none of them.
+int32_t FindName(const NameTable& table, const char* p, size_t length);
+
+// The line with every whole word that is one of `names` replaced by the
+// value beside it. Inside quotes a name is replaced only when written with
+// '&' before or after it; outside quotes a '&' beside a replaced name joins
+// it to what stands there, and goes. A comment stays as written. What would
+// go past `limit` characters is left out.
+std::string ReplaceWords(const std::string& line, const NameTable& names, const std::vector<std::string>& values,
+                         size_t limit);

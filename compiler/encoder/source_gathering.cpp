@@ -63,6 +63,7 @@ struct BodyLine {
 struct Macro {
   std::vector<std::string> Params;  // upper case
   std::vector<BodyLine> Body;
+  NameTable Names;  // what its lines replace: Params, then its LOCAL names
 };
 
 // A MACRO, REPT or IRP block whose lines are being taken in, up to its ENDM.
@@ -92,7 +93,7 @@ struct Gathering {
   std::unordered_map<std::string, std::pair<int32_t, FileIdentity>> readPaths = {};  // a path read: index, identity
   bool keepCase = false;
   bool ended = false;  // an END line was read: what follows is not assembled
-  uint32_t locals = 0;  // LOCAL names made so far
+  uint64_t locals = 0;  // LOCAL names made so far: never the same twice
   size_t expandedLines = 0;
   size_t expandedBytes = 0;
 };
@@ -129,11 +130,12 @@ void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& fro
 void KeepEmpty(Gathering& g, const LineSource& from) { KeepLine(g.run, "", 0, g.keepCase, from); }
 
 // Line `index` (kept already) fails: the passes report it with this reason.
+// A name it declared stays declared, so the names after it keep their
+// numbers in the table.
 void FailLine(Gathering& g, uint32_t index, int32_t code, const std::string& word = "", std::string reason = "",
               int32_t number = 0) {
   KeptLine& kept = g.run.Lines[index];
   kept.Kind = kLineFaulty;
-  kept.Flags = 0;
   kept.Fault = static_cast<int16_t>(code);
   GatherFault fault{index, LineFault{}, std::move(reason)};
   SetFault(fault.Fault, code, word.data(), static_cast<int32_t>(word.size()), number);
@@ -412,32 +414,40 @@ std::string ExpansionChain(const Gathering& g, const std::string& name) {
   return chain + name;
 }
 
-// The body with its parameters and LOCAL names replaced, once more onto
-// `lines`. False when nothing was replaced: every repetition is the same.
-bool ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>& arguments,
-                std::vector<ExpansionLine>& lines) {
+// The names the body's lines replace, looked up once a word: its
+// parameters, then the names of its LOCAL lines.
+void NameLocals(Macro& macro) {
   std::vector<std::string> names = macro.Params;
-  std::vector<std::string> values = arguments;
-  values.resize(names.size());  // a missing argument is empty
-  // Each LOCAL name becomes a name of this expansion alone.
   for (const BodyLine& line : macro.Body) {
     const char* end = line.Text.data() + line.Text.size();
     const RawWord word = NextRawWord(line.Text.data(), end);
     if (!RawWordIs(word, "LOCAL")) continue;
     for (const std::string& local : SplitArguments(word.At + word.Length, end)) {
-      if (local.empty()) continue;
-      char made[16];
-      std::snprintf(made, sizeof made, "??%04X", g.locals++ & 0xFFFFu);
-      names.push_back(UpperWord(local.data(), local.size()));
-      values.push_back(names.back() + made);
+      if (!local.empty()) names.push_back(UpperWord(local.data(), local.size()));
     }
+  }
+  macro.Names = MakeNameTable(std::move(names));
+}
+
+// The body with its parameters and LOCAL names replaced, once more onto
+// `lines`. False when nothing was replaced: every repetition is the same.
+bool ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>& arguments,
+                std::vector<ExpansionLine>& lines) {
+  const std::vector<std::string>& names = macro.Names.Names;
+  std::vector<std::string> values = arguments;
+  values.resize(macro.Params.size());  // a missing argument is empty
+  // Each LOCAL name becomes a name of this expansion alone.
+  for (size_t k = values.size(); k < names.size(); ++k) {
+    char made[24];
+    std::snprintf(made, sizeof made, "??%04llX", static_cast<unsigned long long>(g.locals++));
+    values.push_back(names[k] + made);
   }
   for (const BodyLine& line : macro.Body) {
     const RawWord word = NextRawWord(line.Text.data(), line.Text.data() + line.Text.size());
     // A line longer than a line may be fails as it is: what is past that
     // is not made.
     std::string text =
-        RawWordIs(word, "LOCAL") ? std::string() : ReplaceWords(line.Text, names, values, kLongestLine + 1);
+        RawWordIs(word, "LOCAL") ? std::string() : ReplaceWords(line.Text, macro.Names, values, kLongestLine + 1);
     g.expandedBytes += text.size();
     g.run.Expanded.push_back(std::move(text));
     lines.push_back(ExpansionLine{static_cast<int32_t>(g.run.Expanded.size() - 1), line.File, line.Line});
@@ -490,6 +500,7 @@ void CloseBlock(Gathering& g) {
   Block b = std::move(g.block);
   g.block = Block{};
   if (g.run.Lines[b.Opened].Kind == kLineFaulty) return;
+  NameLocals(b.Body);
   if (b.Word == "MACRO") {
     g.macros[b.Name] = std::move(b.Body);
     return;
@@ -602,9 +613,10 @@ void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& f
     const auto macro = g.macros.find(UpperWord(call.At, call.Length));
     if (macro != g.macros.end()) {
       Keep(g, text, labelled ? static_cast<uint32_t>(afterFirst + 1 - text) : 0, from);
-      const Macro copy = macro->second;  // a call inside may define the macro anew
-      return Expand(g, kFrameMacro, macro->first, copy, {SplitArguments(call.At + call.Length, end)}, 1, from,
-                    LastLine(g));
+      // Its lines are all made here, before a line of them may define the
+      // macro anew.
+      return Expand(g, kFrameMacro, macro->first, macro->second, {SplitArguments(call.At + call.Length, end)}, 1,
+                    from, LastLine(g));
     }
   }
   Keep(g, text, length, from);

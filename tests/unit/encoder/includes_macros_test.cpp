@@ -250,6 +250,77 @@ TEST(IncludesAndMacros, ExpandedLineLimitIsTheCallersToSet) {
   }
 }
 
+namespace {
+
+// One file `source` assembled as MAIN.ASM with these options.
+AssemblyResult AssembleText(const std::string& source, const AssembleOptions& options = {}) {
+  SourceSet set;
+  set.Files.push_back(MakeSourceText("MAIN.ASM", source.data(), static_cast<uint32_t>(source.size())));
+  AssemblyResult result;
+  Assemble(set, options, result);
+  return result;
+}
+
+// "N: REASON" a line, the faults of the set's one file.
+std::string FaultLines(const AssemblyResult& result) {
+  std::string text;
+  for (const AssemblyFault& fault : result.Faults) {
+    text += std::to_string(fault.Line) + ": " + FaultReason(fault) + "\n";
+  }
+  return text;
+}
+
+// The value of the symbol named `name`, or -1 when none is.
+int64_t SymbolValue(const AssemblyResult& result, const std::string& name) {
+  for (const SymbolEntry& symbol : result.Symbols) {
+    if (symbol.Name == name) return symbol.Value;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A line that declares a name and fails while the lines are gathered (a
+// labelled call or INCLUDE) still declares it: the names after it keep their
+// places in the table, so T is the constant its line defines and nothing but
+// the one line fails.
+TEST(IncludesAndMacros, AGatheringFaultOnADeclaringLineKeepsTheNamesAfterIt) {
+  struct Row {
+    const char* what;
+    const char* source;
+    uint32_t lineLimit;
+    std::string faults;
+  };
+  std::string chain;
+  for (int k = 0; k < 64; ++k) chain += "R \u2192 ";
+  const Row rows[] = {
+      {"a labelled call nested too deep", "R MACRO\nLOCAL L\nL: R\nENDM\nR\nT EQU 1\nMOV AX,T\n", 8000000,
+       "3: macros nested more than 64 deep (" + chain + "R)\n"},
+      {"a labelled INCLUDE of a missing file", "HERE: INCLUDE NONE.INC\nT EQU 1\nMOV AX,T\n", 8000000,
+       "1: cannot open 'NONE.INC' (looked in ./)\n"},
+      {"a labelled call past the line limit", "M MACRO\nNOP\nNOP\nNOP\nENDM\nL: M\nT EQU 1\nMOV AX,T\n", 2,
+       "6: expansions longer than 2 lines\n"},
+  };
+  for (const Row& row : rows) {
+    AssembleOptions options;
+    options.ExpandedLineLimit = row.lineLimit;
+    const AssemblyResult result = AssembleText(row.source, options);
+    EXPECT_EQ(FaultLines(result), row.faults) << row.what;
+    EXPECT_EQ(SymbolValue(result, "T"), 1) << row.what;
+  }
+}
+
+// LOCAL names are never made twice: the 65,537th is L??10000, not L??0000
+// again.
+TEST(IncludesAndMacros, LocalNamesDoNotRepeat) {
+  const AssemblyResult result = AssembleText("M MACRO\nLOCAL L\nL: NOP\nENDM\nREPT #65537\nM\nENDM\n");
+  EXPECT_EQ(FaultLines(result), "");
+  EXPECT_EQ(result.Image, std::vector<uint8_t>(65537, 0x90));
+  EXPECT_EQ(SymbolValue(result, "L??0000"), 0);
+  EXPECT_EQ(SymbolValue(result, "L??FFFF"), 0xFFFF);
+  EXPECT_EQ(SymbolValue(result, "L??10000"), 0x10000);
+}
+
 TEST(IncludesAndMacros, ProgramsMatchTheirNasmTwins) {
   for (const Twin& twin : kTwins) {
     TempDir dir;
