@@ -1,6 +1,7 @@
 // The one reading of the source: every line prepared once, classified, its
 // name declared, its mnemonic found. The passes work from what it keeps.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "assembly_run.h"
@@ -44,10 +45,24 @@ void NoteOrigin(AssemblyRun& run, const LineSource& from) {
   run.Origins.push_back(SourceRun{index, from});
 }
 
+// A line whose text would lie past what 32-bit offsets reach fails, its
+// text the NUL that ends the line before it.
+void KeepPastOffsets(AssemblyRun& run, const LineSource& from) {
+  KeptLine kept{};
+  kept.Text = static_cast<uint32_t>(run.TextUsed - 1);
+  kept.Kind = kLineFaulty;
+  kept.Fault = kFaultSourceSize;
+  run.Lines.push_back(kept);
+  NoteOrigin(run, from);
+}
+
 }  // namespace
 
 void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase, const LineSource& from) {
-  MakeTextRoom(run, length);
+  // A line too long to prepare keeps only its NUL.
+  const uint32_t most = std::min(length, kLongestLine);
+  if (run.TextUsed + most >= UINT32_MAX) return KeepPastOffsets(run, from);
+  MakeTextRoom(run, most);
   const uint32_t at = static_cast<uint32_t>(run.TextUsed);
   uint32_t prepared = 0;
   const int32_t fault = PrepareLine(text, length, keepCase, run.Text.get() + at, &prepared);

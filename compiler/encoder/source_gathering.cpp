@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kIncludeDepth = 32;
 constexpr size_t kExpansionDepth = 64;
-constexpr size_t kExpandedBytesLimit = size_t{256} << 20;
 
 enum FrameKind : uint8_t { kFrameFile, kFrameInclude, kFrameMacro, kFrameRepeat };
 
@@ -93,9 +92,14 @@ struct Gathering {
   std::unordered_map<std::string, std::pair<int32_t, FileIdentity>> readPaths = {};  // a path read: index, identity
   bool keepCase = false;
   bool ended = false;  // an END line was read: what follows is not assembled
+  // The text limit was passed: no more is included or expanded, and the
+  // includes and expansions open end (`unwind` until they have).
+  bool full = false;
+  bool unwind = false;
   uint64_t locals = 0;  // LOCAL names made so far: never the same twice
   size_t expandedLines = 0;
-  size_t expandedBytes = 0;
+  size_t expandedBytes = 0;  // the texts of expanded lines made
+  size_t keptBytes = 0;      // the text kept for lines of included files and expansions
 };
 
 const SourceText& FileText(const Gathering& g, int32_t file) {
@@ -113,22 +117,6 @@ uint32_t LineLength(const SourceText& file, size_t n) {
   return end - start;
 }
 
-// Keeps a line, and follows what it says about the case of quoted text and
-// the end of the source.
-void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
-  const uint32_t at = static_cast<uint32_t>(g.run.TextUsed);
-  KeepLine(g.run, text, length, g.keepCase, from);
-  const KeptLine& kept = g.run.Lines.back();
-  if (kept.Kind == kLineEnd) g.ended = true;
-  // [CASE EXACT] keeps the case of quoted text from the next line on.
-  if (kept.Kind == kLineDirective) {
-    const int32_t kind = CaseDirective(g.run.Text.get() + at);
-    if (kind == kCaseExact || kind == kCaseUpper) g.keepCase = kind == kCaseExact;
-  }
-}
-
-void KeepEmpty(Gathering& g, const LineSource& from) { KeepLine(g.run, "", 0, g.keepCase, from); }
-
 // Line `index` (kept already) fails: the passes report it with this reason.
 // A name it declared stays declared, so the names after it keep their
 // numbers in the table.
@@ -142,10 +130,47 @@ void FailLine(Gathering& g, uint32_t index, int32_t code, const std::string& wor
   g.run.Faults.push_back(std::move(fault));
 }
 
-// The fault's number for too many expanded lines: the limit (0 stands for
-// too much text).
+// The faults' numbers for too many expanded lines and for too much text:
+// the limits.
 int32_t LineLimit(const Gathering& g) {
   return static_cast<int32_t>(std::min<uint32_t>(std::max<uint32_t>(g.options.ExpandedLineLimit, 1), INT32_MAX));
+}
+int32_t TextLimit(const Gathering& g) { return static_cast<int32_t>(std::min<uint32_t>(g.options.TextLimit, INT32_MAX)); }
+
+// Line `index` passed the text limit: it fails, unless a line did before.
+void PassTextLimit(Gathering& g, uint32_t index) {
+  if (!g.full) FailLine(g, index, kFaultTextSize, "", "", TextLimit(g));
+  g.full = true;
+  g.unwind = true;
+}
+
+// The line just kept came from an included file or an expansion (not from
+// the set's own files): its text counts as it is kept.
+void CountKept(Gathering& g, const LineSource& from, size_t before) {
+  if (from.Context < 0) return;
+  g.keptBytes += g.run.TextUsed - before;
+  if (g.keptBytes > g.options.TextLimit) PassTextLimit(g, static_cast<uint32_t>(g.run.Lines.size() - 1));
+}
+
+// Keeps a line, and follows what it says about the case of quoted text and
+// the end of the source.
+void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
+  const size_t at = g.run.TextUsed;
+  KeepLine(g.run, text, length, g.keepCase, from);
+  CountKept(g, from, at);
+  const KeptLine& kept = g.run.Lines.back();
+  if (kept.Kind == kLineEnd) g.ended = true;
+  // [CASE EXACT] keeps the case of quoted text from the next line on.
+  if (kept.Kind == kLineDirective) {
+    const int32_t kind = CaseDirective(g.run.Text.get() + at);
+    if (kind == kCaseExact || kind == kCaseUpper) g.keepCase = kind == kCaseExact;
+  }
+}
+
+void KeepEmpty(Gathering& g, const LineSource& from) {
+  const size_t at = g.run.TextUsed;
+  KeepLine(g.run, "", 0, g.keepCase, from);
+  CountKept(g, from, at);
 }
 
 uint32_t LastLine(const Gathering& g) { return static_cast<uint32_t>(g.run.Lines.size() - 1); }
@@ -259,8 +284,8 @@ std::string IncludeChain(const Gathering& g, size_t from, const std::string& nam
 }
 
 // The file at `path`, read the first time it is named (by this path or
-// another); its index, or -1 when it cannot be read.
-int32_t ReadOnce(Gathering& g, const std::string& path, FileIdentity& identity) {
+// another); its index, or -1 with *error what ReadIncludedFile gave.
+int32_t ReadOnce(Gathering& g, const std::string& path, FileIdentity& identity, int32_t* error) {
   const auto named = g.readPaths.find(path);
   if (named != g.readPaths.end()) {
     identity = named->second.second;
@@ -268,7 +293,8 @@ int32_t ReadOnce(Gathering& g, const std::string& path, FileIdentity& identity) 
   }
   std::unique_ptr<char[]> text;
   uint32_t size = 0;
-  if (ReadIncludedFile(path, text, size, identity) != 0) return -1;
+  *error = ReadIncludedFile(path, g.options.TextLimit, text, size, identity);
+  if (*error != 0) return -1;
   const std::pair<uint64_t, uint64_t> key{identity.Device, identity.Node};
   const auto known = g.readFiles.find(key);
   int32_t file = 0;
@@ -285,6 +311,7 @@ int32_t ReadOnce(Gathering& g, const std::string& path, FileIdentity& identity) 
 
 // The INCLUDE line (kept already) at `from`: its file's lines come next.
 void Include(Gathering& g, const char* p, const char* end, const LineSource& from) {
+  if (g.full) return;
   const uint32_t line = LastLine(g);
   while (p < end && IsBlank(*p)) ++p;
   std::string name;
@@ -315,8 +342,12 @@ void Include(Gathering& g, const char* p, const char* end, const LineSource& fro
   }
   for (const std::string& folder : folders) {
     FileIdentity identity{};
-    const int32_t file = ReadOnce(g, folder + name, identity);
-    if (file < 0) continue;
+    int32_t error = 0;
+    const int32_t file = ReadOnce(g, folder + name, identity, &error);
+    if (file < 0 && IncludeMissing(error)) continue;
+    // Found, but not a file that can be read: the folders after are not
+    // looked in.
+    if (file < 0) return FailLine(g, line, kFaultIncludeRefused, name, IncludeRefusal(name, error, g.options.TextLimit));
     for (size_t k = 0; k < g.frames.size(); ++k) {
       const Frame& frame = g.frames[k];
       if (frame.Identity.Node == identity.Node && frame.Identity.Device == identity.Device && identity.Node != 0) {
@@ -335,7 +366,9 @@ void Include(Gathering& g, const char* p, const char* end, const LineSource& fro
   for (const std::string& folder : folders) {
     looked += (looked.empty() ? "" : ", ") + (folder.empty() ? std::string("./") : folder);
   }
-  FailLine(g, line, kFaultIncludeMissing, name, "cannot open '" + name + "' (looked in " + looked + ")");
+  // A name from the root is looked for nowhere else.
+  const std::string where = name[0] == '/' ? "no such file" : "looked in " + looked;
+  FailLine(g, line, kFaultIncludeMissing, name, "cannot open '" + name + "' (" + where + ")");
 }
 
 // ---- Macros and repeat blocks ----
@@ -449,6 +482,8 @@ bool ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>
     std::string text =
         RawWordIs(word, "LOCAL") ? std::string() : ReplaceWords(line.Text, macro.Names, values, kLongestLine + 1);
     g.expandedBytes += text.size();
+    // Past the limit nothing more is made: the caller fails the call.
+    if (g.expandedBytes > g.options.TextLimit) break;
     g.run.Expanded.push_back(std::move(text));
     lines.push_back(ExpansionLine{static_cast<int32_t>(g.run.Expanded.size() - 1), line.File, line.Line});
   }
@@ -462,6 +497,7 @@ bool ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>
 void Expand(Gathering& g, uint8_t kind, const std::string& name, const Macro& macro,
             const std::vector<std::vector<std::string>>& arguments, size_t times, const LineSource& from,
             uint32_t at) {
+  if (g.full) return;
   size_t depth = 0;
   for (const Frame& frame : g.frames) depth += frame.Kind == kFrameMacro || frame.Kind == kFrameRepeat ? 1 : 0;
   if (depth >= kExpansionDepth) {
@@ -488,7 +524,7 @@ void Expand(Gathering& g, uint8_t kind, const std::string& name, const Macro& ma
       continue;
     }
     varies = ExpandOnce(g, macro, arguments.empty() ? std::vector<std::string>() : arguments[r], frame.Lines);
-    if (g.expandedBytes > kExpandedBytesLimit) return FailLine(g, at, kFaultExpansionSize);
+    if (g.expandedBytes > g.options.TextLimit) return PassTextLimit(g, at);
   }
   frame.Count = static_cast<uint32_t>(frame.Lines.size());
   g.frames.push_back(std::move(frame));
@@ -645,7 +681,7 @@ void EndFrame(Gathering& g) {
 void KeepPlainLines(Gathering& g, Frame& top) {
   if (!g.macros.empty() || !g.conditions.empty() || g.block.Open || g.ended) return;
   const SourceText& file = FileText(g, top.File);
-  while (top.Next < top.Count && !g.ended) {
+  while (top.Next < top.Count && !g.ended && !g.unwind) {
     const uint32_t n = top.Next;
     const char* text = file.Text + file.LineStarts[n];
     const uint32_t length = LineLength(file, n);
@@ -656,11 +692,25 @@ void KeepPlainLines(Gathering& g, Frame& top) {
   }
 }
 
+// The text limit was passed: the included files and expansions open end
+// here, and the IF and MACRO blocks they opened with them (the line that
+// passed the limit says why).
+void Unwind(Gathering& g) {
+  while (g.frames.size() > 1) {
+    g.conditions.resize(std::min(g.conditions.size(), g.frames.back().Conditions));
+    g.frames.pop_back();
+  }
+  g.block = Block{};
+  g.unwind = false;
+}
+
 // Lines come from the top frame until none is left.
 void GatherFrames(Gathering& g) {
   while (!g.frames.empty()) {
+    if (g.unwind) Unwind(g);
     Frame& top = g.frames.back();
     if (top.Kind == kFrameFile || top.Kind == kFrameInclude) KeepPlainLines(g, top);
+    if (g.unwind) continue;
     if (top.Next >= top.Count) {
       EndFrame(g);
       continue;

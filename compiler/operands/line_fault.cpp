@@ -28,6 +28,21 @@ void Grouped(uint32_t value, char* dst, size_t room) {
   dst[j] = '\0';
 }
 
+}  // namespace
+
+void FormatByteCount(uint32_t bytes, char* dst, int32_t room) {
+  const uint32_t mebibyte = uint32_t{1} << 20;
+  if (bytes != 0 && bytes % mebibyte == 0) {
+    std::snprintf(dst, static_cast<size_t>(room), "%u MiB", bytes / mebibyte);
+    return;
+  }
+  char count[16];
+  Grouped(bytes, count, sizeof count);
+  std::snprintf(dst, static_cast<size_t>(room), "%s byte%s", count, bytes == 1 ? "" : "s");
+}
+
+namespace {
+
 constexpr const char* kCpuNames[] = {"8086", "186", "286", "386", "486", "586", "686"};
 
 const char* CpuName(int32_t level) { return kCpuNames[static_cast<uint32_t>(level) % 7]; }
@@ -155,6 +170,7 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultNeverSettles: written = std::snprintf(dst, size, "the sizes do not settle: this line changes in every pass"); break;
     case kFaultFileName: written = std::snprintf(dst, size, "file name expected"); break;
     case kFaultIncludeMissing: written = std::snprintf(dst, size, "cannot open '%s'", w); break;
+    case kFaultIncludeRefused: written = std::snprintf(dst, size, "'%s' cannot be included", w); break;
     case kFaultIncludesItself: written = std::snprintf(dst, size, "'%s' includes itself", w); break;
     case kFaultIncludeDepth: written = std::snprintf(dst, size, "includes nested more than 32 deep"); break;
     case kFaultNameExpected: written = std::snprintf(dst, size, "name expected"); break;
@@ -172,22 +188,19 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
       written = std::snprintf(dst, size, "'%s' is %s, not a macro name", w, MacroNameKind(fault.Number));
       break;
     case kFaultMacroDepth: written = std::snprintf(dst, size, "macros nested more than 64 deep"); break;
-    case kFaultExpansionSize:
-      // Number 0: the lines would hold more text than the limit; else the
-      // most lines they may be, written with thousands separated.
-      if (fault.Number == 0) {
-        written = std::snprintf(dst, size, "expansions larger than 256 MiB");
-      } else {
-        char lines[16];
-        const int32_t digits = std::snprintf(lines, sizeof lines, "%d", fault.Number);
-        std::string grouped;
-        for (int32_t k = 0; k < digits; ++k) {
-          if (k > 0 && (digits - k) % 3 == 0) grouped += ',';
-          grouped += lines[k];
-        }
-        written = std::snprintf(dst, size, "expansions longer than %s lines", grouped.c_str());
-      }
+    case kFaultExpansionSize: {
+      char lines[16];
+      Grouped(static_cast<uint32_t>(fault.Number), lines, sizeof lines);
+      written = std::snprintf(dst, size, "expansions longer than %s lines", lines);
       break;
+    }
+    case kFaultTextSize: {
+      char limit[24];
+      FormatByteCount(static_cast<uint32_t>(fault.Number), limit, sizeof limit);
+      written = std::snprintf(dst, size, "included and expanded text larger than %s", limit);
+      break;
+    }
+    case kFaultSourceSize: written = std::snprintf(dst, size, "source larger than 4 GiB"); break;
     case kFaultWorkbenchSource:
     case kFaultWorkbenchLines:
     case kFaultWorkbenchOutput: {

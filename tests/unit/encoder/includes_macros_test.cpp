@@ -4,6 +4,8 @@
 // from.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,11 +40,13 @@ void WriteFiles(const TempDir& dir, const std::vector<File>& files) {
 }
 
 void AssembleFiles(const TempDir& dir, const std::vector<File>& files, const std::vector<std::string>& folders,
-                   const std::vector<std::string>& defines, Assembled& out, bool lineRecords = true) {
+                   const std::vector<std::string>& defines, Assembled& out, bool lineRecords = true,
+                   uint32_t textLimit = AssembleOptions{}.TextLimit) {
   WriteFiles(dir, files);
   out.main = ReadAll(dir / files[0].name);
   out.set.Files.push_back(MakeSourceText(dir / files[0].name, out.main.data(), static_cast<uint32_t>(out.main.size())));
   AssembleOptions options;
+  options.TextLimit = textLimit;
   for (const std::string& folder : folders) options.IncludeFolders.push_back(dir / folder);
   options.Defines = defines;
   options.LineRecords = lineRecords;
@@ -319,6 +323,150 @@ TEST(IncludesAndMacros, LocalNamesDoNotRepeat) {
   EXPECT_EQ(SymbolValue(result, "L??0000"), 0);
   EXPECT_EQ(SymbolValue(result, "L??FFFF"), 0xFFFF);
   EXPECT_EQ(SymbolValue(result, "L??10000"), 0x10000);
+}
+
+// Each word of a body is looked up among the parameters and LOCAL names in
+// any case: a name that starts another is not it, a LOCAL name that is a
+// parameter's stays the parameter, inside quotes only &NAME& is replaced,
+// and a macro of a thousand parameters finds its first and last.
+TEST(IncludesAndMacros, BodyWordsAreParametersAndLocalNames) {
+  std::string many = "WIDE MACRO P0";
+  std::string arguments = " WIDE 0";
+  for (int k = 1; k < 1000; ++k) {
+    many += ",P" + std::to_string(k);
+    arguments += "," + std::to_string(k);
+  }
+  struct Row {
+    std::string source;
+    std::vector<std::string> expanded;
+  };
+  const Row rows[] = {
+      {"M MACRO A,b,a10\n LOCAL X,A\n DB A,B,A10,X,A1\n DB 'A &B& &a10&'\n X: DB b&A\nENDM\nM 1,2,3\n",
+       {"", " DB 1,2,3,X??0000,A1", " DB 'A 2 3'", " X??0000: DB 21"}},
+      {many + "\n DB p999,P0,P500,P1000\nENDM\n" + arguments + "\n", {" DB 999,0,500,P1000"}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(AssembleText(row.source).Expanded, row.expanded) << row.source.substr(0, 40);
+  }
+}
+
+// Included files and expansions may keep at most the text limit, each line
+// counted as it is kept or made: a REPT without parameters kept again and
+// again, an INCLUDE inside a REPT, one file included again and again, a
+// macro call whose lines are counted as they are made (no more of them is
+// made), and REPTs that would take the kept text past 32-bit offsets. The
+// first line past the limit fails, and nothing more is included or expanded.
+// A limit of 1 MiB holds sixteen lines of 65,000 characters, not seventeen.
+TEST(IncludesAndMacros, TextLimitCountsEveryLineAsItIsKept) {
+  const std::string wide = " DB 11" + [] {
+    std::string items;
+    while (items.size() < 65000 - 6) items += ",1";
+    return items;
+  }() + "\n";
+  ASSERT_EQ(wide.size(), 65001u);
+  std::string widely, longMacro = "M MACRO\n", includes, moves;
+  for (int k = 0; k < 40; ++k) longMacro += wide;
+  for (int k = 0; k < 20; ++k) includes += "INCLUDE TWO.INC\n";
+  for (int k = 0; k < 1000; ++k) moves += "MOV AX,1\n";
+  for (int k = 0; k < 2; ++k) moves += "REPT #33000\n" + wide + "ENDM\n";
+  moves += "MOV BX,2\n";
+  const std::string repeated = "REPT #5000\n" + wide + "ENDM\nNOP\n";
+  const std::string sixteen = "REPT #16\n" + wide + "ENDM\n";
+  const std::string repeatedInclude = "REPT #4\n" + wide + "ENDM\n";
+  const std::string twice = wide + wide;
+  const std::string calls = longMacro + "ENDM\nM\nM\n";
+  struct Row {
+    const char* what;
+    std::vector<File> files;
+    const char* faults;
+    size_t expanded;  // texts of expanded lines made
+  };
+  const Row rows[] = {
+      {"a REPT without parameters",
+       {{"MAIN.ASM", repeated.c_str()}},
+       "MAIN.ASM:2: included and expanded text larger than 1 MiB\n  in REPT from MAIN.ASM:1\n",
+       1},
+      {"sixteen lines: within the limit", {{"MAIN.ASM", sixteen.c_str()}}, "", 1},
+      {"an INCLUDE inside a REPT",
+       {{"MAIN.ASM", "REPT #40\nINCLUDE LONG.INC\nENDM\n"}, {"LONG.INC", repeatedInclude.c_str()}},
+       "LONG.INC:2: included and expanded text larger than 1 MiB\n  in REPT from LONG.INC:1\n"
+       "  included from MAIN.ASM:2\n  in REPT from MAIN.ASM:1\n",
+       6},
+      {"one file included again and again",
+       {{"MAIN.ASM", includes.c_str()}, {"TWO.INC", twice.c_str()}},
+       "TWO.INC:1: included and expanded text larger than 1 MiB\n  included from MAIN.ASM:9\n",
+       0},
+      {"calls of a macro of 40 long lines",
+       {{"MAIN.ASM", calls.c_str()}},
+       "MAIN.ASM:43: included and expanded text larger than 1 MiB\n",
+       16},
+      {"1,000 lines, then REPTs past 4 GiB",
+       {{"MAIN.ASM", moves.c_str()}},
+       "MAIN.ASM:1002: included and expanded text larger than 1 MiB\n  in REPT from MAIN.ASM:1001\n",
+       1},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    Assembled a;
+    AssembleFiles(dir, row.files, {}, {}, a, true, uint32_t{1} << 20);
+    EXPECT_EQ(Faults(dir, a), row.faults) << row.what;
+    EXPECT_EQ(a.result.Expanded.size(), row.expanded) << row.what;
+    if (*row.faults == '\0') {
+      EXPECT_EQ(a.result.Image.size(), 16u * 32498u) << row.what;
+    }
+  }
+}
+
+// INCLUDE reads regular files only, each to its end: what is not one is
+// refused with its own reason, and a name from the root is looked for
+// nowhere else.
+TEST(IncludesAndMacros, IncludeRefusesWhatIsNoRegularFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path / "SUB");
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
+  WriteAll(dir / "BIG.INC", std::string((size_t{1} << 20) + 1, '\n'));
+  struct Row {
+    const char* include;
+    const char* fault;
+  };
+  const Row rows[] = {
+      {"SUB", "MAIN.ASM:1: 'SUB' is a directory\n"},
+      {"PIPE", "MAIN.ASM:1: 'PIPE' is not a regular file\n"},
+      {"/dev/null", "MAIN.ASM:1: '/dev/null' is not a regular file\n"},
+      {"BIG.INC", "MAIN.ASM:1: 'BIG.INC' is larger than 1 MiB\n"},
+      {"/nonexistent/NONE.INC", "MAIN.ASM:1: cannot open '/nonexistent/NONE.INC' (no such file)\n"},
+  };
+  for (const Row& row : rows) {
+    Assembled a;
+    const std::string source = std::string("INCLUDE ") + row.include + "\n";
+    AssembleFiles(dir, {{"MAIN.ASM", source.c_str()}}, {}, {}, a, true, uint32_t{1} << 20);
+    EXPECT_EQ(Faults(dir, a), row.fault) << row.include;
+  }
+}
+
+// A file that gives no size (a /proc file) is read to its end, not as empty.
+TEST(IncludesAndMacros, IncludeReadsAFileThatGivesNoSizeToItsEnd) {
+  const std::string comm = ReadAll("/proc/self/comm");
+  if (comm.empty()) GTEST_SKIP() << "no /proc here";
+  TempDir dir;
+  Assembled a;
+  AssembleFiles(dir, {{"MAIN.ASM", "INCLUDE /proc/self/comm\n"}}, {}, {}, a);
+  ASSERT_EQ(a.result.Included.size(), 1u);
+  const SourceText& read = a.result.Included[0].Source;
+  EXPECT_EQ(std::string(read.Text, read.Size), comm);
+}
+
+// A file of more than 4 GiB (sparse, so it costs nothing) is refused by its
+// size before anything is read.
+TEST(IncludesAndMacros, IncludeRefusesAFileLargerThanTheLimit) {
+  TempDir dir;
+  std::error_code failed;
+  WriteAll(dir / "HUGE.INC", "NOP\n");
+  std::filesystem::resize_file(dir.path / "HUGE.INC", (uint64_t{5} << 30), failed);
+  if (failed) GTEST_SKIP() << "no sparse files here: " << failed.message();
+  Assembled a;
+  AssembleFiles(dir, {{"MAIN.ASM", "INCLUDE HUGE.INC\n"}}, {}, {}, a);
+  EXPECT_EQ(Faults(dir, a), "MAIN.ASM:1: 'HUGE.INC' is larger than 256 MiB\n");
 }
 
 TEST(IncludesAndMacros, ProgramsMatchTheirNasmTwins) {

@@ -52,6 +52,7 @@ enum LineFaultCode : int32_t {
   // Several files and macros: Word names the file, the directive or the macro.
   kFaultFileName,              // file name expected
   kFaultIncludeMissing,        // cannot open 'NAME'
+  kFaultIncludeRefused,        // 'NAME' is a directory, is not a regular file, is larger than 256 MiB
   kFaultIncludesItself,        // 'NAME' includes itself
   kFaultIncludeDepth,          // includes nested more than 32 deep
   kFaultNameExpected,          // name expected
@@ -62,7 +63,9 @@ enum LineFaultCode : int32_t {
   kFaultItemsExpected,         // IRP takes a name and <items>
   kFaultMacroName,             // 'MOV' is an instruction, not a macro name (Number: kMacroName...)
   kFaultMacroDepth,            // macros nested more than 64 deep
-  kFaultExpansionSize,         // expansions longer than 8,000,000 lines (Number 1: larger than 256 MiB)
+  kFaultExpansionSize,         // expansions longer than 8,000,000 lines (Number: the limit)
+  kFaultTextSize,              // included and expanded text larger than 256 MiB (Number: the limit in bytes)
+  kFaultSourceSize,            // source larger than 4 GiB: its prepared lines lie past 32-bit offsets
   // What the workbench cannot show: Number holds the size found, Word the room.
   kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
   kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500
@@ -113,6 +116,10 @@ void SetRoomFault(LineFault& fault, int32_t code, uint32_t found, uint32_t room)
 // family reads it whatever its default base (100h, -8001h, 0FFFFh); writes at
 // most room bytes with the NUL and returns the length.
 int32_t FormatValue(int64_t value, char* dst, int32_t room);
+
+// A size as the reasons give it: "256 MiB" for whole mebibytes, else
+// "1,000 bytes". Writes at most room bytes with the NUL.
+void FormatByteCount(uint32_t bytes, char* dst, int32_t room);
 
 // The reason as the user reads it ("undefined label 'LOOP1'"); writes at most
 // room bytes with the NUL and returns the length.
