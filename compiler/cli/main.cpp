@@ -62,28 +62,30 @@ int AnswerAtOnce(const CommandLine& command) {
 }
 
 // Every fault in source order, each as the reason and then the line as
-// written (as expanded, in a macro; cut and escaped as EchoLine does), then where its file was included from
-// and which macros made it, at most kReportedFaults of them.
+// written (as expanded, in a macro), then where its file was included from
+// and which macros made it, at most kReportedFaults of them. What comes from
+// the source is escaped, and the line cut, as EchoedLine does.
 void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
   uint32_t reported = 0;
   for (const AssemblyFault& fault : result.Faults) {
     const SourceText& file = SourceFileOf(set, result, fault.File);
     if (reported++ == kReportedFaults) {
-      std::fprintf(stderr, "%s: error: too many errors\n", set.Files[0].Name.c_str());
+      std::fprintf(stderr, "%s: error: too many errors\n", Escaped(set.Files[0].Name).c_str());
       return;
     }
-    std::fprintf(stderr, "%s:%d: error: %s\n    ", file.Name.c_str(), fault.Line, FaultReason(fault).c_str());
-    EchoLine(stderr, fault.Expansion >= 0 ? std::string_view(result.Expanded[static_cast<size_t>(fault.Expansion)])
-                                          : SourceLine(file, static_cast<uint32_t>(fault.Line)));
-    std::fputc('\n', stderr);
+    const std::string_view line = fault.Expansion >= 0
+                                      ? std::string_view(result.Expanded[static_cast<size_t>(fault.Expansion)])
+                                      : SourceLine(file, static_cast<uint32_t>(fault.Line));
+    std::fprintf(stderr, "%s:%d: error: %s\n    %s\n", Escaped(file.Name).c_str(), fault.Line,
+                 Escaped(FaultReason(fault)).c_str(), EchoedLine(line).c_str());
     for (int32_t c = fault.Context; c >= 0; c = result.Contexts[static_cast<size_t>(c)].Parent) {
       const SourceContext& context = result.Contexts[static_cast<size_t>(c)];
-      const char* from = SourceFileOf(set, result, context.File).Name.c_str();
+      const std::string from = Escaped(SourceFileOf(set, result, context.File).Name);
       if (context.Kind == kContextInclude) {
-        std::fprintf(stderr, "    included from %s:%d\n", from, context.Line);
+        std::fprintf(stderr, "    included from %s:%d\n", from.c_str(), context.Line);
       } else {
         std::fprintf(stderr, "    in %s%s from %s:%d\n", context.Kind == kContextMacro ? "macro " : "",
-                     context.Name.c_str(), from, context.Line);
+                     Escaped(context.Name).c_str(), from.c_str(), context.Line);
       }
     }
   }

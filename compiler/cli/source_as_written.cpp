@@ -40,19 +40,21 @@ std::string TrimmedSourceLine(const SourceText& text, uint32_t n) {
   return std::string(line);
 }
 
-void EchoLine(FILE* out, std::string_view line) {
-  const std::string_view shown = line.substr(0, kEchoedCharacters);
-  std::string echo;
-  echo.reserve(shown.size() * 4 + 3);
-  for (const char c : shown) {
+std::string Escaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '\t' || (byte >= 0x20 && byte < 0x7F)) {
-      echo += c;
+      escaped += c;
     } else {
-      char escaped[8];
-      echo.append(escaped, static_cast<size_t>(std::snprintf(escaped, sizeof escaped, "\\x%02X", byte)));
+      char hex[8];
+      escaped.append(hex, static_cast<size_t>(std::snprintf(hex, sizeof hex, "\\x%02X", byte)));
     }
   }
-  if (line.size() > shown.size()) echo += "\u2026";
-  std::fwrite(echo.data(), 1, echo.size(), out);
+  return escaped;
+}
+
+std::string EchoedLine(std::string_view line) {
+  return Escaped(line.substr(0, kEchoedCharacters)) + (line.size() > kEchoedCharacters ? "\u2026" : "");
 }

@@ -26,10 +26,13 @@ void PrintSourceLine(FILE* out, const SourceText& text, uint32_t n);
 // line outside the text.
 std::string TrimmedSourceLine(const SourceText& text, uint32_t n);
 
-// A line quoted in a message: its first kEchoedCharacters characters, then
-// "…" when there are more, so a line of any length costs a few hundred bytes;
-// a byte that is neither printable ASCII nor a tab shows as \xNN, so no
-// control character reaches the terminal and a DOS code page's letters read
-// the same in any locale.
+// Text a message quotes from the source: printable ASCII and tabs as they
+// are, every other byte as \xNN, so no control character reaches the
+// terminal and a DOS code page's letters read the same in any locale.
+std::string Escaped(std::string_view text);
+
+// A line a message quotes: its first kEchoedCharacters characters, then "…"
+// when there are more, escaped; a line of any length costs a few hundred
+// bytes.
 constexpr size_t kEchoedCharacters = 200;
-void EchoLine(FILE* out, std::string_view line);
+std::string EchoedLine(std::string_view line);

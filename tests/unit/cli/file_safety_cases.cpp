@@ -182,7 +182,8 @@ TEST(FileSafety, SourcesArePipesOrStandardInputAndAreNeverCreated) {
 }
 
 // A failing line is quoted in its first 200 characters, then "…", however
-// long it is; a byte that is neither printable ASCII nor a tab shows as \xNN.
+// long it is; a byte that is neither printable ASCII nor a tab shows as \xNN,
+// in the line and in the reason.
 TEST(FileSafety, FailingLinesAreQuotedCutAndEscaped) {
   const std::string tooLong = "DB " + std::string(1 << 19, '1');
   const std::string within = "MOV AX,BL ;" + std::string(289, 'x');
@@ -204,6 +205,7 @@ TEST(FileSafety, FailingLinesAreQuotedCutAndEscaped) {
       {"control bytes, DEL and a code page's letters", "\tMOV AX,BL ; \x1B[2J\x7F caf\x82 \xC3\xA9\n", 1,
        "mismatch in operand sizes", "\tMOV AX,BL ; \\x1B[2J\\x7F caf\\x82 \\xC3\\xA9"},
       {"a NUL", std::string("DB 1\0,2\n", 8), 1, "NUL character in the line", "DB 1\\x00,2"},
+      {"a code page's letter in the reason too", "X\x82 1\n", 1, "unknown instruction 'X\\x82'", "X\\x82 1"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
