@@ -3,6 +3,7 @@
 //   morvek-run [OPTIONS] PROGRAM.com [ARGS...]
 //   morvek-run --boot [OPTIONS] IMAGE
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,10 +46,17 @@ const char kServices[] =
     "Exit status: the program's own exit code; 125 when it stopped for another\n"
     "reason (said on standard error); 126 when it could not be read; 2 bad usage.\n";
 
-// The whole file; false with errno set.
+// The whole file; false with errno set. A file that says it is too large is
+// refused before a byte is read.
 bool ReadImage(const char* name, std::vector<uint8_t>& bytes) {
   const int file = open(name, O_RDONLY | O_CLOEXEC);
   if (file < 0) return false;
+  struct stat info {};
+  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kLargestImage) {
+    close(file);
+    errno = EFBIG;
+    return false;
+  }
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t got = read(file, chunk, sizeof chunk);

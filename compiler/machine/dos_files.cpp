@@ -8,7 +8,8 @@
 // folder's own descriptor, never through a host path, without following a
 // symbolic link (a link fails with error 5 as well), and matched without
 // regard to case as DOS does. Only regular files are opened, created over
-// or deleted.
+// or deleted. What a name may be, and the devices' names, are in
+// dos_names.cpp.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -23,60 +24,22 @@
 #include <string>
 #include <vector>
 
+#include "dos_names.h"
 #include "machine_internal.h"
 
 namespace {
 
-constexpr uint32_t kFileNotFound = 0x02;
-constexpr uint32_t kPathNotFound = 0x03;
 constexpr uint32_t kTooManyFiles = 0x04;
-constexpr uint32_t kAccessDenied = 0x05;
 constexpr uint32_t kInvalidHandle = 0x06;
 constexpr uint32_t kInvalidAccess = 0x0C;
 constexpr uint32_t kNoMoreFiles = 0x12;
 constexpr uint32_t kSeekError = 0x19;
 
 constexpr uint32_t kNameRoom = 128;  // a DOS path, NUL included
-constexpr int kMaxParts = 16;
 constexpr uint32_t kLargestTransfer = 0xFFFF;
 
 constexpr uint8_t kAttributeDirectory = 0x10;
 constexpr uint8_t kAttributeArchive = 0x20;
-
-// A DOS path taken apart: the names of the folders and the file, relative
-// to the run folder.
-struct DosPath {
-  std::string Parts[kMaxParts];
-  int Count;
-};
-
-// 0 or the DOS error for a name that may not be used.
-uint32_t SplitPath(const char* name, DosPath& path) {
-  path.Count = 0;
-  if (name[0] != 0 && name[1] == ':') {
-    if (name[0] != 'C' && name[0] != 'c') return kAccessDenied;
-    name += 2;
-  }
-  if (name[0] == '\\' || name[0] == '/') return kAccessDenied;
-  std::string part;
-  for (const char* at = name;; ++at) {
-    if (*at != 0 && *at != '\\' && *at != '/') {
-      if (*at == ':' || static_cast<uint8_t>(*at) < 0x20) return kPathNotFound;
-      part += *at;
-      continue;
-    }
-    if (part == "..") {
-      if (path.Count == 0) return kAccessDenied;
-      --path.Count;
-    } else if (!part.empty() && part != ".") {
-      if (path.Count == kMaxParts) return kPathNotFound;
-      path.Parts[path.Count++] = part;
-    }
-    part.clear();
-    if (*at == 0) break;
-  }
-  return 0;
-}
 
 // The name in folder `folder` that `name` stands for: itself when it is
 // there, else one that differs only in case; empty when there is none.
@@ -126,8 +89,10 @@ bool IsRegularOrMissing(int folder, const std::string& name, bool* missing) {
   return *missing || S_ISREG(info.st_mode);
 }
 
-// The DOS name at DS:DX, taken apart; 0 or the DOS error.
-uint32_t ReadPath(Machine& machine, const ServiceRegisters& regs, DosPath& path, bool* outside) {
+// The DOS name at DS:DX, taken apart; 0 or the DOS error. A name that must
+// be a folder ("HELLO.TXT\.") fails when it is not one, and names no file
+// when it is.
+uint32_t ReadPath(Machine& machine, const ServiceRegisters& regs, DosPath& path, bool pattern, bool* outside) {
   char name[kNameRoom] = {};
   const uint64_t at = Linear(machine, regs.DS, regs.EDX);
   *outside = false;
@@ -136,7 +101,13 @@ uint32_t ReadPath(Machine& machine, const ServiceRegisters& regs, DosPath& path,
     return kPathNotFound;
   }
   if (machine.Dos.Folder < 0) return kAccessDenied;  // a machine without a run folder has no files
-  return SplitPath(name, path);
+  const uint32_t refused = SplitPath(name, path, pattern);
+  if (refused != 0 || path.Count == 0 || path.Folders < path.Count) return refused;
+  uint32_t error = 0;
+  const int folder = OpenFolder(machine, path, path.Count, &error);
+  if (folder < 0) return error;
+  close(folder);
+  return kAccessDenied;
 }
 
 int32_t FreeHandle(const Machine& machine) {
@@ -159,7 +130,7 @@ int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
   }
   DosPath path;
   bool outside = false;
-  const uint32_t refused = ReadPath(machine, regs, path, &outside);
+  const uint32_t refused = ReadPath(machine, regs, path, false, &outside);
   if (outside) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), kAccessRead);
   if (refused != 0) return Fail(regs, refused);
   if (path.Count == 0) return Fail(regs, create ? kAccessDenied : kFileNotFound);
@@ -168,6 +139,13 @@ int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
   uint32_t error = 0;
   const int folder = OpenFolder(machine, path, path.Count - 1, &error);
   if (folder < 0) return Fail(regs, error);
+  // A device's name opens the device in any folder there is.
+  if (const DosDevice* device = DeviceNamed(path.Parts[path.Count - 1])) {
+    close(folder);
+    machine.Dos.Handles[handle] = device->Code;
+    SetWord(regs.EAX, static_cast<uint32_t>(handle));
+    return Succeed(regs);
+  }
   std::string name = FindName(folder, path.Parts[path.Count - 1]);
   if (name.empty() && create) name = path.Parts[path.Count - 1];
   bool missing = name.empty();
@@ -259,8 +237,8 @@ int32_t ReadHandle(Machine& machine, ServiceRegisters& regs) {
   uint8_t* into = TransferBytes(machine, regs, count, true);
   if (into == nullptr) return WriteRefused(machine, TransferAddress(machine, regs), count);
   const int file = machine.Dos.Handles[handle];
-  if (file == kHandleDevice) {
-    if (handle <= 2) return ReadConsole(machine, regs, count, into);
+  if (const DosDevice* device = DeviceOfCode(file)) {
+    if (device->Keys) return ReadConsole(machine, regs, count, into);
     SetCount(machine, regs, 0);
     return Succeed(regs);
   }
@@ -304,9 +282,9 @@ int32_t WriteHandle(Machine& machine, ServiceRegisters& regs) {
   const uint8_t* from = TransferBytes(machine, regs, count, false);
   if (from == nullptr) return OutsideTransfer(machine, regs, kAccessRead);
   const int file = machine.Dos.Handles[handle];
-  if (file == kHandleDevice) {
-    if (handle <= 2) {
-      const int32_t done = StreamOut(machine, from, count, handle == 2);
+  if (const DosDevice* device = DeviceOfCode(file)) {
+    if (device->Stream != 0) {
+      const int32_t done = StreamOut(machine, from, count, device->Stream == 2);
       if (done != kServiceDone) return done;
     }
     SetCount(machine, regs, count);
@@ -346,10 +324,11 @@ int32_t CloseHandle(Machine& machine, ServiceRegisters& regs) {
 int32_t DeleteFile(Machine& machine, ServiceRegisters& regs) {
   DosPath path;
   bool outside = false;
-  const uint32_t refused = ReadPath(machine, regs, path, &outside);
+  const uint32_t refused = ReadPath(machine, regs, path, false, &outside);
   if (outside) return OutsideTransfer(machine, regs, kAccessRead);
   if (refused != 0) return Fail(regs, refused);
   if (path.Count == 0) return Fail(regs, kFileNotFound);
+  if (DeviceNamed(path.Parts[path.Count - 1]) != nullptr) return Fail(regs, kAccessDenied);
   uint32_t error = 0;
   const int folder = OpenFolder(machine, path, path.Count - 1, &error);
   if (folder < 0) return Fail(regs, error);
@@ -390,8 +369,8 @@ int32_t DeviceInformation(Machine& machine, ServiceRegisters& regs) {
   if (Low(regs.EAX) != 0x00) return Stopped(machine, kStopMissingService, 0x21, 0x44);
   const int32_t handle = OpenHandle(machine, regs);
   if (handle < 0) return Fail(regs, kInvalidHandle);
-  static const uint32_t kDevices[] = {0x80D3, 0x80D3, 0x80D3, 0x80C0, 0xA0C0};
-  const uint32_t word = machine.Dos.Handles[handle] == kHandleDevice ? kDevices[handle] : 0x0002;
+  const DosDevice* device = DeviceOfCode(machine.Dos.Handles[handle]);
+  const uint32_t word = device != nullptr ? device->Word : 0x0002;
   SetWord(regs.EDX, word);
   SetWord(regs.EAX, word);
   return Succeed(regs);
@@ -409,20 +388,6 @@ struct FoundEntry {
   uint32_t Size;
   uint16_t Time, Date;
 };
-
-// "NAME.EXT" with at most 8 and 3 characters that DOS names may hold.
-bool FitsDos(const char* name) {
-  const char* dot = std::strchr(name, '.');
-  const size_t base = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
-  const size_t extension = dot ? std::strlen(dot + 1) : 0;
-  if (base == 0 || base > 8 || extension > 3 || (dot && (extension == 0 || std::strchr(dot + 1, '.')))) return false;
-  for (const char* c = name; *c; ++c) {
-    if (*c != '.' && (static_cast<uint8_t>(*c) <= 0x20 || static_cast<uint8_t>(*c) >= 0x7F || std::strchr("\"*+,/:;<=>?[\\]|", *c))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The pattern as DOS holds it: 8 + 3 characters, '?' for any, '*' filling
 // the rest of its part with '?'.
@@ -499,7 +464,7 @@ int32_t FindNext(Machine& machine, ServiceRegisters& regs, uint8_t* dta) {
   uint32_t error = 0;
   DosPath path;
   path.Count = 0;
-  const uint32_t refused = SplitPath(machine.Dos.SearchFolder, path);
+  const uint32_t refused = SplitPath(machine.Dos.SearchFolder, path, false);
   const int folder = refused ? -1 : OpenFolder(machine, path, path.Count, &error);
   if (folder < 0) return Fail(regs, kNoMoreFiles);
   const std::vector<FoundEntry> entries = ListFolder(folder, dta[kDtaAttributes]);
@@ -531,7 +496,7 @@ int32_t Find(Machine& machine, ServiceRegisters& regs, bool first) {
   if (!first) return FindNext(machine, regs, dta);
   DosPath path;
   bool outside = false;
-  const uint32_t refused = ReadPath(machine, regs, path, &outside);
+  const uint32_t refused = ReadPath(machine, regs, path, true, &outside);
   if (outside) return OutsideTransfer(machine, regs, kAccessRead);
   if (refused != 0) return Fail(regs, refused);
   if (path.Count == 0) return Fail(regs, kNoMoreFiles);
@@ -583,7 +548,8 @@ int32_t ServeDosFile(Machine& machine, ServiceRegisters& regs) {
 
 bool StartDos(Machine& machine, uint32_t prefixSegment, const char* folder) {
   MachineDos& dos = machine.Dos;
-  for (int32_t i = 0; i < kMachineHandles; ++i) dos.Handles[i] = i < 5 ? kHandleDevice : -1;
+  static const int32_t kStandard[] = {kHandleConsole, kHandleConsole, kHandleErrors, kHandleAux, kHandlePrinter};
+  for (int32_t i = 0; i < kMachineHandles; ++i) dos.Handles[i] = i < 5 ? kStandard[i] : -1;
   dos.PrefixSegment = prefixSegment;
   dos.DtaSegment = prefixSegment;
   dos.DtaOffset = machine.Bits == 32 ? 0 : 0x80;

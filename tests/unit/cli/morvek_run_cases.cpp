@@ -241,6 +241,70 @@ TEST(MorvekRun, FilesGrowOnlyAsFarAsTheQuota) {
   EXPECT_EQ(plenty.out, "03E8 03E8 03E8 03E8 03E8 0000 0001 ") << plenty.err;
 }
 
+TEST(MorvekRun, NamesAreTakenAsDosTakesThem) {
+  // Creates the name and writes "hi" to it: the exit code is the error, or
+  // 100 when both went through; the run folder holds a folder SUB and
+  // HELLO.TXT.
+  const struct {
+    const char* name;
+    int exitCode;
+    const char* out;
+    const char* created;  // the file made beside SUB and HELLO.TXT, holding "hi"
+  } cases[] = {
+      {"A*B.TXT", 3, "", nullptr},
+      {"Q?.TXT", 3, "", nullptr},
+      {"P|IPE", 3, "", nullptr},
+      {"A;B", 3, "", nullptr},
+      {"TWO..DOTS", 3, "", nullptr},
+      {"SUB\\\\X", 3, "", nullptr},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", 100, "", "ABCDEFGH"},
+      {"LongName.Text", 100, "", "LongName.Tex"},
+      {"HELLO.TXT\\.", 3, "", nullptr},
+      {"SUB\\.", 5, "", nullptr},
+      {"CON", 100, "hi", nullptr},
+      {"sub\\con.txt", 100, "hi", nullptr},
+      {"NUL", 100, "", nullptr},
+      {"nul.txt", 100, "", nullptr},
+      {"PRN", 100, "", nullptr},
+      {"AUX", 100, "", nullptr},
+      {"NOSUCH\\NUL", 3, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path folder = dir.path / "run";
+    fs::create_directories(folder / "SUB");
+    WriteAll((folder / "HELLO.TXT").string(), "hello");
+    const std::string program = std::string(
+                                    "mov dx,name\nxor cx,cx\nmov ah,0x3C\nint 0x21\njc failed\nmov bx,ax\nmov dx,text\n"
+                                    "mov cx,2\nmov ah,0x40\nint 0x21\njc failed\nmov ah,0x3E\nint 0x21\nmov al,100\n"
+                                    "failed: mov ah,0x4C\nint 0x21\ntext: db 'hi'\nname: db '") +
+                                c.name + "',0";
+    const Outcome run = MorvekRun(dir, "--dir " + Quote(folder.string()), Com(dir, program));
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    std::string made;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "SUB" && name != "HELLO.TXT") made += name + " ";
+    }
+    EXPECT_EQ(made, c.created ? std::string(c.created) + " " : "") << c.name;
+    if (c.created) {
+      EXPECT_EQ(ReadAll((folder / c.created).string()), "hi") << c.name;
+    }
+    EXPECT_EQ(ReadAll((folder / "HELLO.TXT").string()), "hello") << c.name;
+    EXPECT_TRUE(fs::is_empty(folder / "SUB")) << c.name;
+  }
+  // The devices read: CON the keyboard's line, NUL nothing. The exit code is
+  // the count CON gave, and 0 more from NUL.
+  TempDir dir;
+  const std::string reads =
+      "mov dx,con\nmov ax,0x3D00\nint 0x21\nmov bx,ax\nmov cx,20\nmov dx,buf\nmov ah,0x3F\nint 0x21\n"
+      "mov si,ax\nmov dx,nul\nmov ax,0x3D00\nint 0x21\nmov bx,ax\nmov cx,20\nmov dx,buf\nmov ah,0x3F\nint 0x21\n"
+      "add ax,si\nmov ah,0x4C\nint 0x21\ncon: db 'CON',0\nnul: db 'NUL',0\nbuf: times 20 db 0";
+  const Outcome run = MorvekRun(dir, "--dir " + Quote(dir.path.string()), Com(dir, reads), "", "typed\n");
+  EXPECT_EQ(run.exitCode, 7) << run.err;  // "typed" CR LF
+}
+
 TEST(MorvekRun, AtMostTwentyHandles) {
   TempDir dir;
   WriteAll(dir / "f", "");
@@ -466,6 +530,12 @@ TEST(MorvekRun, Usage) {
   EXPECT_EQ(missing.exitCode, 126);
   EXPECT_EQ(missing.err, dir / "missing.com" + ": error: cannot read " + dir / "missing.com" +
                              ": No such file or directory\n");
+  // An image larger than the largest disk (512 MiB) is refused by its size.
+  WriteAll(dir / "huge.img", "");
+  fs::resize_file(dir / "huge.img", (uint64_t{512} << 20) + 1);
+  const Outcome huge = MorvekRun(dir, "--boot", dir / "huge.img");
+  EXPECT_EQ(huge.exitCode, 126);
+  EXPECT_EQ(huge.err, dir / "huge.img" + ": error: cannot read " + dir / "huge.img" + ": File too large\n");
   const Outcome tooLong = MorvekRun(dir, "", program, std::string(126, 'x'));
   EXPECT_EQ(tooLong.exitCode, 2);
   const Outcome help = MorvekRun(dir, "--help", "");

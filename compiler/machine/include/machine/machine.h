@@ -133,14 +133,13 @@ struct MachineConsole {
 // DOS's own state: open handles, the disk transfer area, memory blocks.
 constexpr int32_t kMachineHandles = 20;
 constexpr int32_t kMachineBlocks = 32;
-constexpr int32_t kHandleDevice = -2;  // handles 0-4: the standard devices
 struct MachineMemoryBlock {
   uint32_t Segment;     // the first paragraph the program may use
   uint32_t Paragraphs;
 };
 struct MachineDos {
   int32_t Folder;                   // the run folder, or -1
-  int32_t Handles[kMachineHandles]; // a host descriptor, kHandleDevice, or -1 when closed
+  int32_t Handles[kMachineHandles]; // a host descriptor, a device's code (below -1), or -1 when closed
   uint32_t DtaSegment, DtaOffset;
   uint32_t PrefixSegment;
   MachineMemoryBlock Blocks[kMachineBlocks];  // in order of their segments
