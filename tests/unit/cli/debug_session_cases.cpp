@@ -224,6 +224,23 @@ TEST(DebugSession, DebugsAComFileWithoutSource) {
 
 // Bytes of an included file and of a macro show under their own lines, named
 // by their places; a breakpoint there is listed and stopped at by its place.
+TEST(DebugSession, GoEndsAtAWriteOverTheMachinesEntryPoints) {
+  // JMP $ written over INT 21h's IRET, then a jump there: G stops at the
+  // write instead of spinning at the entry point.
+  TempDir dir;
+  std::string error;
+  const ByteList image = ReferenceAssembleProgram(
+      "org 0x100\nmov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021\n", 16, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  const std::string program = dir / "prog.com";
+  WriteAll(program, std::string(image.begin(), image.end()));
+  int exitCode = -1;
+  const std::string out = Session(dir, "morvek-run", program, "G\nR\n", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_NE(out.find("write to the machine's own code at F000:1021"), std::string::npos) << out;
+  EXPECT_NE(out.find("IP=0105"), std::string::npos) << out;  // at the write
+}
+
 TEST(DebugSession, IncludedAndExpandedLinesShowWhereTheyStand) {
   TempDir dir;
   WriteAll(dir / "ONE.INC", "NOP\n");

@@ -212,6 +212,24 @@ TEST(MorvekAsmRun, BadStepCountsAreBadUsage) {
   }
 }
 
+TEST(MorvekAsmRun, TheRunsLimitsAreMorvekRunsOptions) {
+  TempDir dir;
+  // The time limit ends a loop that never ends, at its line.
+  const RunResult timed = AsmRun(dir, Lines({"[ORG 100]", "AGAIN:", "        JMP AGAIN"}), "--run --steps 0 --time-limit 1");
+  EXPECT_EQ(timed.exitCode, 125);
+  EXPECT_EQ(timed.err.substr(0, timed.err.find('\n')),
+            dir / "prog.asm" + ": stopped: time limit of 1 second reached at line 3");
+  // The write limit: of 3 bytes asked for 2 are written, AX = 2 the exit code.
+  const RunResult written = AsmRun(
+      dir,
+      Lines({"[ORG 100]", "        MOV DX,OFFSET NAME", "        MOV CX,0", "        MOV AH,3C", "        INT 21",
+             "        MOV BX,AX", "        MOV DX,100", "        MOV CX,3", "        MOV AH,40", "        INT 21",
+             "        MOV AH,4C", "        INT 21", "NAME DATA", "        DB \"OUT.BIN\",0"}),
+      "--run --max-written 2 --dir " + dir.path.string());
+  EXPECT_EQ(written.exitCode, 2) << written.err;
+  EXPECT_EQ(ReadAll(dir / "OUT.BIN").size(), 2u);
+}
+
 TEST(MorvekAsmRun, OutputThatCannotBeWrittenEndsTheRun) {
   TempDir dir;
   const std::string src = dir / "prog.asm";

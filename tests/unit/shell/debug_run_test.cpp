@@ -134,6 +134,25 @@ TEST_F(DebugRunTest, AStopIsShownAndTheViewStaysOnItsLine) {
   EXPECT_EQ(gWorkbench.PosSCL, 3u);
 }
 
+TEST_F(DebugRunTest, AProgramThatWritesOverAnEntryPointStopsAtTheWrite) {
+  // JMP $ (EB FE) over INT 21h's IRET at F000:1021, then a far jump there:
+  // the write stops the run, so no step can spin at the entry point.
+  Compile(
+      "[ORG 100]\r\n"
+      "        MOV AX,F000\r\n"
+      "        MOV ES,AX\r\n"
+      "        MOV DI,1021\r\n"
+      "        MOV AX,FEEB\r\n"
+      "        STOSW\r\n"
+      "        DB EA,21,10,00,F0\r\n");
+  EnterDebugAndRest();
+  const std::vector<uint32_t> lines = StepsUntilStopped(20);
+  EXPECT_EQ(lines.size(), 5u);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopOwnCode);
+  EXPECT_STREQ(gDebugRun.Console.StopText, "Stopped: write to the machine's own code at F000:1021");
+  EXPECT_EQ(gWorkbench.PosSCL, 6u);  // the STOSW's line
+}
+
 TEST_F(DebugRunTest, ALongLineRunsOverSeveralStepsWithinTheBudget) {
   // REP STOSB repeats 65,535 times, in a segment of its own: more than one
   // step's budget.
