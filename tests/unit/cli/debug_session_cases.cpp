@@ -195,14 +195,20 @@ TEST(DebugSession, DebugsA32BitProgramWithItsXmmRegisters) {
       << out;
 }
 
-TEST(DebugSession, DebugsAComFileWithoutSource) {
-  TempDir dir;
+// A .com file nasm built from `source`, as dir/prog.com.
+std::string NasmCom(const TempDir& dir, const std::string& source) {
   std::string error;
-  const ByteList image = ReferenceAssembleProgram(
-      "org 0x100\nmov ah,2\nmov dl,'A'\nint 0x21\ncall sub\nmov ax,0x4c05\nint 0x21\nsub: ret\n", 16, &error);
-  ASSERT_FALSE(image.empty()) << error;
+  const ByteList image = ReferenceAssembleProgram(source, 16, &error);
+  EXPECT_FALSE(image.empty()) << error;
   const std::string program = dir / "prog.com";
   WriteAll(program, std::string(image.begin(), image.end()));
+  return program;
+}
+
+TEST(DebugSession, DebugsAComFileWithoutSource) {
+  TempDir dir;
+  const std::string program =
+      NasmCom(dir, "org 0x100\nmov ah,2\nmov dl,'A'\nint 0x21\ncall sub\nmov ax,0x4c05\nint 0x21\nsub: ret\n");
   int exitCode = -1;
   // BACK after P over the CALL goes back one instruction: into the routine,
   // at its RET.
@@ -220,20 +226,12 @@ TEST(DebugSession, DebugsAComFileWithoutSource) {
       << out;
 }
 
-}  // namespace
-
-// Bytes of an included file and of a macro show under their own lines, named
-// by their places; a breakpoint there is listed and stopped at by its place.
 TEST(DebugSession, GoEndsAtAWriteOverTheMachinesEntryPoints) {
   // JMP $ written over INT 21h's IRET, then a jump there: G stops at the
   // write instead of spinning at the entry point.
   TempDir dir;
-  std::string error;
-  const ByteList image = ReferenceAssembleProgram(
-      "org 0x100\nmov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021\n", 16, &error);
-  ASSERT_FALSE(image.empty()) << error;
-  const std::string program = dir / "prog.com";
-  WriteAll(program, std::string(image.begin(), image.end()));
+  const std::string program =
+      NasmCom(dir, "org 0x100\nmov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021\n");
   int exitCode = -1;
   const std::string out = Session(dir, "morvek-run", program, "G\nR\n", &exitCode);
   EXPECT_EQ(exitCode, 0);
@@ -241,6 +239,10 @@ TEST(DebugSession, GoEndsAtAWriteOverTheMachinesEntryPoints) {
   EXPECT_NE(out.find("IP=0105"), std::string::npos) << out;  // at the write
 }
 
+}  // namespace
+
+// Bytes of an included file and of a macro show under their own lines, named
+// by their places; a breakpoint there is listed and stopped at by its place.
 TEST(DebugSession, IncludedAndExpandedLinesShowWhereTheyStand) {
   TempDir dir;
   WriteAll(dir / "ONE.INC", "NOP\n");
