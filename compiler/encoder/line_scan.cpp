@@ -45,24 +45,25 @@ void NoteOrigin(AssemblyRun& run, const LineSource& from) {
   run.Origins.push_back(SourceRun{index, from});
 }
 
-// A line whose text would lie past what 32-bit offsets reach fails, its
-// text the NUL that ends the line before it.
+// A line whose text could lie past what 32-bit offsets reach fails, its
+// text the NUL that ends the line before it. Apart from KeepLine, which
+// every line takes.
 void KeepPastOffsets(AssemblyRun& run, const LineSource& from) {
   KeptLine kept{};
   kept.Text = static_cast<uint32_t>(run.TextUsed - 1);
   kept.Kind = kLineFaulty;
   kept.Fault = kFaultSourceSize;
   run.Lines.push_back(kept);
-  NoteOrigin(run, from);
+  run.Origins.push_back(SourceRun{static_cast<uint32_t>(run.Lines.size() - 1), from});
 }
 
 }  // namespace
 
 void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase, const LineSource& from) {
-  // A line too long to prepare keeps only its NUL.
-  const uint32_t most = std::min(length, kLongestLine);
-  if (run.TextUsed + most >= UINT32_MAX) return KeepPastOffsets(run, from);
-  MakeTextRoom(run, most);
+  // A prepared line is at most kLongestLine characters (a longer one keeps
+  // only its NUL).
+  if (run.TextUsed >= UINT32_MAX - kLongestLine) return KeepPastOffsets(run, from);
+  MakeTextRoom(run, std::min(length, kLongestLine));
   const uint32_t at = static_cast<uint32_t>(run.TextUsed);
   uint32_t prepared = 0;
   const int32_t fault = PrepareLine(text, length, keepCase, run.Text.get() + at, &prepared);

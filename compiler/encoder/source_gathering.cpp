@@ -6,6 +6,7 @@
 #include "source_gathering.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -144,20 +145,18 @@ void PassTextLimit(Gathering& g, uint32_t index) {
   g.unwind = true;
 }
 
-// The line just kept came from an included file or an expansion (not from
-// the set's own files): its text counts as it is kept.
-void CountKept(Gathering& g, const LineSource& from, size_t before) {
-  if (from.Context < 0) return;
+// Lines of an included file or an expansion (not of the set's own files)
+// were kept from `before` on: their text counts.
+void CountKept(Gathering& g, size_t before) {
   g.keptBytes += g.run.TextUsed - before;
   if (g.keptBytes > g.options.TextLimit) PassTextLimit(g, static_cast<uint32_t>(g.run.Lines.size() - 1));
 }
 
 // Keeps a line, and follows what it says about the case of quoted text and
-// the end of the source.
-void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
+// the end of the source; its text is not counted.
+void KeepUncounted(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
   const size_t at = g.run.TextUsed;
   KeepLine(g.run, text, length, g.keepCase, from);
-  CountKept(g, from, at);
   const KeptLine& kept = g.run.Lines.back();
   if (kept.Kind == kLineEnd) g.ended = true;
   // [CASE EXACT] keeps the case of quoted text from the next line on.
@@ -167,10 +166,16 @@ void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& fro
   }
 }
 
+void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
+  const size_t at = g.run.TextUsed;
+  KeepUncounted(g, text, length, from);
+  if (from.Context >= 0) CountKept(g, at);
+}
+
 void KeepEmpty(Gathering& g, const LineSource& from) {
   const size_t at = g.run.TextUsed;
   KeepLine(g.run, "", 0, g.keepCase, from);
-  CountKept(g, from, at);
+  if (from.Context >= 0) CountKept(g, at);
 }
 
 uint32_t LastLine(const Gathering& g) { return static_cast<uint32_t>(g.run.Lines.size() - 1); }
@@ -681,15 +686,22 @@ void EndFrame(Gathering& g) {
 void KeepPlainLines(Gathering& g, Frame& top) {
   if (!g.macros.empty() || !g.conditions.empty() || g.block.Open || g.ended) return;
   const SourceText& file = FileText(g, top.File);
-  while (top.Next < top.Count && !g.ended && !g.unwind) {
+  // An included file's lines are counted once they are kept, and stop at
+  // the one that passes the limit; the set's own files are not counted.
+  const size_t before = g.run.TextUsed;
+  const bool counted = top.Kind == kFrameInclude;
+  const size_t left = g.options.TextLimit - std::min<size_t>(g.keptBytes, g.options.TextLimit);
+  const size_t stop = counted ? before + left : SIZE_MAX;
+  while (top.Next < top.Count && !g.ended && g.run.TextUsed <= stop) {
     const uint32_t n = top.Next;
     const char* text = file.Text + file.LineStarts[n];
     const uint32_t length = LineLength(file, n);
     const char* end = text + length;
-    if (Steers(NextRawWord(text, end), end)) return;
+    if (Steers(NextRawWord(text, end), end)) break;
     ++top.Next;
-    Keep(g, text, length, LineSource{top.File, static_cast<int32_t>(n + 1), top.Context, -1});
+    KeepUncounted(g, text, length, LineSource{top.File, static_cast<int32_t>(n + 1), top.Context, -1});
   }
+  if (counted) CountKept(g, before);
 }
 
 // The text limit was passed: the included files and expansions open end
