@@ -26,9 +26,10 @@ constexpr int kExitCannotStart = 126;
 constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 1024 cylinders
 
 const char kUsage[] =
-    "usage: morvek-run [--debug] [--trace] [--steps N] [--max-written N] [--time-limit SECONDS]\n"
-    "                  [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
-    "       morvek-run --boot [--trace] [--steps N] [--time-limit SECONDS] [--screen] IMAGE";
+    "usage: morvek-run [--debug] [--trace] [--steps N] [--max-written N]\n"
+    "                  [--time-limit SECONDS] [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
+    "       morvek-run --boot [--trace] [--steps N] [--time-limit SECONDS] [--screen]\n"
+    "                  IMAGE";
 
 const char kHelp[] =
     "Runs PROGRAM.com as DOS runs it (ARGS are its command tail at 80h), or with\n"

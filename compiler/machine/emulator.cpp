@@ -123,6 +123,7 @@ struct MachineEngine {
   uint64_t CodeBase;  // CS:0 as last seen (16-bit code)
   uint64_t StartedNs;  // when the run began, for its time limits
   uint32_t SinceClock;  // instructions since the clock was last read
+  int32_t Clocked;      // the run has a time limit of either kind
   // The last instruction begun was an entry point's IRET: an entry point
   // reached next was reached by no instruction of the program.
   int32_t AfterEntry;
@@ -250,7 +251,7 @@ bool HasClock(const Machine& machine) { return machine.RunTimeLimitNs != 0 || ma
 // counted across runs, so that short runs cannot pass it by. kRunBudgetUsed
 // for a pause, kRunStopped at the limit, else 0.
 int32_t ClockSays(MachineEngine& engine, const Machine& machine) {
-  if (!HasClock(machine) || ++engine.SinceClock < 256) return 0;
+  if (!engine.Clocked || ++engine.SinceClock < 256) return 0;
   engine.SinceClock = 0;
   const uint64_t ran = NowNs() - engine.StartedNs;
   if (machine.TimeLimitNs != 0 && machine.TimeUsedNs + ran >= machine.TimeLimitNs) return kRunStopped;
@@ -376,15 +377,15 @@ bool IsBreakpoint(const Machine& machine, uint64_t address) {
 // Whether the instruction at `address` may run as the next one: false when
 // the budget, the time, the translation cache or the step limit ended the
 // run before it.
-bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
-  const int32_t clock = ClockSays(engine, machine);
+inline bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
+  const int32_t clock = engine.Executed >= engine.Budget ? kRunBudgetUsed : ClockSays(engine, machine);
+  if (clock == kRunBudgetUsed) {
+    EndRun(engine, kRunBudgetUsed, address);
+    return false;
+  }
   if (clock == kRunStopped) {
     SetStop(machine, kStopTimeLimit, static_cast<uint32_t>((machine.TimeLimitNs + 999999999) / 1000000000), 0);
     EndRun(engine, kRunStopped, address);
-    return false;
-  }
-  if (engine.Executed >= engine.Budget || clock == kRunBudgetUsed) {
-    EndRun(engine, kRunBudgetUsed, address);
     return false;
   }
   if (engine.Translated > kTranslationBudget) {
@@ -438,7 +439,7 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
     return;
   }
   if (!MayRun(engine, machine, address)) return;
-  engine.AfterEntry = 0;
+  if (engine.AfterEntry) engine.AfterEntry = 0;
   uint8_t opcode = 0, next = 0;
   if (OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4 && Halts(engine, machine, address)) return;
   Count(engine, machine);
@@ -917,7 +918,8 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
     engine.StayStart = uint64_t{machine.ImageStart} + stayStart;
     engine.StayEnd = uint64_t{machine.ImageStart} + stayEnd;
   }
-  if (HasClock(machine)) engine.StartedNs = NowNs();
+  engine.Clocked = HasClock(machine);
+  if (engine.Clocked) engine.StartedNs = NowNs();
   uint64_t executed = 0;
   int32_t result = kRunRenew;
   while (result == kRunRenew || result == kRunResume) {
@@ -926,7 +928,7 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
     executed += engine.Executed;
     if ((result == kRunRenew || result == kRunResume) && executed >= budget) result = kRunBudgetUsed;
   }
-  if (HasClock(machine)) machine.TimeUsedNs += NowNs() - engine.StartedNs;
+  if (engine.Clocked) machine.TimeUsedNs += NowNs() - engine.StartedNs;
   return result;
 }
 

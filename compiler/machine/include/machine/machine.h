@@ -14,11 +14,12 @@
 //
 // What a program writes collects in output buffers the caller drains; what
 // it reads comes from input the caller gives; its files live in one folder
-// (the run folder) and nowhere else. A run ends in a stop with a reason (exit,
-// invalid instruction, memory outside, step limit, halt, a service that is not
-// provided, ...) or pauses for the caller: a budget of instructions used up,
-// the next instruction outside a range of the image, output to drain, input
-// wanted. Nothing a program does can make a run crash or hang.
+// (the run folder) and nowhere else, and grow by at most a quota. A run ends
+// in a stop with a reason (exit, invalid instruction, memory outside, step
+// limit, time limit, halt, a service that is not provided, ...) or pauses for
+// the caller: a budget of instructions used up, the next instruction outside
+// a range of the image, output to drain, input wanted. Nothing a program does
+// can make a run crash or hang.
 #include <cstdint>
 
 // What runs: the image and where it goes.
