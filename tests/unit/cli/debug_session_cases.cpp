@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "nasm_com.h"
 #include "reference.h"
 #include "temp_dir.h"
 
@@ -193,16 +194,6 @@ TEST(DebugSession, DebugsA32BitProgramWithItsXmmRegisters) {
             "EAX=00000001  EBX=00000000  ECX=00000000  EDX=00000000  ESP=00511FF8  EBP=00000000  ESI=00000000  "
             "EDI=00000000"}))
       << out;
-}
-
-// A .com file nasm built from `source`, as dir/prog.com.
-std::string NasmCom(const TempDir& dir, const std::string& source) {
-  std::string error;
-  const ByteList image = ReferenceAssembleProgram(source, 16, &error);
-  EXPECT_FALSE(image.empty()) << error;
-  const std::string program = dir / "prog.com";
-  WriteAll(program, std::string(image.begin(), image.end()));
-  return program;
 }
 
 TEST(DebugSession, DebugsAComFileWithoutSource) {

@@ -17,8 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "file_bytes.h"
-#include "reference.h"
+#include "nasm_com.h"
 #include "temp_dir.h"
 
 namespace {
@@ -118,18 +117,9 @@ int End(Session& session) {
   return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Program(const TempDir& dir) {
-  std::string error;
-  const ByteList image = ReferenceAssembleProgram(kWaitForKey, 16, &error);
-  EXPECT_FALSE(image.empty()) << error;
-  const std::string program = dir / "key.com";
-  WriteAll(program, std::string(image.begin(), image.end()));
-  return program;
-}
-
 TEST(Terminal, ComesBackAsItWasWhenASignalOrACrashEndsTheProgram) {
   TempDir dir;
-  const std::string program = Program(dir);
+  const std::string program = NasmCom(dir, kWaitForKey);
   for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     Session session;
@@ -145,7 +135,7 @@ TEST(Terminal, ComesBackAsItWasWhenASignalOrACrashEndsTheProgram) {
 
 TEST(Terminal, AStopPutsItBackAndGoingOnBringsKeyModeBack) {
   TempDir dir;
-  const std::string program = Program(dir);
+  const std::string program = NasmCom(dir, kWaitForKey);
   Session session;
   ASSERT_TRUE(Start(program, session));
   const pid_t job = RunningJob(session);

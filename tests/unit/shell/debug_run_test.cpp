@@ -3,10 +3,12 @@
 // panel, the stop shown, a fresh machine per compile, and the line walk when
 // the source in memory has no compile.
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "shell/command_view.h"
 #include "shell/debug_run.h"
 #include "shell/program_run.h"
 #include "workbench_fixture.h"
@@ -229,6 +231,42 @@ TEST_F(DebugRunTest, A32BitProgramRunsFlat) {
   StepsUntilStopped(10);
   EXPECT_EQ(gSimRegisters.EBX, 7u);
   EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopExit);
+}
+
+// The Command view takes the console's answer piece by piece: a line of
+// output longer than a piece comes out whole, in rows of the view's width,
+// and the view keeps its last 1000 rows of a longer answer.
+TEST_F(DebugRunTest, TheCommandViewKeepsTheLastRowsOfAnAnswerAsItComes) {
+  Compile(
+      "[ORG 100]\r\n"
+      "        MOV CX,#20000\r\n"
+      "        MOV AH,2\r\n"
+      "        MOV DL,78\r\n"
+      "AGAIN:  INT 21\r\n"
+      "        NOP\r\n"
+      "        LOOP AGAIN\r\n"
+      "        MOV DL,0A\r\n"
+      "        INT 21\r\n"
+      "        MOV AX,4C00\r\n"
+      "        INT 21\r\n");
+  Click(50, 130);  // "Command"
+  gCommandView = CommandView{};
+  const auto enter = [&](const std::string& command) {
+    for (char c : command) Step(WM_CHAR, static_cast<WPARAM>(c));
+    Step(WM_CHAR, 0x0D);
+  };
+  enter("G");
+  const std::deque<std::string>& rows = gCommandView.Lines;
+  ASSERT_EQ(rows.size(), 1 + 312 + 1 + 1u);
+  EXPECT_EQ(rows.front(), "-G");
+  for (size_t i = 1; i <= 312; ++i) ASSERT_EQ(rows[i], std::string(64, 'x')) << i;
+  EXPECT_EQ(rows[313], std::string(32, 'x'));
+  EXPECT_EQ(rows.back(), "Program ended with exit code 0");
+  // The whole segment: 32,768 rows and more.
+  enter("U 0 L10000");
+  EXPECT_EQ(rows.size(), 1000u);
+  EXPECT_EQ(rows.front().substr(0, 5), "1000:");
+  EXPECT_EQ(rows.back().substr(0, 7), "1000:FF");
 }
 
 TEST(RunConsole, KeepsTheLastLinesAsATerminalWould) {
