@@ -391,6 +391,8 @@ void CommandBack(DebugConsole& console, Cursor& cursor, std::string& out) {
   const Word word = NextWord(cursor);
   uint64_t count = 1;
   if (!ReadCount(word, &count)) return Error(out, word.At);
+  // The way back writes again only output from before: BACK shows none.
+  console.Debug->Listener = OutputListener{};
   const uint64_t undone = StepBack(*console.Debug, count);
   // The output from there on is to come again.
   console.ShownOutput = std::min(console.ShownOutput, OutputWritten(*console.Debug));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -279,6 +280,26 @@ TEST(DebugConsole, AnswersGoOutAsTheyAreMadeAndEndAtTheLimits) {
   EXPECT_TRUE(console.Quit);
   EXPECT_LT(session.machine->Steps, 1000u);
   EXPECT_EQ(sink.pieces.size(), 1u);
+}
+
+// Output that others' runs made (the workbench's steps) beyond what is kept:
+// the next command says how much it cannot show, then shows the rest.
+TEST(DebugConsole, SaysHowMuchOutputIsNoLongerKept) {
+  Session session("again: mov ah,2\nmov dl,'x'\nint 0x21\njmp again\n");
+  session.debugger.OutputRoom = 1000;
+  DebugConsole console{};
+  StartConsole(console, session.debugger);
+  ASSERT_EQ(StepInto(session.debugger, 20000), DebugEnd::kDone);
+  const uint64_t dropped = session.debugger.OutputDropped;
+  ASSERT_GT(dropped, 0u);
+  Pieces sink;
+  RunConsoleLine(console, "T", ConsoleSink{PutPiece, &sink});
+  char note[96];
+  std::snprintf(note, sizeof note, "(%llX bytes of the program's output are no longer kept)\n",
+                static_cast<unsigned long long>(dropped));
+  const std::string whole = sink.Whole();
+  const size_t kept = 5000 - dropped;
+  EXPECT_EQ(whole.substr(0, std::strlen(note) + kept + 1), note + std::string(kept, 'x') + "\n");
 }
 
 TEST(Debugger, SourceMapFindsLinesLabelsAndText) {
