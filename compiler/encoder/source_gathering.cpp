@@ -6,7 +6,6 @@
 #include "source_gathering.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -100,7 +99,7 @@ struct Gathering {
   uint64_t locals = 0;  // LOCAL names made so far: never the same twice
   size_t expandedLines = 0;
   size_t expandedBytes = 0;  // the texts of expanded lines made
-  size_t keptBytes = 0;      // the text kept for lines of included files and expansions
+  size_t keptBytes = 0;      // what the kept lines of included files and expansions take: text and records
 };
 
 const SourceText& FileText(const Gathering& g, int32_t file) {
@@ -138,6 +137,8 @@ int32_t LineLimit(const Gathering& g) {
 }
 int32_t TextLimit(const Gathering& g) { return static_cast<int32_t>(std::min<uint32_t>(g.options.TextLimit, INT32_MAX)); }
 
+uint32_t LastLine(const Gathering& g) { return static_cast<uint32_t>(g.run.Lines.size() - 1); }
+
 // Line `index` passed the text limit: it fails, unless a line did before.
 void PassTextLimit(Gathering& g, uint32_t index) {
   if (!g.full) FailLine(g, index, kFaultTextSize, "", "", TextLimit(g));
@@ -145,11 +146,24 @@ void PassTextLimit(Gathering& g, uint32_t index) {
   g.unwind = true;
 }
 
+// Where the kept text and lines stand, to count what is kept after.
+struct KeptMark {
+  size_t Text;
+  size_t Lines;
+};
+
+KeptMark MarkKept(const Gathering& g) { return KeptMark{g.run.TextUsed, g.run.Lines.size()}; }
+
+// What the lines kept since `mark` take: their text and their records.
+size_t KeptSince(const Gathering& g, const KeptMark& mark) {
+  return g.run.TextUsed - mark.Text + (g.run.Lines.size() - mark.Lines) * sizeof(KeptLine);
+}
+
 // Lines of an included file or an expansion (not of the set's own files)
-// were kept from `before` on: their text counts.
-void CountKept(Gathering& g, size_t before) {
-  g.keptBytes += g.run.TextUsed - before;
-  if (g.keptBytes > g.options.TextLimit) PassTextLimit(g, static_cast<uint32_t>(g.run.Lines.size() - 1));
+// were kept since `mark`: they count.
+void CountKept(Gathering& g, const KeptMark& mark) {
+  g.keptBytes += KeptSince(g, mark);
+  if (g.keptBytes > g.options.TextLimit) PassTextLimit(g, LastLine(g));
 }
 
 // Keeps a line, and follows what it says about the case of quoted text and
@@ -167,18 +181,16 @@ void KeepUncounted(Gathering& g, const char* text, uint32_t length, const LineSo
 }
 
 void Keep(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
-  const size_t at = g.run.TextUsed;
+  const KeptMark mark = MarkKept(g);
   KeepUncounted(g, text, length, from);
-  if (from.Context >= 0) CountKept(g, at);
+  if (from.Context >= 0) CountKept(g, mark);
 }
 
 void KeepEmpty(Gathering& g, const LineSource& from) {
-  const size_t at = g.run.TextUsed;
+  const KeptMark mark = MarkKept(g);
   KeepLine(g.run, "", 0, g.keepCase, from);
-  if (from.Context >= 0) CountKept(g, at);
+  if (from.Context >= 0) CountKept(g, mark);
 }
-
-uint32_t LastLine(const Gathering& g) { return static_cast<uint32_t>(g.run.Lines.size() - 1); }
 
 bool Active(const Gathering& g) { return g.conditions.empty() || g.conditions.back().Active; }
 
@@ -679,20 +691,16 @@ void EndFrame(Gathering& g) {
   g.frames.pop_back();
 }
 
-// Lines of a file in a row while nothing bears on them (no macro defined,
-// no IF or block open, the source not ended): each that cannot steer the
-// gathering is kept as it stands, and the first that may is left to Gather.
-// Most lines of most programs take this way.
-void KeepPlainLines(Gathering& g, Frame& top) {
-  if (!g.macros.empty() || !g.conditions.empty() || g.block.Open || g.ended) return;
+// Lines of a file in a row, each that cannot steer the gathering kept as it
+// stands; the first that may is left to Gather. An included file's lines
+// count (kCounted) and stop at the one that passes the limit; the set's own
+// files take the same way without a count.
+template <bool kCounted>
+void KeepRowOfLines(Gathering& g, Frame& top) {
   const SourceText& file = FileText(g, top.File);
-  // An included file's lines are counted once they are kept, and stop at
-  // the one that passes the limit; the set's own files are not counted.
-  const size_t before = g.run.TextUsed;
-  const bool counted = top.Kind == kFrameInclude;
+  const KeptMark mark = MarkKept(g);
   const size_t left = g.options.TextLimit - std::min<size_t>(g.keptBytes, g.options.TextLimit);
-  const size_t stop = counted ? before + left : SIZE_MAX;
-  while (top.Next < top.Count && !g.ended && g.run.TextUsed <= stop) {
+  while (top.Next < top.Count && !g.ended) {
     const uint32_t n = top.Next;
     const char* text = file.Text + file.LineStarts[n];
     const uint32_t length = LineLength(file, n);
@@ -700,8 +708,18 @@ void KeepPlainLines(Gathering& g, Frame& top) {
     if (Steers(NextRawWord(text, end), end)) break;
     ++top.Next;
     KeepUncounted(g, text, length, LineSource{top.File, static_cast<int32_t>(n + 1), top.Context, -1});
+    if (kCounted && KeptSince(g, mark) > left) break;
   }
-  if (counted) CountKept(g, before);
+  if (kCounted) CountKept(g, mark);
+}
+
+// Lines of a file in a row while nothing bears on them (no macro defined,
+// no IF or block open, the source not ended). Most lines of most programs
+// take this way.
+void KeepPlainLines(Gathering& g, Frame& top) {
+  if (!g.macros.empty() || !g.conditions.empty() || g.block.Open || g.ended) return;
+  if (top.Kind == kFrameInclude) return KeepRowOfLines<true>(g, top);
+  KeepRowOfLines<false>(g, top);
 }
 
 // The text limit was passed: the included files and expansions open end

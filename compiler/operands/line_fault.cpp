@@ -197,7 +197,7 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultTextSize: {
       char limit[24];
       FormatByteCount(static_cast<uint32_t>(fault.Number), limit, sizeof limit);
-      written = std::snprintf(dst, size, "included and expanded text larger than %s", limit);
+      written = std::snprintf(dst, size, "included and expanded lines take more than %s", limit);
       break;
     }
     case kFaultSourceSize: written = std::snprintf(dst, size, "source larger than 4 GiB"); break;

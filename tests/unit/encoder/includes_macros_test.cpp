@@ -350,13 +350,15 @@ TEST(IncludesAndMacros, BodyWordsAreParametersAndLocalNames) {
   }
 }
 
-// Included files and expansions may keep at most the text limit, each line
-// counted as it is kept or made: a REPT without parameters kept again and
-// again, an INCLUDE inside a REPT, one file included again and again, a
-// macro call whose lines are counted as they are made (no more of them is
-// made), and REPTs that would take the kept text past 32-bit offsets. The
-// first line past the limit fails, and nothing more is included or expanded.
-// A limit of 1 MiB holds sixteen lines of 65,000 characters, not seventeen.
+// The lines included files and expansions keep may take at most the text
+// limit, each line counted as it is kept (its text and its 12-byte record) or
+// made: a REPT without parameters kept again and again, an INCLUDE inside a
+// REPT, one file included again and again, a file of empty lines that count
+// by their records, a macro call whose lines are counted as they are made (no
+// more of them is made), and REPTs that would take the kept text past 32-bit
+// offsets. The first line past the limit fails, and nothing more is included
+// or expanded. A limit of 1 MiB holds sixteen lines of 65,000 characters, not
+// seventeen.
 TEST(IncludesAndMacros, TextLimitCountsEveryLineAsItIsKept) {
   const std::string wide = " DB 11" + [] {
     std::string items;
@@ -375,6 +377,7 @@ TEST(IncludesAndMacros, TextLimitCountsEveryLineAsItIsKept) {
   const std::string repeatedInclude = "REPT #4\n" + wide + "ENDM\n";
   const std::string twice = wide + wide;
   const std::string calls = longMacro + "ENDM\nM\nM\n";
+  const std::string empty(10000, '\n');
   struct Row {
     const char* what;
     std::vector<File> files;
@@ -384,25 +387,30 @@ TEST(IncludesAndMacros, TextLimitCountsEveryLineAsItIsKept) {
   const Row rows[] = {
       {"a REPT without parameters",
        {{"MAIN.ASM", repeated.c_str()}},
-       "MAIN.ASM:2: included and expanded text larger than 1 MiB\n  in REPT from MAIN.ASM:1\n",
+       "MAIN.ASM:2: included and expanded lines take more than 1 MiB\n  in REPT from MAIN.ASM:1\n",
        1},
       {"sixteen lines: within the limit", {{"MAIN.ASM", sixteen.c_str()}}, "", 1},
       {"an INCLUDE inside a REPT",
        {{"MAIN.ASM", "REPT #40\nINCLUDE LONG.INC\nENDM\n"}, {"LONG.INC", repeatedInclude.c_str()}},
-       "LONG.INC:2: included and expanded text larger than 1 MiB\n  in REPT from LONG.INC:1\n"
+       "LONG.INC:2: included and expanded lines take more than 1 MiB\n  in REPT from LONG.INC:1\n"
        "  included from MAIN.ASM:2\n  in REPT from MAIN.ASM:1\n",
        6},
       {"one file included again and again",
        {{"MAIN.ASM", includes.c_str()}, {"TWO.INC", twice.c_str()}},
-       "TWO.INC:1: included and expanded text larger than 1 MiB\n  included from MAIN.ASM:9\n",
+       "TWO.INC:1: included and expanded lines take more than 1 MiB\n  included from MAIN.ASM:9\n",
        0},
+      {"a file of empty lines included in a REPT",
+       {{"MAIN.ASM", "REPT #20\nINCLUDE E.INC\nENDM\n"}, {"E.INC", empty.c_str()}},
+       "E.INC:643: included and expanded lines take more than 1 MiB\n  included from MAIN.ASM:2\n"
+       "  in REPT from MAIN.ASM:1\n",
+       1},
       {"calls of a macro of 40 long lines",
        {{"MAIN.ASM", calls.c_str()}},
-       "MAIN.ASM:43: included and expanded text larger than 1 MiB\n",
+       "MAIN.ASM:43: included and expanded lines take more than 1 MiB\n",
        16},
       {"1,000 lines, then REPTs past 4 GiB",
        {{"MAIN.ASM", moves.c_str()}},
-       "MAIN.ASM:1002: included and expanded text larger than 1 MiB\n  in REPT from MAIN.ASM:1001\n",
+       "MAIN.ASM:1002: included and expanded lines take more than 1 MiB\n  in REPT from MAIN.ASM:1001\n",
        1},
   };
   for (const Row& row : rows) {
@@ -422,6 +430,7 @@ TEST(IncludesAndMacros, TextLimitCountsEveryLineAsItIsKept) {
 // nowhere else.
 TEST(IncludesAndMacros, IncludeRefusesWhatIsNoRegularFile) {
   TempDir dir;
+  ASSERT_FALSE(dir.path.empty()) << "no temp folder";
   std::filesystem::create_directory(dir.path / "SUB");
   ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
   WriteAll(dir / "BIG.INC", std::string((size_t{1} << 20) + 1, '\n'));
@@ -460,6 +469,7 @@ TEST(IncludesAndMacros, IncludeReadsAFileThatGivesNoSizeToItsEnd) {
 // size before anything is read.
 TEST(IncludesAndMacros, IncludeRefusesAFileLargerThanTheLimit) {
   TempDir dir;
+  ASSERT_FALSE(dir.path.empty()) << "no temp folder";
   std::error_code failed;
   WriteAll(dir / "HUGE.INC", "NOP\n");
   std::filesystem::resize_file(dir.path / "HUGE.INC", (uint64_t{5} << 30), failed);

@@ -41,9 +41,10 @@ struct AssembleOptions {
   // The lines that macros, REPT and IRP may make together; the line whose
   // expansion would pass it fails with its reason.
   uint32_t ExpandedLineLimit = 8000000;
-  // The text that included files and expansions may keep, each line counted
-  // as it is kept, and the most an included file may hold; what passes it
-  // fails with its reason. At most 2 GiB - 1.
+  // What the lines of included files and expansions may take, their text
+  // and records, each line counted as it is kept or made, and the most an
+  // included file may hold; what passes it fails with its reason. At most
+  // 2 GiB - 1.
   uint32_t TextLimit = uint32_t{256} << 20;
   // One AssembledLine per line in the result. Without them (a program only
   // written out) a large source takes much less memory; faults and symbols

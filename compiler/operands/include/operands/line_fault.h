@@ -64,7 +64,7 @@ enum LineFaultCode : int32_t {
   kFaultMacroName,             // 'MOV' is an instruction, not a macro name (Number: kMacroName...)
   kFaultMacroDepth,            // macros nested more than 64 deep
   kFaultExpansionSize,         // expansions longer than 8,000,000 lines (Number: the limit)
-  kFaultTextSize,              // included and expanded text larger than 256 MiB (Number: the limit in bytes)
+  kFaultTextSize,              // included and expanded lines take more than 256 MiB (Number: the limit in bytes)
   kFaultSourceSize,            // source larger than 4 GiB: its prepared lines lie past 32-bit offsets
   // What the workbench cannot show: Number holds the size found, Word the room.
   kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
