@@ -2,8 +2,9 @@
 // The debugger's console: DEBUG's one-letter commands, one a line, each
 // answered with text that goes to a sink as it is made (a long trace or a
 // program that prints on is shown while it runs, never kept whole). The
-// command line and the workbench's Command view both drive it. Numbers are hexadecimal; an address is SEG:OFF, OFF, a
-// label, or :N for source line N (decimal).
+// command line and the workbench's Command view both drive it. Numbers are
+// hexadecimal; an address is SEG:OFF, OFF, a label, or :N for source line N
+// (decimal).
 #include <cstdint>
 #include <string>
 
