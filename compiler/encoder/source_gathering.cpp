@@ -137,6 +137,14 @@ int32_t LineLimit(const Gathering& g) {
 }
 int32_t TextLimit(const Gathering& g) { return static_cast<int32_t>(std::min<uint32_t>(g.options.TextLimit, INT32_MAX)); }
 
+// A file included or an expansion made: its context, which counts with the
+// lines that come of it.
+int32_t NewContext(Gathering& g, SourceContext context) {
+  g.keptBytes += sizeof(SourceContext) + context.Name.size();
+  g.run.Contexts.push_back(std::move(context));
+  return static_cast<int32_t>(g.run.Contexts.size() - 1);
+}
+
 uint32_t LastLine(const Gathering& g) { return static_cast<uint32_t>(g.run.Lines.size() - 1); }
 
 // Line `index` passed the text limit: it fails, unless a line did before.
@@ -150,13 +158,16 @@ void PassTextLimit(Gathering& g, uint32_t index) {
 struct KeptMark {
   size_t Text;
   size_t Lines;
+  size_t Origins;
 };
 
-KeptMark MarkKept(const Gathering& g) { return KeptMark{g.run.TextUsed, g.run.Lines.size()}; }
+KeptMark MarkKept(const Gathering& g) { return KeptMark{g.run.TextUsed, g.run.Lines.size(), g.run.Origins.size()}; }
 
-// What the lines kept since `mark` take: their text and their records.
+// What the lines kept since `mark` take: their text and their records (an
+// expanded line is a run of its own).
 size_t KeptSince(const Gathering& g, const KeptMark& mark) {
-  return g.run.TextUsed - mark.Text + (g.run.Lines.size() - mark.Lines) * sizeof(KeptLine);
+  return g.run.TextUsed - mark.Text + (g.run.Lines.size() - mark.Lines) * sizeof(KeptLine) +
+         (g.run.Origins.size() - mark.Origins) * sizeof(SourceRun);
 }
 
 // Lines of an included file or an expansion (not of the set's own files)
@@ -372,9 +383,8 @@ void Include(Gathering& g, const char* p, const char* end, const LineSource& fro
         return FailLine(g, line, kFaultIncludesItself, name, reason);
       }
     }
-    g.run.Contexts.push_back(SourceContext{kContextInclude, from.File, from.Line, from.Context, ""});
-    Frame frame{kFrameInclude, file, 0, 0, static_cast<int32_t>(g.run.Contexts.size() - 1), g.conditions.size(),
-                {}, identity, name};
+    const int32_t context = NewContext(g, SourceContext{kContextInclude, from.File, from.Line, from.Context, ""});
+    Frame frame{kFrameInclude, file, 0, 0, context, g.conditions.size(), {}, identity, name};
     frame.Count = static_cast<uint32_t>(FileText(g, file).LineStarts.size());
     g.frames.push_back(std::move(frame));
     return;
@@ -526,9 +536,9 @@ void Expand(Gathering& g, uint8_t kind, const std::string& name, const Macro& ma
     return FailLine(g, at, kFaultExpansionSize, "", "", LineLimit(g));
   }
   g.expandedLines += adding;
-  const uint8_t context = kind == kFrameMacro ? kContextMacro : kContextRepeat;
-  g.run.Contexts.push_back(SourceContext{context, from.File, from.Line, from.Context, name});
-  Frame frame{kind, -1, 0, 0, static_cast<int32_t>(g.run.Contexts.size() - 1), g.conditions.size(), {}, {}, name};
+  const uint8_t how = kind == kFrameMacro ? kContextMacro : kContextRepeat;
+  const int32_t context = NewContext(g, SourceContext{how, from.File, from.Line, from.Context, name});
+  Frame frame{kind, -1, 0, 0, context, g.conditions.size(), {}, {}, name};
   frame.Lines.reserve(adding);
   bool varies = true;
   for (size_t r = 0; r < times; ++r) {

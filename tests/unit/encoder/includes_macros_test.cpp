@@ -351,7 +351,7 @@ TEST(IncludesAndMacros, BodyWordsAreParametersAndLocalNames) {
 }
 
 // The lines included files and expansions keep may take at most the text
-// limit, each line counted as it is kept (its text and its 12-byte record) or
+// limit, each line counted as it is kept (its text and its records) or
 // made: a REPT without parameters kept again and again, an INCLUDE inside a
 // REPT, one file included again and again, a file of empty lines that count
 // by their records, a macro call whose lines are counted as they are made (no
@@ -401,7 +401,7 @@ TEST(IncludesAndMacros, TextLimitCountsEveryLineAsItIsKept) {
        0},
       {"a file of empty lines included in a REPT",
        {{"MAIN.ASM", "REPT #20\nINCLUDE E.INC\nENDM\n"}, {"E.INC", empty.c_str()}},
-       "E.INC:643: included and expanded lines take more than 1 MiB\n  included from MAIN.ASM:2\n"
+       "E.INC:578: included and expanded lines take more than 1 MiB\n  included from MAIN.ASM:2\n"
        "  in REPT from MAIN.ASM:1\n",
        1},
       {"calls of a macro of 40 long lines",
