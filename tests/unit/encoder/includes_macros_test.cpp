@@ -426,17 +426,18 @@ TEST(IncludesAndMacros, TextLimitCountsEveryLineAsItIsKept) {
 }
 
 // INCLUDE reads regular files only, each to its end: what is not one is
-// refused with its own reason, and a name from the root is looked for
-// nowhere else.
+// refused with its own reason, and so is a name that cannot be looked for; a
+// name from the root is looked for nowhere else.
 TEST(IncludesAndMacros, IncludeRefusesWhatIsNoRegularFile) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty()) << "no temp folder";
   std::filesystem::create_directory(dir.path / "SUB");
   ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0600), 0);
   WriteAll(dir / "BIG.INC", std::string((size_t{1} << 20) + 1, '\n'));
+  const std::string tooLong(5000, 'N');
   struct Row {
-    const char* include;
-    const char* fault;
+    std::string include;
+    std::string fault;
   };
   const Row rows[] = {
       {"SUB", "MAIN.ASM:1: 'SUB' is a directory\n"},
@@ -444,12 +445,13 @@ TEST(IncludesAndMacros, IncludeRefusesWhatIsNoRegularFile) {
       {"/dev/null", "MAIN.ASM:1: '/dev/null' is not a regular file\n"},
       {"BIG.INC", "MAIN.ASM:1: 'BIG.INC' is larger than 1 MiB\n"},
       {"/nonexistent/NONE.INC", "MAIN.ASM:1: cannot open '/nonexistent/NONE.INC' (no such file)\n"},
+      {tooLong, "MAIN.ASM:1: cannot read '" + tooLong + "' (file name too long)\n"},
   };
   for (const Row& row : rows) {
     Assembled a;
-    const std::string source = std::string("INCLUDE ") + row.include + "\n";
+    const std::string source = "INCLUDE " + row.include + "\n";
     AssembleFiles(dir, {{"MAIN.ASM", source.c_str()}}, {}, {}, a, true, uint32_t{1} << 20);
-    EXPECT_EQ(Faults(dir, a), row.fault) << row.include;
+    EXPECT_EQ(Faults(dir, a), row.fault) << row.include.substr(0, 40);
   }
 }
 
