@@ -11,14 +11,18 @@
 // out again until no line changes size: every jump starts short and every
 // value unknown in pass 1 small, and each pass sizes every line by the
 // addresses it knows (a later line's from the last pass), as nasm does. Should
-// that not settle within kFreePasses, a line that would shrink keeps its long
-// form from then on: sizes only grow, and the passes end.
+// the layout come back to one it had (it would flip forever), or not settle
+// within kMostFreePasses, a line that would shrink keeps its long form from
+// then on: sizes only grow, each line a few times at most, and the passes end
+// once none grows. The passes that only find sizes size a line that is one
+// jump to a label from a small record instead of encoding it again.
 #include "encoder/assembler.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "assembly_run.h"
+#include "instruction.h"
 
 namespace {
 
@@ -28,8 +32,18 @@ struct LineLayout {
   uint32_t Count;
 };
 
+// A line that is one jump that may be short, to a label named alone: its two
+// lengths and the label, all that sizing it takes.
+struct JumpRecord {
+  uint32_t Line;
+  int32_t Symbol;
+  uint8_t Short;
+  uint8_t Near;
+};
+
 struct PassState {
   AsmLineContext ctx;
+  std::vector<JumpRecord> jumps;  // in line order, noted in pass 1
   size_t nextSymbol;  // the symbol the next declaring line declares: they are in line order
   bool shortened;     // a line asked for the shortest encodings
   std::vector<LineLayout> layout;  // per line
@@ -45,10 +59,12 @@ void Record(const PassState& pass, uint32_t index, uint32_t address) {
   record.Count = pass.layout[index].Count;
 }
 
-// Passes in which a line may grow and shrink, and after which a layout that
-// still changes fails: real programs settle in a few.
-constexpr int32_t kFreePasses = 16;
-constexpr int32_t kMostPasses = 100;
+// Passes in which a line may grow and shrink: real programs settle in a few
+// dozen, each shrinking a wave of jumps across the program, as nasm does.
+constexpr int32_t kMostFreePasses = 1000;
+// Passes in a row in which no line grows, yet a TIMES or ALIGN line changes
+// size, after which the lines that still change fail.
+constexpr int32_t kMostStalledPasses = 16;
 
 void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options, int32_t number) {
   AsmLineContext& ctx = pass.ctx;
@@ -95,6 +111,38 @@ void EncodeAgain(PassState& pass, AssemblyRun& run, uint32_t index, int32_t symb
   kept.Flags = static_cast<uint8_t>(again ? kept.Flags | kKeptAgain : kept.Flags & ~kKeptAgain);
 }
 
+// The label that the operand text names alone, as the evaluator reads it;
+// -1 for anything else (a number, an expression, '@@', a constant).
+int32_t LoneLabel(const SymbolTable& table, const char* operand) {
+  int32_t length = 0;
+  while (IsNameChar(operand[length]) && operand[length] != '@' && operand[length] != '.') ++length;
+  if (length == 0 || operand[length] != '\0' || IsDigit(operand[0])) return -1;
+  if (table.HexNames == 0 && IsHexWord(operand, length)) return -1;
+  const int32_t k = FindSymbol(table, operand, length);
+  return k >= 0 && table.Symbols[static_cast<size_t>(k)].Kind == kSymbolLabel ? k : -1;
+}
+
+// Keeps the record of a line that pass 1 found to be one jump that may be
+// short, to a label named alone.
+void NoteJump(PassState& pass, const AssemblyRun& run, uint32_t index) {
+  const AsmLineContext& ctx = pass.ctx;
+  const KeptLine& kept = run.Lines[index];
+  const size_t size = ctx.Bytes.size();
+  if (ctx.Jumps != 1 || ctx.Failed || kept.Kind != kLineStatement || (size != ctx.JumpShort && size != ctx.JumpNear)) {
+    return;
+  }
+  const int32_t symbol = LoneLabel(run.Symbols, run.Text.get() + kept.Text + kept.Operands);
+  if (symbol >= 0) pass.jumps.push_back(JumpRecord{index, symbol, ctx.JumpShort, ctx.JumpNear});
+}
+
+// The jump's size at `address`, as the emitter chooses it: short when the
+// label, where this pass or the last laid it out, is in reach of the short
+// form's end.
+uint32_t JumpSize(const AssemblyRun& run, const JumpRecord& jump, uint32_t address) {
+  const uint32_t target = run.Symbols.Symbols[static_cast<size_t>(jump.Symbol)].Address;
+  return FitsIn(static_cast<int32_t>(target - (address + jump.Short)), -1) ? jump.Short : jump.Near;
+}
+
 // Encodes line `index` into the image: appended in pass 1, over its own
 // bytes in pass 2, where a line that cannot have changed is passed by.
 // Lays out what it made; false when it failed.
@@ -115,6 +163,7 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
   EncodeAgain(pass, run, index, symbol);
   out.Count = ctx.Failed ? 0 : static_cast<uint32_t>(ctx.Bytes.size());
   if (!laidOut) {
+    if (ctx.Jumps != 0) NoteJump(pass, run, index);
     Record(pass, index, address);
     image.insert(image.end(), ctx.Bytes.begin(), ctx.Bytes.end());
     ctx.Location += out.Count;
@@ -156,95 +205,205 @@ AssemblyFault FaultOf(const AssemblyRun& run, uint32_t index, const LineFault& f
   return out;
 }
 
+// A line a pass that only finds sizes visits, and the bytes of the lines it
+// passes by before it.
+struct SizingStop {
+  uint32_t Line;
+  uint32_t Gap;
+  int32_t Jump;  // its record in PassState::jumps, -1 none
+};
+
 // What the passes of a shortened layout keep between them.
 struct Settling {
   std::vector<uint8_t> Next;          // the image a full pass lays out
   std::vector<uint8_t> Varies;        // per line: its size depended on the layout when last encoded
   std::vector<uint32_t> FaultLines;   // the lines that failed in the pass, and why
   std::vector<LineFault> Reasons;
+  std::vector<SizingStop> Stops;      // what a pass that only finds sizes visits
+  bool GrowOnly;  // the free passes are over: a line that would shrink keeps its long form
+  uint64_t Layout;  // a hash of every line's size, 0 for pass 1's
 };
 
-// One pass of a shortened layout. Until the sizes settle (`sizesOnly`) a pass
-// finds every line's size and nothing else: it encodes only the lines whose
-// size depends on the layout, and the image and the lines' offsets stay those
-// of the last full pass. A full pass lays the image out again, from the last
-// full one where a line reads no name. A line that fails keeps its place,
-// filled with zeros. In the `last` pass a line that still changes size fails.
-// True when some line changed size.
-bool SettlingPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, bool sizesOnly, bool last,
-                  Settling& settling) {
+// What a pass changed: some line's size, and whether a line whose forms
+// chose its size grew (a TIMES or ALIGN line growing is no progress).
+struct PassChange {
+  bool Changed;
+  bool Grew;
+};
+
+// Line `index` changes size from `was` to `now`: the layout's hash follows.
+void NoteSize(Settling& settling, uint32_t index, uint32_t was, uint32_t now) {
+  const auto mix = [](uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  };
+  settling.Layout ^= mix((uint64_t{index} << 32) | was) ^ mix((uint64_t{index} << 32) | now);
+}
+
+// Encodes line `index` again in a settling pass. Once sizes may only grow, a
+// line that would shrink keeps its long form, which is at least as long as
+// every form it had; in the `last` pass a line that still changes size fails.
+// The line's new size, when it has one, is noted.
+void EncodeSettling(PassState& pass, AssemblyRun& run, uint32_t index, int32_t symbol, bool last, Settling& settling,
+                    PassChange& change) {
+  AsmLineContext& ctx = pass.ctx;
+  KeptLine& kept = run.Lines[index];
+  const uint32_t place = pass.layout[index].Count;
+  EncodeAgain(pass, run, index, symbol);
+  if (!ctx.Failed && ctx.Bytes.size() < place && !(kept.Flags & kKeptLong) && settling.GrowOnly) {
+    kept.Flags = static_cast<uint8_t>(kept.Flags | kKeptLong);
+    EncodeAgain(pass, run, index, symbol);
+  }
+  if (!ctx.Failed && ctx.Bytes.size() != place && last) {
+    ctx.Failed = true;
+    ctx.Fault = LineFault{};
+    SetFault(ctx.Fault, kFaultNeverSettles);
+  }
+  settling.Varies[index] = ctx.SizeVaries || ctx.Failed;
+  const uint32_t size = static_cast<uint32_t>(ctx.Bytes.size());
+  if (ctx.Failed || size == place) return;
+  NoteSize(settling, index, place, size);
+  change.Changed = true;
+  change.Grew = change.Grew || (size > place && !ctx.SizeCounted);
+  pass.layout[index].Count = size;
+}
+
+// A line a pass that only finds sizes encodes again: a directive (it sets
+// the origin, the code size), or a statement whose size depended on the
+// layout. A label, constant or faulty line makes no bytes whatever the layout.
+bool MayResize(const KeptLine& kept, uint8_t varies) {
+  return (kept.Flags & kKeptAgain) && (kept.Kind == kLineDirective || (kept.Kind == kLineStatement && varies));
+}
+
+// The lines a pass that only finds sizes must visit, each with the bytes of
+// the lines passed by before it: those that declare a name or may change
+// size. Made after every full pass, when the sizes of the others are known.
+void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling) {
+  settling.Stops.clear();
+  uint32_t gap = 0;
+  size_t jump = 0;
+  for (uint32_t i = 0; i < run.Lines.size(); ++i) {
+    const KeptLine& kept = run.Lines[i];
+    while (jump < pass.jumps.size() && pass.jumps[jump].Line < i) ++jump;
+    if (MayResize(kept, settling.Varies[i]) || (kept.Flags & (kKeptDeclares | kKeptAnonymous)) || i == 0) {
+      const bool recorded = jump < pass.jumps.size() && pass.jumps[jump].Line == i;
+      settling.Stops.push_back(SizingStop{i, gap, recorded ? static_cast<int32_t>(jump) : -1});
+      gap = 0;
+    } else {
+      gap += pass.layout[i].Count;
+    }
+  }
+}
+
+// A pass that finds every line's size and nothing else: it sizes a jump from
+// its record and encodes only the other lines whose size depends on the
+// layout; the image and the lines' offsets stay those of the last full pass.
+PassChange SizingPass(PassState& pass, AssemblyRun& run, Settling& settling) {
+  AsmLineContext& ctx = pass.ctx;
+  PassChange change{false, false};
+  for (const SizingStop& stop : settling.Stops) {
+    ctx.Location += stop.Gap;
+    const uint32_t i = stop.Line;
+    KeptLine& kept = run.Lines[i];
+    LineLayout& out = pass.layout[i];
+    int32_t symbol = -1;
+    const uint32_t address = DeclareLine(pass, run, i, &symbol);
+    const bool resized = MayResize(kept, settling.Varies[i]);
+    if (resized && stop.Jump >= 0 && !(kept.Flags & kKeptLong)) {
+      const JumpRecord& jump = pass.jumps[static_cast<size_t>(stop.Jump)];
+      uint32_t size = JumpSize(run, jump, address);
+      if (size < out.Count && settling.GrowOnly) {
+        kept.Flags = static_cast<uint8_t>(kept.Flags | kKeptLong);
+        size = jump.Near;
+      }
+      if (size != out.Count) {
+        NoteSize(settling, i, out.Count, size);
+        change.Changed = true;
+        change.Grew = change.Grew || size > out.Count;
+        out.Count = size;
+      }
+    } else if (resized) {
+      EncodeSettling(pass, run, i, symbol, false, settling, change);
+    }
+    ctx.Location += out.Count;
+  }
+  return change;
+}
+
+// A full pass of a shortened layout: it lays the image out again, from the
+// last full one where a line reads no name. A line that fails keeps its
+// place, filled with zeros. In the `last` pass a line that still changes size
+// fails.
+PassChange LayoutPass(PassState& pass, AssemblyRun& run, AssemblyResult& result, bool last, Settling& settling) {
   AsmLineContext& ctx = pass.ctx;
   std::vector<uint8_t>& next = settling.Next;
   next.clear();
   settling.FaultLines.clear();
   settling.Reasons.clear();
-  bool changed = false, first = true;
+  PassChange change{false, false};
+  bool first = true;
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
     LineLayout& out = pass.layout[i];
-    KeptLine& kept = run.Lines[i];
     const uint32_t was = out.Offset, place = out.Count;
     int32_t symbol = -1;
     const uint32_t address = DeclareLine(pass, run, i, &symbol);
-    const bool fixed = kept.Kind == kLineStatement && !settling.Varies[i];
-    bool made = place != 0;
-    if (!(kept.Flags & kKeptAgain) || (sizesOnly && fixed)) {
-      if (!sizesOnly) next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);
+    if (!(run.Lines[i].Flags & kKeptAgain)) {
+      next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);
     } else {
-      EncodeAgain(pass, run, i, symbol);
-      if (!ctx.Failed && ctx.Bytes.size() < place && !(kept.Flags & kKeptLong) && ctx.Pass > kFreePasses) {
-        // From now on a line only grows: one that would shrink keeps its long
-        // form, which is at least as long as every form it had.
-        kept.Flags = static_cast<uint8_t>(kept.Flags | kKeptLong);
-        EncodeAgain(pass, run, i, symbol);
-      }
-      if (!ctx.Failed && ctx.Bytes.size() != place && last) {
-        ctx.Failed = true;
-        ctx.Fault = LineFault{};
-        SetFault(ctx.Fault, kFaultNeverSettles);
-      }
-      settling.Varies[i] = ctx.SizeVaries || ctx.Failed;
+      EncodeSettling(pass, run, i, symbol, last, settling, change);
       if (ctx.Failed) {
-        made = false;
         settling.FaultLines.push_back(i);
         settling.Reasons.push_back(ctx.Fault);
-        if (!sizesOnly) next.insert(next.end(), place, 0);
+        next.insert(next.end(), place, 0);
       } else {
-        changed = changed || ctx.Bytes.size() != place;
-        out.Count = static_cast<uint32_t>(ctx.Bytes.size());
-        made = out.Count != 0;
-        if (!sizesOnly) next.insert(next.end(), ctx.Bytes.begin(), ctx.Bytes.end());
+        next.insert(next.end(), ctx.Bytes.begin(), ctx.Bytes.end());
       }
     }
-    if (!sizesOnly) {
-      out.Offset = ctx.Location;
-      Record(pass, i, address);
-      if (first && made) {
-        first = false;
-        result.Origin = ctx.Origin;
-        result.Code = ctx.Code;
-      }
+    out.Offset = ctx.Location;
+    Record(pass, i, address);
+    if (first && out.Count != 0 && !(ctx.Failed && (run.Lines[i].Flags & kKeptAgain))) {
+      first = false;
+      result.Origin = ctx.Origin;
+      result.Code = ctx.Code;
     }
     ctx.Location += out.Count;
   }
-  return changed;
+  return change;
 }
 
 // The passes after the first for a shortened layout: sizes only until no line
 // changes size, then one full pass that lays the image out (and, should a
-// size change after all, sizes again). The faults are those of the full pass.
+// size change after all, sizes again). The free passes end when the layout
+// comes back to one they had, or after kMostFreePasses; from then on the
+// passes go on while a line grows, and a run of kMostStalledPasses in which
+// none does but a TIMES or ALIGN line still changes ends them with those
+// lines failing. The faults are those of the full pass.
 void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& options, AssemblyResult& result) {
   Settling settling{};
   settling.Varies.assign(run.Lines.size(), 1);
-  bool sizesOnly = true;
-  for (int32_t number = 2; number <= kMostPasses; ++number) {
+  std::vector<uint64_t> layouts{settling.Layout};  // those of the free passes
+  bool sizesOnly = true, last = false;
+  int32_t stalled = 0;
+  FindStops(pass, run, settling);
+  for (int32_t number = 2;; ++number) {
     StartPass(pass, run, options, number);
-    const bool last = number == kMostPasses;
-    const bool changed = SettlingPass(pass, run, result, sizesOnly && !last, last, settling);
-    if (!sizesOnly || last) {
+    const bool full = !sizesOnly || last;
+    const PassChange change = full ? LayoutPass(pass, run, result, last, settling) : SizingPass(pass, run, settling);
+    if (full) {
       result.Image.swap(settling.Next);
-      if (!changed || last) break;
+      if (!change.Changed || last) break;
+      FindStops(pass, run, settling);
     }
-    sizesOnly = changed;
+    if (change.Changed && !settling.GrowOnly) {
+      settling.GrowOnly = number >= kMostFreePasses ||
+                          std::find(layouts.begin(), layouts.end(), settling.Layout) != layouts.end();
+      layouts.push_back(settling.Layout);
+    } else if (change.Changed) {
+      stalled = change.Grew ? 0 : stalled + 1;
+      last = stalled >= kMostStalledPasses;
+    }
+    sizesOnly = change.Changed;
   }
   for (size_t k = 0; k < settling.FaultLines.size(); ++k) {
     const uint32_t failed = settling.FaultLines[k];

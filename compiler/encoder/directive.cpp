@@ -133,6 +133,7 @@ bool EncodeAlign(AsmLineContext& ctx, const char* operands, int32_t unit) {
   // The padding depends on the line's address, which a shortened layout moves.
   ctx.ReadsNames = true;
   ctx.SizeVaries = true;
+  ctx.SizeCounted = true;
   const uint64_t offset = scope.Address - scope.ImageStart;
   const uint64_t pad = (static_cast<uint64_t>(alignment) - offset % static_cast<uint64_t>(alignment)) %
                        static_cast<uint64_t>(alignment);

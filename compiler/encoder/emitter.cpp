@@ -34,10 +34,14 @@ int32_t PrefixCount(const Instruction& ins) {
 // A jump that may be short is short when its target is in reach from the end
 // of the short form, or not known yet (a later pass grows it if need be). A
 // later line's target is where the last pass laid it out.
-Instruction ChosenForm(const AsmLineContext& ctx, const Instruction& ins) {
+Instruction ChosenForm(AsmLineContext& ctx, const Instruction& ins) {
   Instruction form = ins;
+  const int32_t prefixes = PrefixCount(ins);
+  ctx.Jumps = static_cast<uint8_t>(ctx.Jumps + (ctx.Jumps < 255 ? 1 : 0));
+  ctx.JumpShort = static_cast<uint8_t>(prefixes + 2);
+  ctx.JumpNear = static_cast<uint8_t>(prefixes + ins.OpcodeLength + ins.ImmediateSize);
   const uint32_t shortEnd = ctx.Origin + ctx.Location + static_cast<uint32_t>(ctx.Bytes.size()) +
-                            static_cast<uint32_t>(PrefixCount(ins) + 2);
+                            static_cast<uint32_t>(prefixes + 2);
   if (ins.TargetUnknown || FitsIn(static_cast<int32_t>(ins.Target - shortEnd), -1)) {
     SetOpcode(form, ins.ShortOpcode, 1);
     form.ImmediateSize = 1;

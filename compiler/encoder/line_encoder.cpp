@@ -172,6 +172,7 @@ bool EncodeTimes(AsmLineContext& ctx, const char* line, int32_t at) {
   repeated.Body = static_cast<uint16_t>(body);
   ReadStatement(line, repeated);
   const bool countReadNames = ctx.ReadsNames;
+  ctx.SizeCounted = countReadNames;
   for (int64_t i = 0; i < count.Value; ++i) {
     const size_t made = ctx.Bytes.size();
     ctx.ReadsNames = false;
@@ -264,6 +265,8 @@ void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept,
   ctx.Failed = false;
   ctx.ReadsNames = false;
   ctx.SizeVaries = false;
+  ctx.SizeCounted = false;
+  ctx.Jumps = 0;
   ctx.Bytes.clear();
   if (!EncodeKind(ctx, line, kept, symbol)) {
     ctx.Failed = true;

@@ -38,6 +38,15 @@ struct AsmLineContext {
   // Shortened, the line's size depended on the layout: a name's value chose a
   // form, or it is a TIMES or ALIGN line.
   bool SizeVaries;
+  // Of those, a TIMES line whose count reads a name, or an ALIGN line: it may
+  // shrink whatever forms the lines take.
+  bool SizeCounted;
+  // The jumps that may be short the line made, and the lengths of the last
+  // one's two forms: a line that is one such jump is sized from these while
+  // the passes only find sizes.
+  uint8_t Jumps;
+  uint8_t JumpShort;
+  uint8_t JumpNear;
   LineFault Fault;
   SymbolTable* Symbols;  // the assembly's names; nullptr for a line alone
 };
