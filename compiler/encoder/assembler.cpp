@@ -82,20 +82,28 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
 }
 
 // The line's names take its address.
-uint32_t DeclareLine(PassState& pass, AssemblyRun& run, uint32_t index, int32_t* symbol) {
-  AsmLineContext& ctx = pass.ctx;
-  const KeptLine& kept = run.Lines[index];
+// The address of the line at ctx.Location.
+uint32_t LineAddress(AsmLineContext& ctx) {
   const uint32_t address = ctx.Origin + ctx.Location;
   if (ctx.Location == 0) ctx.ImageStart = address;
+  return address;
+}
+
+// Line `index`'s '@@' takes its address.
+void PlaceAnonymous(AssemblyRun& run, uint32_t index, uint32_t address) {
+  const int32_t anonymous = AnonymousBefore(run.Symbols, static_cast<int32_t>(index + 1));
+  run.Symbols.Anonymous[static_cast<size_t>(anonymous)].Address = address;
+}
+
+uint32_t DeclareLine(PassState& pass, AssemblyRun& run, uint32_t index, int32_t* symbol) {
+  const KeptLine& kept = run.Lines[index];
+  const uint32_t address = LineAddress(pass.ctx);
   *symbol = -1;
   if (kept.Flags & kKeptDeclares) {
     *symbol = static_cast<int32_t>(pass.nextSymbol++);
     run.Symbols.Symbols[static_cast<size_t>(*symbol)].Address = address;
   }
-  if (kept.Flags & kKeptAnonymous) {
-    const int32_t anonymous = AnonymousBefore(run.Symbols, static_cast<int32_t>(index + 1));
-    run.Symbols.Anonymous[static_cast<size_t>(anonymous)].Address = address;
-  }
+  if (kept.Flags & kKeptAnonymous) PlaceAnonymous(run, index, address);
   return address;
 }
 
@@ -133,14 +141,6 @@ void NoteJump(PassState& pass, const AssemblyRun& run, uint32_t index) {
   }
   const int32_t symbol = LoneLabel(run.Symbols, run.Text.get() + kept.Text + kept.Operands);
   if (symbol >= 0) pass.jumps.push_back(JumpRecord{index, symbol, ctx.JumpShort, ctx.JumpNear});
-}
-
-// The jump's size at `address`, as the emitter chooses it: short when the
-// label, where this pass or the last laid it out, is in reach of the short
-// form's end.
-uint32_t JumpSize(const AssemblyRun& run, const JumpRecord& jump, uint32_t address) {
-  const uint32_t target = run.Symbols.Symbols[static_cast<size_t>(jump.Symbol)].Address;
-  return FitsIn(static_cast<int32_t>(target - (address + jump.Short)), -1) ? jump.Short : jump.Near;
 }
 
 // Encodes line `index` into the image: appended in pass 1, over its own
@@ -205,12 +205,23 @@ AssemblyFault FaultOf(const AssemblyRun& run, uint32_t index, const LineFault& f
   return out;
 }
 
+// What a pass that only finds sizes does at a line it visits.
+enum StopKind : uint8_t {
+  kStopName,  // the name the line declares takes its address
+  kStopJump,  // that, and the line is a jump sized from its record
+  kStopLine,  // the line is declared and, when its size may change, encoded again
+};
+
 // A line a pass that only finds sizes visits, and the bytes of the lines it
 // passes by before it.
 struct SizingStop {
   uint32_t Line;
   uint32_t Gap;
-  int32_t Jump;  // its record in PassState::jumps, -1 none
+  int32_t Symbol;  // the name the line declares, -1 none
+  int32_t Target;  // a jump's label
+  uint8_t Kind;
+  uint8_t Short;   // a jump's two lengths
+  uint8_t Near;
 };
 
 // What the passes of a shortened layout keep between them.
@@ -283,48 +294,63 @@ void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling
   settling.Stops.clear();
   uint32_t gap = 0;
   size_t jump = 0;
+  int32_t nextSymbol = static_cast<int32_t>(run.Defines);
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
     const KeptLine& kept = run.Lines[i];
     while (jump < pass.jumps.size() && pass.jumps[jump].Line < i) ++jump;
-    if (MayResize(kept, settling.Varies[i]) || (kept.Flags & (kKeptDeclares | kKeptAnonymous)) || i == 0) {
-      const bool recorded = jump < pass.jumps.size() && pass.jumps[jump].Line == i;
-      settling.Stops.push_back(SizingStop{i, gap, recorded ? static_cast<int32_t>(jump) : -1});
-      gap = 0;
-    } else {
+    const int32_t symbol = (kept.Flags & kKeptDeclares) ? nextSymbol++ : -1;
+    const bool resized = MayResize(kept, settling.Varies[i]);
+    if (!resized && symbol < 0 && !(kept.Flags & kKeptAnonymous) && i != 0) {
       gap += pass.layout[i].Count;
+      continue;
     }
+    SizingStop stop{i, gap, symbol, -1, resized || (kept.Flags & kKeptAnonymous) ? kStopLine : kStopName, 0, 0};
+    if (resized && !(kept.Flags & (kKeptAnonymous | kKeptLong)) && jump < pass.jumps.size() && pass.jumps[jump].Line == i) {
+      const JumpRecord& record = pass.jumps[jump];
+      stop.Kind = kStopJump;
+      stop.Target = record.Symbol;
+      stop.Short = record.Short;
+      stop.Near = record.Near;
+    }
+    settling.Stops.push_back(stop);
+    gap = 0;
   }
 }
 
 // A pass that finds every line's size and nothing else: it sizes a jump from
-// its record and encodes only the other lines whose size depends on the
-// layout; the image and the lines' offsets stay those of the last full pass.
+// its record, as the emitter chooses its form (short when the label, where
+// this pass or the last laid it out, is in reach of the short form's end),
+// and encodes only the other lines whose size depends on the layout; the
+// image and the lines' offsets stay those of the last full pass.
 PassChange SizingPass(PassState& pass, AssemblyRun& run, Settling& settling) {
   AsmLineContext& ctx = pass.ctx;
+  std::vector<Symbol>& symbols = run.Symbols.Symbols;
   PassChange change{false, false};
   for (const SizingStop& stop : settling.Stops) {
     ctx.Location += stop.Gap;
-    const uint32_t i = stop.Line;
-    KeptLine& kept = run.Lines[i];
-    LineLayout& out = pass.layout[i];
-    int32_t symbol = -1;
-    const uint32_t address = DeclareLine(pass, run, i, &symbol);
-    const bool resized = MayResize(kept, settling.Varies[i]);
-    if (resized && stop.Jump >= 0 && !(kept.Flags & kKeptLong)) {
-      const JumpRecord& jump = pass.jumps[static_cast<size_t>(stop.Jump)];
-      uint32_t size = JumpSize(run, jump, address);
+    const uint32_t address = LineAddress(ctx);
+    if (stop.Symbol >= 0) symbols[static_cast<size_t>(stop.Symbol)].Address = address;
+    LineLayout& out = pass.layout[stop.Line];
+    KeptLine& kept = run.Lines[stop.Line];
+    if (stop.Kind == kStopJump && !(kept.Flags & kKeptLong)) {
+      const uint32_t target = symbols[static_cast<size_t>(stop.Target)].Address;
+      const int32_t reach = static_cast<int32_t>(target - (address + stop.Short));
+      uint32_t size = reach >= -128 && reach <= 127 ? stop.Short : stop.Near;
       if (size < out.Count && settling.GrowOnly) {
         kept.Flags = static_cast<uint8_t>(kept.Flags | kKeptLong);
-        size = jump.Near;
+        size = stop.Near;
       }
       if (size != out.Count) {
-        NoteSize(settling, i, out.Count, size);
+        NoteSize(settling, stop.Line, out.Count, size);
         change.Changed = true;
         change.Grew = change.Grew || size > out.Count;
         out.Count = size;
       }
-    } else if (resized) {
-      EncodeSettling(pass, run, i, symbol, false, settling, change);
+    } else if (stop.Kind == kStopLine) {
+      if (kept.Flags & kKeptAnonymous) PlaceAnonymous(run, stop.Line, address);
+      if (MayResize(kept, settling.Varies[stop.Line])) {
+        EncodeSettling(pass, run, stop.Line, stop.Symbol, false, settling, change);
+      }
     }
     ctx.Location += out.Count;
   }
@@ -393,8 +419,10 @@ void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& opti
     if (full) {
       result.Image.swap(settling.Next);
       if (!change.Changed || last) break;
-      FindStops(pass, run, settling);
     }
+    // The first pass after pass 1 and every full one find which lines may
+    // change size.
+    if (full || number == 2) FindStops(pass, run, settling);
     if (change.Changed && !settling.GrowOnly) {
       settling.GrowOnly = number >= kMostFreePasses ||
                           std::find(layouts.begin(), layouts.end(), settling.Layout) != layouts.end();
