@@ -4,6 +4,7 @@
 // the only one. Without [OPTIMIZE] the dialect's bytes stay (the other tests).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +166,66 @@ TEST(Optimize, AJumpThatWouldFlipForeverSettlesNear) {
   EXPECT_EQ(HexBytes(got.lines[1]), "0F 84 7C 00");
   EXPECT_EQ(got.lines[2].size(), 0x7Cu);
   EXPECT_EQ(got.image.size(), 0x81u);
+}
+
+// Jumps that each grow the next: each jumps over the next one to a label it
+// reaches by one byte while that one is short, and the last is out of reach.
+// Each pass grows one more, from the last to the first, as many passes as
+// there are jumps; a padding line after them shrinks as they grow. The bytes
+// are nasm's.
+TEST(Optimize, AGrowthCascadeOfAThousandJumpsSettlesAsNasmDoes) {
+  struct Cascade {
+    int jumps;
+    const char* jump;
+    int bits;
+  };
+  for (const Cascade& c : {Cascade{100, "JMP", 16}, Cascade{1000, "JMP", 16}, Cascade{100, "JZ", 32}}) {
+    std::string ours, theirs;
+    for (int i = 0; i < c.jumps; ++i) {
+      const std::string n = std::to_string(i), before = std::to_string(i - 1);
+      ours += "J" + n + ": " + c.jump + " T" + n + "|DB #55 DUP (90)|" + (i > 0 ? "T" + before + ":|" : "") +
+              "DB #15 DUP (90)|";
+      theirs += "J" + n + ": " + c.jump + " T" + n + "|times 55 db 0x90|" + (i > 0 ? "T" + before + ":|" : "") +
+                "times 15 db 0x90|";
+    }
+    const std::string last = std::to_string(c.jumps - 1), pad = std::to_string(80 * c.jumps);
+    ours += "DB #58 DUP (90)|T" + last + ": RET|TIMES #" + pad + "-($-$$) DB 90";
+    theirs += "times 58 db 0x90|T" + last + ": ret|times " + pad + "-($-$$) db 0x90";
+    CompareWithNasm(ours, theirs, c.bits, true);
+  }
+}
+
+// A program dense with jumps forward and back, about as far as a short jump
+// reaches, settles only after some thirty passes, waves of jumps shrinking
+// again across it as others grow: nasm's bytes.
+TEST(Optimize, AJumpDenseProgramGetsNasmsBytes) {
+  uint32_t seed = 2;
+  const auto random = [&seed](uint32_t n) {
+    seed = (seed * 1103515245u + 12345u) & 0x7FFFFFFFu;
+    return (seed >> 8) % n;
+  };
+  constexpr int kLines = 12000, kLabels = kLines / 3;
+  static const char* const kJumps[][2] = {{"JMP", "jmp"}, {"JZ", "jz"}, {"JNZ", "jnz"}};
+  std::string ours, theirs;
+  for (int i = 0; i < kLines; ++i) {
+    if (i % 3 == 0) {
+      const std::string label = "L" + std::to_string(i / 3) + ":|";
+      ours += label;
+      theirs += label;
+      continue;
+    }
+    const uint32_t kind = random(4);
+    if (kind < 3) {
+      const int target = std::clamp(i / 3 + static_cast<int>(random(41)) - 20, 0, kLabels - 1);
+      ours += std::string(kJumps[kind][0]) + " L" + std::to_string(target) + "|";
+      theirs += std::string(kJumps[kind][1]) + " L" + std::to_string(target) + "|";
+    } else {
+      const std::string count = std::to_string(1 + random(40));
+      ours += "DB #" + count + " DUP (90)|";
+      theirs += "times " + count + " db 0x90|";
+    }
+  }
+  CompareWithNasm(ours, theirs, 16, true);
 }
 
 // The same program with and without [OPTIMIZE]: what SHORT and NEAR say holds.
