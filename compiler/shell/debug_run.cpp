@@ -85,6 +85,7 @@ void StartDebugRun(const WorkbenchState& record, const CompileReport& report, Si
   gDebugRun.Code = report.Code;
   LoadCompiledProgram(gDebugRun.Program, WorkbenchProgram(record, report.Origin, report.Code), kDebugRunStepLimit);
   gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
+  gDebugRun.Program.TimeLimitNs = kCommandTimeLimitNs;
   // The view has no keyboard for the program: a read ends the run.
   EndMachineInput(gDebugRun.Program);
   gDebugRun.Source = WorkbenchSourceMap(record, WorkbenchProgram(record, report.Origin, report.Code), report);
@@ -127,6 +128,9 @@ void StepDebugRun(WorkbenchState& record, SimRegisters& registers) {
   const CompiledProgram program = WorkbenchProgram(rec, gDebugRun.Origin, gDebugRun.Code);
   uint32_t line = 0;
   ArmBreakpoints(gDebugRun.Debug);
+  // A step has its own few milliseconds; the machine's time limit is the
+  // Command view's, for each command.
+  machine.TimeUsedNs = 0;
   const int32_t result = RunSourceLine(machine, program, kStepBudget, &line);
   CatchUp(gDebugRun.Debug);
   if (result == kRunAtBreakpoint) Hold();

@@ -269,6 +269,42 @@ TEST_F(DebugRunTest, TheCommandViewKeepsTheLastRowsOfAnAnswerAsItComes) {
   EXPECT_EQ(rows.back().substr(0, 7), "1000:FF");
 }
 
+TEST_F(DebugRunTest, ACommandViewCommandEndsAtItsTimeLimitAndRunGoesOnAfterBack) {
+  // T steps one instruction at a time, far slower than a run: without a time
+  // limit the window would wait for it for minutes.
+  Compile(
+      "[ORG 100]\r\n"
+      "AGAIN:  INC AX\r\n"
+      "        JMP AGAIN\r\n");
+  Click(50, 130);  // "Command"
+  gCommandView = CommandView{};
+  const auto enter = [&](const std::string& command) {
+    for (char c : command) Step(WM_CHAR, static_cast<WPARAM>(c));
+    Step(WM_CHAR, 0x0D);
+  };
+  enter("T 7FFFFFFF");
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopTimeLimit);
+  const std::deque<std::string>& rows = gCommandView.Lines;
+  const auto said = [&](const std::string& text) {
+    for (const std::string& row : rows) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(said("time limit of 2 seconds reached"));
+  // The limit is each command's: after BACK the next command has it afresh,
+  // and the debug view's steps go on.
+  enter("BACK");
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  enter("T 3");
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  EnterDebugAndRest();
+  const uint64_t before = gDebugRun.Program.Steps;
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  EXPECT_GT(gDebugRun.Program.Steps, before);
+}
+
 TEST(RunConsole, KeepsTheLastLinesAsATerminalWould) {
   RunConsole console{};
   const std::string text = "one\r\ntwo\rTW\tx\nthree\b3\x01\xFF";

@@ -23,6 +23,10 @@ constexpr uint64_t kStepTimeLimitNs = 4000000;
 // A run in the view ends after this many instructions: stepping by hand, a
 // program that never ends reaches it in minutes, not hours.
 constexpr uint64_t kDebugRunStepLimit = 10000000;
+// A command typed in the Command view runs at most this long (the window
+// waits for it): a long T or a G on a program that never ends stops with the
+// time limit, and BACK can take the stop back.
+constexpr uint64_t kCommandTimeLimitNs = 2000000000;
 
 constexpr int32_t kConsoleLines = 8;
 constexpr int32_t kConsoleColumns = 36;
