@@ -53,6 +53,11 @@ class DebugRunTest : public WorkbenchTest {
     DeleteObject(bitmap);
     return same;
   }
+  // Types a command on the Command view's input line and runs it.
+  void EnterCommand(const std::string& command) {
+    for (char c : command) Step(WM_CHAR, static_cast<WPARAM>(c));
+    Step(WM_CHAR, 0x0D);
+  }
   // Steps until the run stops (at most `steps`), collecting PosSCL after each.
   std::vector<uint32_t> StepsUntilStopped(int steps) {
     std::vector<uint32_t> lines;
@@ -251,11 +256,7 @@ TEST_F(DebugRunTest, TheCommandViewKeepsTheLastRowsOfAnAnswerAsItComes) {
       "        INT 21\r\n");
   Click(50, 130);  // "Command"
   gCommandView = CommandView{};
-  const auto enter = [&](const std::string& command) {
-    for (char c : command) Step(WM_CHAR, static_cast<WPARAM>(c));
-    Step(WM_CHAR, 0x0D);
-  };
-  enter("G");
+  EnterCommand("G");
   const std::deque<std::string>& rows = gCommandView.Lines;
   ASSERT_EQ(rows.size(), 1 + 312 + 1 + 1u);
   EXPECT_EQ(rows.front(), "-G");
@@ -263,7 +264,7 @@ TEST_F(DebugRunTest, TheCommandViewKeepsTheLastRowsOfAnAnswerAsItComes) {
   EXPECT_EQ(rows[313], std::string(32, 'x'));
   EXPECT_EQ(rows.back(), "Program ended with exit code 0");
   // The whole segment: 32,768 rows and more.
-  enter("U 0 L10000");
+  EnterCommand("U 0 L10000");
   EXPECT_EQ(rows.size(), 1000u);
   EXPECT_EQ(rows.front().substr(0, 5), "1000:");
   EXPECT_EQ(rows.back().substr(0, 7), "1000:FF");
@@ -278,11 +279,7 @@ TEST_F(DebugRunTest, ACommandViewCommandEndsAtItsTimeLimitAndRunGoesOnAfterBack)
       "        JMP AGAIN\r\n");
   Click(50, 130);  // "Command"
   gCommandView = CommandView{};
-  const auto enter = [&](const std::string& command) {
-    for (char c : command) Step(WM_CHAR, static_cast<WPARAM>(c));
-    Step(WM_CHAR, 0x0D);
-  };
-  enter("T 7FFFFFFF");
+  EnterCommand("T 7FFFFFFF");
   EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopTimeLimit);
   const std::deque<std::string>& rows = gCommandView.Lines;
   const auto said = [&](const std::string& text) {
@@ -294,9 +291,9 @@ TEST_F(DebugRunTest, ACommandViewCommandEndsAtItsTimeLimitAndRunGoesOnAfterBack)
   EXPECT_TRUE(said("time limit of 2 seconds reached"));
   // The limit is each command's: after BACK the next command has it afresh,
   // and the debug view's steps go on.
-  enter("BACK");
+  EnterCommand("BACK");
   EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
-  enter("T 3");
+  EnterCommand("T 3");
   EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
   EnterDebugAndRest();
   const uint64_t before = gDebugRun.Program.Steps;
