@@ -1,6 +1,7 @@
 // Reasons for failing lines: the one place that ranks them and spells them.
 #include "operands/line_fault.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -211,6 +212,12 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
                               fault.Code == kFaultWorkbenchLines ? "lines" : "bytes", w);
       break;
     }
+    case kFaultWorkbenchPath: written = std::snprintf(dst, size, "source path longer than %s characters", w); break;
+    case kFaultWorkbenchUnread:
+      written = fault.Number == EISDIR   ? std::snprintf(dst, size, "source is a directory")
+                : fault.Number == EINVAL ? std::snprintf(dst, size, "source is not a regular file")
+                                         : std::snprintf(dst, size, "source cannot be read: %s", std::strerror(fault.Number));
+      break;
     default: written = std::snprintf(dst, size, "invalid line"); break;
   }
   if (written < 0) written = 0;

@@ -1,7 +1,8 @@
 // Loads the opcode table and the source into their arena regions and builds
 // their line tables; the workbench's load, which also ends a debug run. A
-// source larger than the regions can show is refused with its reason, never
-// cut.
+// source that cannot be read whole, or larger than the regions can show, is
+// refused with its reason, never cut: nothing of it, nor of an earlier
+// source, stays to be shown or compiled.
 #include <sys/stat.h>
 
 #include <climits>
@@ -23,32 +24,43 @@ uint32_t SizeOnDisk(const char* name) {
   return st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
 }
 
-// Loads the source, or refuses it: nothing of it stays, and the error panel
-// says why.
+// Loads the source, or refuses it.
 void LoadSource(WorkbenchState& rec, const char* path) {
   uint32_t size = 0;
+  LineFault fault{};
   // One byte more than the workbench takes tells a source that is too large.
-  ReadFileBytes(FieldToPointer(rec.lpMemForSource), path, &size, kSourceReadMax + 1);
-  const uint32_t lines = size > kSourceReadMax
+  const int32_t failed = ReadExistingFile(FieldToPointer(rec.lpMemForSource), path, &size, kSourceReadMax + 1);
+  const uint32_t lines = failed != 0 || size > kSourceReadMax
                              ? 0
                              : IndexLineStarts(static_cast<const char*>(FieldToPointer(rec.lpMemForSource)), size,
                                                nullptr, 0);
-  if (size > kSourceReadMax || lines > kSourceLineStarts) {
-    TakeSourceText(rec, 0);
-    if (size > kSourceReadMax) {
-      SetRoomFault(gCompileReport.Fault, kFaultWorkbenchSource, SizeOnDisk(path), kSourceReadMax);
-    } else {
-      SetRoomFault(gCompileReport.Fault, kFaultWorkbenchLines, lines, kSourceLineStarts);
-    }
-    gCompileReport.Refused = 1;
-    rec.state2 = kCompileFailed;
-    rec.state3 = 0;
+  if (failed != 0) {
+    SetFault(fault, kFaultWorkbenchUnread, nullptr, 0, failed);
+  } else if (size > kSourceReadMax) {
+    SetRoomFault(fault, kFaultWorkbenchSource, SizeOnDisk(path), kSourceReadMax);
+  } else if (lines > kSourceLineStarts) {
+    SetRoomFault(fault, kFaultWorkbenchLines, lines, kSourceLineStarts);
+  } else {
+    TakeSourceText(rec, size);
     return;
   }
-  TakeSourceText(rec, size);
+  RefuseSource(rec, fault);
 }
 
 }  // namespace
+
+void RefuseSource(WorkbenchState& record, const LineFault& fault) {
+  WorkbenchState rec = record;
+  // No line is left to fetch; Ukuran keeps the table's size, as when no
+  // source is read.
+  static_cast<char*>(FieldToPointer(rec.lpMemForSource))[0] = '\0';
+  rec.LineCountsForFile = 0;
+  gCompileReport.Fault = fault;
+  gCompileReport.Refused = 1;
+  rec.state2 = kCompileFailed;
+  rec.state3 = 0;
+  record = rec;
+}
 
 void LoadFiles(WorkbenchState& record) {
   WorkbenchState rec = record;
@@ -70,7 +82,6 @@ void LoadFiles(WorkbenchState& record) {
   EndDebugRun(gSimRegisters);
   rec.state2 = kCompileIdle;
   gCompileReport = CompileReport{};
-  const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
-  if (FileExists(path)) LoadSource(rec, path);
+  LoadSource(rec, static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName)));
   record = rec;
 }

@@ -25,14 +25,25 @@
 #include "text/text.h"
 
 // Copies the editor's title into the path buffer and loads when the table
-// file is there; 1 when the editor was found.
+// file is there; 1 when the editor was found. A title the buffer cannot hold
+// whole is never cut, since the cut path would name another file: the buffer
+// is left empty and the source refused.
 static int32_t TakeEditorFile(WorkbenchState& rec) {
   const HWND editor = FindWindowA(kEditorClass, nullptr);
   if (editor == 0) return 0;
+  // One byte more than the buffer holds tells a title that does not fit.
+  char title[kSourcePathSize + 1];
+  const int32_t length = GetWindowTextA(editor, title, static_cast<int>(sizeof title));
+  const bool fits = length < static_cast<int32_t>(kSourcePathSize);
   char* path = static_cast<char*>(FieldToPointer(rec.lpSourceCodeFileName));
-  GetWindowTextA(editor, path, static_cast<int>(kSourcePathSize));
+  CopyBytes(path, fits ? title : "", fits ? length + 1 : 1);
   if (FileExists(static_cast<const char*>(FieldToPointer(rec.lpSourceForCompilerFileName)))) {
     LoadFiles(rec);
+    if (!fits) {
+      LineFault fault{};
+      SetRoomFault(fault, kFaultWorkbenchPath, static_cast<uint32_t>(length), kSourcePathSize - 1);
+      RefuseSource(rec, fault);
+    }
     rec.state = kScreenViews;
   }
   return 1;

@@ -9,14 +9,46 @@
 
 #include "platform/files.h"
 
+// Sets errno when the name names no host path.
 static bool Resolve(const char* name, char* path) {
-  return name && ResolveHostPath(name, path, PATH_MAX) >= 0 && path[0] != '\0';
+  if (name == nullptr || name[0] == '\0') {
+    errno = ENOENT;
+    return false;
+  }
+  if (ResolveHostPath(name, path, PATH_MAX) < 0) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  return true;
+}
+
+// The errno that refuses what is no regular file.
+static int NotRegular(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
+
+int OpenRegularFile(const char* path, int flags) {
+  // What stat shows to be no regular file is never opened: opening a device
+  // may act on it.
+  struct stat info;
+  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = NotRegular(info.st_mode);
+    return -1;
+  }
+  // The open does not wait, so a FIFO that takes the name meanwhile is
+  // refused below instead of holding the caller up.
+  const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  int failed = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : NotRegular(info.st_mode);
+  if (failed == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failed = errno;
+  if (failed == 0) return fd;
+  close(fd);
+  errno = failed;
+  return -1;
 }
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share*/, DWORD disposition) {
   char path[PATH_MAX];
   if (!Resolve(name, path)) return INVALID_HANDLE_VALUE;
-  int flags = O_CLOEXEC;
+  int flags = 0;
   const bool reads = access & GENERIC_READ;
   const bool writes = access & GENERIC_WRITE;
   if (reads && writes) flags |= O_RDWR;
@@ -29,13 +61,8 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD /*share*/, DWORD dispos
     case OPEN_EXISTING: break;
     default: return INVALID_HANDLE_VALUE;
   }
-  const int fd = open(path, flags, 0644);
+  const int fd = OpenRegularFile(path, flags);
   if (fd < 0) return INVALID_HANDLE_VALUE;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    return INVALID_HANDLE_VALUE;
-  }
   return static_cast<HANDLE>(fd) + 1;
 }
 
@@ -86,9 +113,17 @@ BOOL DeleteFileA(const char* name) {
   return unlink(path) == 0 ? 1 : 0;
 }
 
-BOOL PathExists(const char* name) {
+static bool StatName(const char* name, struct stat* info) {
   char path[PATH_MAX];
-  if (!Resolve(name, path)) return 0;
+  return Resolve(name, path) && stat(path, info) == 0;
+}
+
+BOOL PathExists(const char* name) {
   struct stat info;
-  return stat(path, &info) == 0 ? 1 : 0;
+  return StatName(name, &info) ? 1 : 0;
+}
+
+BOOL RegularFileExists(const char* name) {
+  struct stat info;
+  return StatName(name, &info) && S_ISREG(info.st_mode) ? 1 : 0;
 }

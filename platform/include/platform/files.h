@@ -16,8 +16,9 @@ constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;  // open, or create empty when missing
 
-// Opens (or creates) a file; INVALID_HANDLE_VALUE on failure. Never truncates
-// except with CREATE_ALWAYS. A folder cannot be opened.
+// Opens (or creates) a file; INVALID_HANDLE_VALUE on failure, with errno
+// saying why. Never truncates except with CREATE_ALWAYS. Only a regular file
+// is opened, as OpenRegularFile does.
 HANDLE CreateFileA(const char* name, DWORD access, DWORD share, DWORD disposition);
 // Reads up to `size` bytes; stores the count in *got; 1 on success, 0 on failure.
 BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* got);
@@ -28,6 +29,15 @@ BOOL CloseHandle(HANDLE file);
 BOOL DeleteFileA(const char* name);
 // 1 when a file or folder of that name exists.
 BOOL PathExists(const char* name);
+// 1 when a regular file of that name exists.
+BOOL RegularFileExists(const char* name);
+
+// Opens the host path with open(2)'s flags (O_CREAT makes a missing file),
+// close-on-exec, only when it is a regular file: a folder, FIFO, device or
+// socket is refused without waiting for a FIFO's writer and without opening
+// what is already known to be a device. The descriptor, or -1 with errno:
+// EISDIR for a folder, EINVAL for anything else that is no regular file.
+int OpenRegularFile(const char* path, int flags);
 
 // The host path a name resolves to (the rules above), NUL-terminated in `out`;
 // returns its length, or -1 when it does not fit.

@@ -153,9 +153,10 @@ TEST_F(ViewsTest, EmptyTableAndATitleThatIsNoFileShowEmptyCells) {
   EXPECT_EQ(gWorkbench.LineCountsForCompiler, 2u);
   EXPECT_EQ(gWorkbench.LineCountsForFile, 0u);
   EXPECT_EQ(YellowIn(151, 11, 560, 509), 0);
-  Click(650, 20);  // Compile with no source loaded
+  Click(650, 20);  // Compile with no source loaded: nothing to write
   Step();
-  EXPECT_EQ(gWorkbench.state2, 3u);
+  EXPECT_EQ(gWorkbench.state2, 2u);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "no such file.com"));
 }
 
 TEST_F(ViewsTest, CompileWritesTheComFileAndTheListingShowsIt) {
@@ -222,7 +223,7 @@ TEST_F(ViewsTest, ASourceTooLargeForTheWorkbenchIsRefusedWithItsReason) {
   LoadSource(std::string(1200000, ';'));
   EXPECT_EQ(gWorkbench.state2, 2u);
   EXPECT_EQ(gWorkbench.state3, 0u);
-  EXPECT_EQ(gWorkbench.Ukuran, 0u);
+  EXPECT_EQ(gWorkbench.LineCountsForFile, 0u);
   Step();
   EXPECT_TRUE(ShowsText(570, 80, "Error at Line 0"));
   EXPECT_TRUE(ShowsText(570, 150, "source too large"));

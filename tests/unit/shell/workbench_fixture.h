@@ -79,9 +79,13 @@ class WorkbenchTest : public ::testing::Test {
   std::string OpenInEditor(const std::string& name, const std::string& text) {
     const std::filesystem::path path = folder_ / name;
     WriteFile(path, text);
-    if (editor_) HeadlessRemoveExternalWindow(editor_);
-    editor_ = HeadlessAddExternalWindow(kEditorClass, path.c_str());
+    ShowInEditor(path.string());
     return path.string();
+  }
+  // The registered editor window, now with this title.
+  void ShowInEditor(const std::string& title) {
+    if (editor_) HeadlessRemoveExternalWindow(editor_);
+    editor_ = HeadlessAddExternalWindow(kEditorClass, title.c_str());
   }
   // Loads `text` as the source through "Load File" and leaves the pointer away.
   void LoadSource(const std::string& text) {

@@ -1,8 +1,11 @@
 // The workbench spine: start-up, the state machine, the menu, the waiting
 // figure, the editor lookup and the loading of both texts.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstring>
 
+#include "hostile_paths.h"
 #include "shell/drawing.h"
 #include "text/text.h"
 #include "workbench_fixture.h"
@@ -185,11 +188,66 @@ TEST_F(WorkbenchTest, HeldLoadFileReloadsEveryStepAndEndsInStateThree) {
   EXPECT_EQ(gWorkbench.state, 3u);
 }
 
-TEST_F(WorkbenchTest, LongTitleIsCutTo249Characters) {
-  const std::string title(300, 'T');
-  HeadlessAddExternalWindow(kEditorClass, title.c_str());
+// Editor titles that name no source the workbench can take whole. Each drops
+// the source loaded before it (nothing of it is shown, or compiled under the
+// new name), says why, and Compile writes nothing. Each load runs under a
+// deadline first, so a read that waits on a FIFO fails instead of hanging.
+TEST_F(WorkbenchTest, TitlesNamingNoWholeRegularFileLoadNoSource) {
+  const CutPath longPath = MakeCutPath(folder_, 300, 249, "NOP\r\n");
+  ASSERT_EQ(mkfifo((folder_ / "pipe.asm").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder_ / "folder.asm");
+  struct Case {
+    const char* what;
+    std::string title;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a 300-character path", longPath.whole, "source path longer than 249 characters"},
+      {"a missing file", (folder_ / "gone.asm").string(), "source cannot be read: No such file or directory"},
+      {"a FIFO", (folder_ / "pipe.asm").string(), "source is not a regular file"},
+      {"a directory", (folder_ / "folder.asm").string(), "source is a directory"},
+      {"a device", "/dev/zero", "source is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    LoadSource("MOV AX,1\r\nMOV BX,2\r\n");
+    ShowInEditor(c.title);
+    const auto load = [this] {
+      Click(50, 20);  // "Load File"
+      MoveTo(780, 590);
+      Step();
+    };
+    if (!ReturnsInAChildWithin(load, 10)) {
+      ADD_FAILURE() << c.what << ": the load did not return";
+      continue;
+    }
+    load();
+    EXPECT_EQ(gWorkbench.state, 3u) << c.what;
+    // The path is the title whole, or nothing.
+    const char* path = static_cast<const char*>(FieldToPointer(gWorkbench.lpSourceCodeFileName));
+    EXPECT_EQ(path, c.title.size() < kSourcePathSize ? c.title : std::string()) << c.what;
+    EXPECT_EQ(gWorkbench.LineCountsForFile, 0u) << c.what;
+    EXPECT_EQ(gCompileReport.Refused, 1) << c.what;
+    EXPECT_EQ(gWorkbench.state2, 2u) << c.what;
+    EXPECT_EQ(YellowIn(400, 15, 550, 450), 0) << c.what;  // no line of either source
+    char reason[128] = {};
+    FormatFault(gCompileReport.Fault, reason, sizeof reason);
+    EXPECT_STREQ(reason, c.reason) << c.what;
+    EXPECT_TRUE(ShowsText(570, 80, "Error at Line 0")) << c.what;
+    Click(650, 20);  // Compile
+    EXPECT_EQ(gWorkbench.state2, 2u) << c.what;
+  }
+  // No output under any name: the title's, the cut title's or the earlier
+  // source's.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
+    EXPECT_NE(entry.path().extension(), ".com") << entry.path();
+  }
+  EXPECT_FALSE(std::filesystem::exists("/dev/zero.com"));
+  // A path of 249 characters fits: it loads whole.
+  ShowInEditor(longPath.cut);
   Click(50, 20);
-  EXPECT_EQ(std::strlen(static_cast<char*>(FieldToPointer(gWorkbench.lpSourceCodeFileName))), 249u);
+  EXPECT_STREQ(static_cast<const char*>(FieldToPointer(gWorkbench.lpSourceCodeFileName)), longPath.cut.c_str());
+  EXPECT_EQ(gWorkbench.LineCountsForFile, 3u);
+  EXPECT_EQ(gCompileReport.Refused, 0);
 }
 
 struct BadText {
@@ -202,12 +260,12 @@ struct BadText {
 TEST_F(WorkbenchTest, BadSourcesLoadWithinTheirRegions) {
   const BadText cases[] = {
       {"one 1,000,000-byte line", std::string(1000000, 'A'), 2, false},
-      {"longer than the read", std::string(1200000, 'B'), 2, true},
+      {"longer than the read", std::string(1200000, 'B'), 0, true},
       {"CR-only line ends", std::string("NOP\rNOP\rNOP\r"), 5, false},
       {"LF-only line ends", std::string("NOP\nNOP\nNOP\n"), 5, false},
       {"binary", std::string("\x00\x01\xFF\r\n\x00\r\n\xFE", 9), 4, false},
       {"600,000 lines", [] { std::string s; for (int i = 0; i < 300000; ++i) s += "\r\n\r\n"; return s; }(),
-       2, true},
+       0, true},
   };
   for (const BadText& c : cases) {
     LoadSource(c.bytes);

@@ -1,10 +1,13 @@
 // The file routines on real files in a temp folder, through Windows-style names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "hostile_paths.h"
 #include "temp_dir.h"
 #include "text/text.h"
 
@@ -65,6 +68,30 @@ TEST_F(FileIo, ReadStopsAtMaxAndFoldersReadNothing) {
   std::filesystem::create_directory("folder");
   ReadFileBytes(buf, "folder", &got, 10);
   EXPECT_EQ(got, 0u);
+}
+
+// Only regular files are read, and nothing waits: a FIFO without a writer
+// reads as nothing, as a folder and a device do. The existing-file read
+// creates nothing and says why it read nothing.
+TEST_F(FileIo, OnlyRegularFilesAreReadAndNothingWaits) {
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  struct Case {
+    const char* name;
+    int32_t failed;
+  };
+  const Case cases[] = {{"missing.asm", ENOENT}, {"folder", EISDIR}, {"pipe", EINVAL}, {"/dev/zero", EINVAL}};
+  for (const Case& c : cases) {
+    const auto reads = [&c] {
+      char buf[16] = {};
+      uint32_t got = 99;
+      if (ReadExistingFile(buf, c.name, &got, sizeof buf) != c.failed || got != 0) _exit(1);
+      if (c.failed == ENOENT && FileExists(c.name)) _exit(2);
+      ReadFileBytes(buf, c.name, &got, sizeof buf);
+      if (got != 0) _exit(3);
+    };
+    EXPECT_TRUE(ReturnsInAChildWithin(reads, 10)) << c.name;
+  }
 }
 
 TEST_F(FileIo, WriteNeverTruncates) {

@@ -1,12 +1,14 @@
 // The program around the desktop: message routing, the click protocol, the
 // recomposed background, the mode toggle and the OpenGL keys.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/memory.h"
 
+#include "hostile_paths.h"
 #include "temp_dir.h"
 #include "text_panel.h"
 #include "viewer_fixture.h"
@@ -156,6 +158,37 @@ TEST_F(ViewerProgram, ClickProtocol) {
   // "Exit": the quit message with code 0.
   Viewer.FocusIndex = Viewer.ExitButton;
   EXPECT_EQ(Send(WM_LBUTTONUP), 0);
+}
+
+// "File Analyze" takes only a title that names a regular file whole: the
+// others do nothing, each click under a deadline so a read that waits on a
+// FIFO fails instead of hanging. A 511-character path fits.
+TEST_F(ViewerProgram, FileAnalyzeReadsOnlyARegularFileNamedWhole) {
+  TempDir dir;
+  InFolder inside(dir.path);
+  const CutPath longPath = MakeCutPath(dir.path, 600, 511, "MOV AX,1\r\n");
+  ASSERT_EQ(mkfifo((dir / "pipe.asm").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path / "folder.asm");
+  const std::string titles[] = {longPath.whole, dir / "pipe.asm", dir / "folder.asm", "/dev/zero"};
+  const auto click = [] { OnClick(Viewer.FileAnalyzeButton); };
+  for (const std::string& title : titles) {
+    Viewer.EditorDocument = nullptr;
+    const HWND editor = HeadlessAddExternalWindow("TMorvekClassTE", title.c_str());
+    if (!ReturnsInAChildWithin(click, 10)) {
+      ADD_FAILURE() << title << ": the click did not return";
+      HeadlessRemoveExternalWindow(editor);
+      continue;
+    }
+    click();
+    EXPECT_EQ(Viewer.EditorDocument, nullptr) << title;
+    EXPECT_EQ(Panel()->Document, nullptr) << title;
+    HeadlessRemoveExternalWindow(editor);
+  }
+  const HWND editor = HeadlessAddExternalWindow("TMorvekClassTE", longPath.cut.c_str());
+  click();
+  ASSERT_NE(Viewer.EditorDocument, nullptr);
+  EXPECT_EQ(std::string(Viewer.EditorDocument->Text, 8), "MOV AX,1");
+  HeadlessRemoveExternalWindow(editor);
 }
 
 TEST_F(ViewerProgram, MissingOpMapIsCreatedEmptyAndShowsNothing) {

@@ -45,6 +45,10 @@ constexpr int32_t kWindowHeight = 600;
 void WorkbenchStep(WorkbenchState& record, UINT message, WPARAM wParam, LPARAM lParam);
 // (Re)loads the opcode table and the source into the arena.
 void LoadFiles(WorkbenchState& record);
+// Drops the source in memory: the views show no line of it, and every
+// compile fails with `fault` (state2 = kCompileFailed, state3 = 0) until the
+// next load.
+void RefuseSource(WorkbenchState& record, const LineFault& fault);
 
 LRESULT WorkbenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WorkbenchTimer(HWND window, UINT message, uintptr_t id, DWORD time);

@@ -43,8 +43,14 @@ int32_t ParseBinary(const char* p);
 int32_t FormatDecimal(uint32_t value, char* dst);
 void FormatHex8(uint32_t value, char* dst);
 
-// Files: one open-transfer-close each. A read of a missing file creates it
-// empty (when its folder exists); a write never truncates (callers delete first).
+// Files: one open-transfer-close each, of regular files only (a folder, FIFO or
+// device reads as nothing and is never waited on). A read of a missing file
+// creates it empty (when its folder exists); a write never truncates (callers
+// delete first).
 void ReadFileBytes(void* buf, const char* name, uint32_t* got, uint32_t max);
+// Reads at most max bytes of an existing regular file, read-only, creating
+// nothing; 0, or the errno of what failed (EISDIR for a folder, EINVAL for a
+// FIFO, device or socket).
+int32_t ReadExistingFile(void* buf, const char* name, uint32_t* got, uint32_t max);
 void WriteFileBytes(const void* buf, const char* name, uint32_t* put, uint32_t size);
 int32_t FileExists(const char* name);
