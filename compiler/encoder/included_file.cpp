@@ -22,10 +22,8 @@ bool HostPath(const std::string& name, char (&path)[PATH_MAX]) {
   return false;
 }
 
-// Why a file of this kind and size cannot be included; 0 when it can.
+// EFBIG for a file larger than the text limit; 0 when it can be included.
 int32_t Refused(const struct stat& info, uint32_t limit) {
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  if (!S_ISREG(info.st_mode)) return ENODEV;
   return static_cast<uint64_t>(info.st_size) > limit ? EFBIG : 0;
 }
 
@@ -59,16 +57,11 @@ int32_t ReadIncludedFile(const std::string& name, uint32_t limit, std::unique_pt
                          FileIdentity& identity) {
   size = 0;
   char path[PATH_MAX];
-  struct stat info {};
-  // Looked at before it is opened: opening a device may do something.
-  if (!HostPath(name, path) || stat(path, &info) != 0) return errno;
-  int32_t failed = Refused(info, limit);
-  if (failed != 0) return failed;
-  // O_NONBLOCK: should a FIFO take the file's place meanwhile, opening it
-  // does not wait for a writer; it is refused below.
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (!HostPath(name, path)) return errno;
+  const int fd = OpenRegularFile(path, O_RDONLY);
   if (fd < 0) return errno;
-  failed = fstat(fd, &info) != 0 ? errno : Refused(info, limit);
+  struct stat info {};
+  int32_t failed = fstat(fd, &info) != 0 ? errno : Refused(info, limit);
   size_t used = 0;
   if (failed == 0) failed = ReadToEnd(fd, static_cast<size_t>(info.st_size), limit, text, used);
   close(fd);

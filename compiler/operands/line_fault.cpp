@@ -214,9 +214,13 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     }
     case kFaultWorkbenchPath: written = std::snprintf(dst, size, "source path longer than %s characters", w); break;
     case kFaultWorkbenchUnread:
-      written = fault.Number == EISDIR   ? std::snprintf(dst, size, "source is a directory")
-                : fault.Number == EINVAL ? std::snprintf(dst, size, "source is not a regular file")
-                                         : std::snprintf(dst, size, "source cannot be read: %s", std::strerror(fault.Number));
+      if (fault.Number == EISDIR) {
+        written = std::snprintf(dst, size, "the source is a directory");
+      } else if (fault.Number == ENODEV) {
+        written = std::snprintf(dst, size, "the source is not a regular file");
+      } else {
+        written = std::snprintf(dst, size, "cannot read the source: %s", std::strerror(fault.Number));
+      }
       break;
     default: written = std::snprintf(dst, size, "invalid line"); break;
   }

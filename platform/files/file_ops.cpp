@@ -23,7 +23,7 @@ static bool Resolve(const char* name, char* path) {
 }
 
 // The errno that refuses what is no regular file.
-static int NotRegular(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
+static int NotRegular(mode_t mode) { return S_ISDIR(mode) ? EISDIR : ENODEV; }
 
 int OpenRegularFile(const char* path, int flags) {
   // What stat shows to be no regular file is never opened: opening a device

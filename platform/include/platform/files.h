@@ -36,7 +36,7 @@ BOOL RegularFileExists(const char* name);
 // close-on-exec, only when it is a regular file: a folder, FIFO, device or
 // socket is refused without waiting for a FIFO's writer and without opening
 // what is already known to be a device. The descriptor, or -1 with errno:
-// EISDIR for a folder, EINVAL for anything else that is no regular file.
+// EISDIR for a folder, ENODEV for anything else that is no regular file.
 int OpenRegularFile(const char* path, int flags);
 
 // The host path a name resolves to (the rules above), NUL-terminated in `out`;

@@ -203,10 +203,10 @@ TEST_F(WorkbenchTest, TitlesNamingNoWholeRegularFileLoadNoSource) {
   };
   const Case cases[] = {
       {"a 300-character path", longPath.whole, "source path longer than 249 characters"},
-      {"a missing file", (folder_ / "gone.asm").string(), "source cannot be read: No such file or directory"},
-      {"a FIFO", (folder_ / "pipe.asm").string(), "source is not a regular file"},
-      {"a directory", (folder_ / "folder.asm").string(), "source is a directory"},
-      {"a device", "/dev/zero", "source is not a regular file"},
+      {"a missing file", (folder_ / "gone.asm").string(), "cannot read the source: No such file or directory"},
+      {"a FIFO", (folder_ / "pipe.asm").string(), "the source is not a regular file"},
+      {"a directory", (folder_ / "folder.asm").string(), "the source is a directory"},
+      {"a device", "/dev/zero", "the source is not a regular file"},
   };
   for (const Case& c : cases) {
     LoadSource("MOV AX,1\r\nMOV BX,2\r\n");

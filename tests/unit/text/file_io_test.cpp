@@ -80,7 +80,7 @@ TEST_F(FileIo, OnlyRegularFilesAreReadAndNothingWaits) {
     const char* name;
     int32_t failed;
   };
-  const Case cases[] = {{"missing.asm", ENOENT}, {"folder", EISDIR}, {"pipe", EINVAL}, {"/dev/zero", EINVAL}};
+  const Case cases[] = {{"missing.asm", ENOENT}, {"folder", EISDIR}, {"pipe", ENODEV}, {"/dev/zero", ENODEV}};
   for (const Case& c : cases) {
     const auto reads = [&c] {
       char buf[16] = {};

@@ -71,7 +71,7 @@ enum LineFaultCode : int32_t {
   kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500
   kFaultWorkbenchOutput,       // output too large for the workbench: N bytes, room for 2,000,000
   kFaultWorkbenchPath,         // source path longer than 249 characters (Word holds the room)
-  kFaultWorkbenchUnread,       // source cannot be read: REASON (Number: the errno; EINVAL, no regular file)
+  kFaultWorkbenchUnread,       // cannot read the source: REASON (Number: the errno; ENODEV, no regular file)
 };
 
 // The processors [CPU n] names, oldest first; the x87 of each goes with it

@@ -49,7 +49,7 @@ void FormatHex8(uint32_t value, char* dst);
 // delete first).
 void ReadFileBytes(void* buf, const char* name, uint32_t* got, uint32_t max);
 // Reads at most max bytes of an existing regular file, read-only, creating
-// nothing; 0, or the errno of what failed (EISDIR for a folder, EINVAL for a
+// nothing; 0, or the errno of what failed (EISDIR for a folder, ENODEV for a
 // FIFO, device or socket).
 int32_t ReadExistingFile(void* buf, const char* name, uint32_t* got, uint32_t max);
 void WriteFileBytes(const void* buf, const char* name, uint32_t* put, uint32_t size);
