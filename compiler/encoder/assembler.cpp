@@ -219,6 +219,7 @@ struct SizingStop {
   uint32_t Gap;
   int32_t Symbol;  // the name the line declares, -1 none
   int32_t Target;  // a jump's label
+  uint32_t Count;  // the line's size, as its layout has it
   uint8_t Kind;
   uint8_t Short;   // a jump's two lengths
   uint8_t Near;
@@ -289,7 +290,8 @@ bool MayResize(const KeptLine& kept, uint8_t varies) {
 
 // The lines a pass that only finds sizes must visit, each with the bytes of
 // the lines passed by before it: those that declare a name or may change
-// size. Made after every full pass, when the sizes of the others are known.
+// size. Made after the first such pass and every full one, when the sizes of
+// the others are known.
 void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling) {
   settling.Stops.clear();
   uint32_t gap = 0;
@@ -300,11 +302,12 @@ void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling
     while (jump < pass.jumps.size() && pass.jumps[jump].Line < i) ++jump;
     const int32_t symbol = (kept.Flags & kKeptDeclares) ? nextSymbol++ : -1;
     const bool resized = MayResize(kept, settling.Varies[i]);
-    if (!resized && symbol < 0 && !(kept.Flags & kKeptAnonymous) && i != 0) {
+    if (!resized && symbol < 0 && !(kept.Flags & kKeptAnonymous)) {
       gap += pass.layout[i].Count;
       continue;
     }
-    SizingStop stop{i, gap, symbol, -1, resized || (kept.Flags & kKeptAnonymous) ? kStopLine : kStopName, 0, 0};
+    SizingStop stop{i, gap, symbol, -1, pass.layout[i].Count,
+                    resized || (kept.Flags & kKeptAnonymous) ? kStopLine : kStopName, 0, 0};
     if (resized && !(kept.Flags & (kKeptAnonymous | kKeptLong)) && jump < pass.jumps.size() && pass.jumps[jump].Line == i) {
       const JumpRecord& record = pass.jumps[jump];
       stop.Kind = kStopJump;
@@ -326,33 +329,40 @@ PassChange SizingPass(PassState& pass, AssemblyRun& run, Settling& settling) {
   AsmLineContext& ctx = pass.ctx;
   std::vector<Symbol>& symbols = run.Symbols.Symbols;
   PassChange change{false, false};
-  for (const SizingStop& stop : settling.Stops) {
+  // The image starts where the origin stands at the first line that makes a
+  // byte, which may be a line passed by.
+  ctx.ImageStart = ctx.Origin;
+  for (SizingStop& stop : settling.Stops) {
     ctx.Location += stop.Gap;
     const uint32_t address = LineAddress(ctx);
     if (stop.Symbol >= 0) symbols[static_cast<size_t>(stop.Symbol)].Address = address;
-    LineLayout& out = pass.layout[stop.Line];
-    KeptLine& kept = run.Lines[stop.Line];
-    if (stop.Kind == kStopJump && !(kept.Flags & kKeptLong)) {
+    if (stop.Kind == kStopJump) {
       const uint32_t target = symbols[static_cast<size_t>(stop.Target)].Address;
       const int32_t reach = static_cast<int32_t>(target - (address + stop.Short));
-      uint32_t size = reach >= -128 && reach <= 127 ? stop.Short : stop.Near;
-      if (size < out.Count && settling.GrowOnly) {
+      uint32_t size = FitsIn(reach, -1) ? stop.Short : stop.Near;
+      if (size < stop.Count && settling.GrowOnly) {
+        // It keeps its long form from now on: its size no longer changes.
+        KeptLine& kept = run.Lines[stop.Line];
         kept.Flags = static_cast<uint8_t>(kept.Flags | kKeptLong);
+        stop.Kind = kStopName;
         size = stop.Near;
       }
-      if (size != out.Count) {
-        NoteSize(settling, stop.Line, out.Count, size);
+      if (size != stop.Count) {
+        NoteSize(settling, stop.Line, stop.Count, size);
         change.Changed = true;
-        change.Grew = change.Grew || size > out.Count;
-        out.Count = size;
+        change.Grew = change.Grew || size > stop.Count;
+        stop.Count = pass.layout[stop.Line].Count = size;
       }
     } else if (stop.Kind == kStopLine) {
+      const KeptLine& kept = run.Lines[stop.Line];
       if (kept.Flags & kKeptAnonymous) PlaceAnonymous(run, stop.Line, address);
       if (MayResize(kept, settling.Varies[stop.Line])) {
         EncodeSettling(pass, run, stop.Line, stop.Symbol, false, settling, change);
+        stop.Count = pass.layout[stop.Line].Count;
       }
     }
-    ctx.Location += out.Count;
+    ctx.Location += stop.Count;
+    if (ctx.Location == 0) ctx.ImageStart = ctx.Origin;
   }
   return change;
 }
@@ -374,21 +384,24 @@ PassChange LayoutPass(PassState& pass, AssemblyRun& run, AssemblyResult& result,
     const uint32_t was = out.Offset, place = out.Count;
     int32_t symbol = -1;
     const uint32_t address = DeclareLine(pass, run, i, &symbol);
+    bool made = place != 0;
     if (!(run.Lines[i].Flags & kKeptAgain)) {
       next.insert(next.end(), result.Image.begin() + was, result.Image.begin() + was + place);
     } else {
       EncodeSettling(pass, run, i, symbol, last, settling, change);
       if (ctx.Failed) {
+        made = false;
         settling.FaultLines.push_back(i);
         settling.Reasons.push_back(ctx.Fault);
         next.insert(next.end(), place, 0);
       } else {
+        made = !ctx.Bytes.empty();
         next.insert(next.end(), ctx.Bytes.begin(), ctx.Bytes.end());
       }
     }
     out.Offset = ctx.Location;
     Record(pass, i, address);
-    if (first && out.Count != 0 && !(ctx.Failed && (run.Lines[i].Flags & kKeptAgain))) {
+    if (first && made) {
       first = false;
       result.Origin = ctx.Origin;
       result.Code = ctx.Code;

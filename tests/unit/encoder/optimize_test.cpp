@@ -228,6 +228,15 @@ TEST(Optimize, AJumpDenseProgramGetsNasmsBytes) {
   CompareWithNasm(ours, theirs, 16, true);
 }
 
+// ALIGN pads from the image's first byte, where the ORG before it put it, in
+// every pass: a jump that grows moves it, and it follows.
+TEST(Optimize, AlignAfterOrgPadsFromTheImagesFirstByteInEveryPass) {
+  const CompiledProgram got = CompileProgram({"[OPTIMIZE]", "[ORG 102]", "NOP", "JZ L", "ALIGN 8", "DB #130 DUP (90)", "L: RET"});
+  ASSERT_FALSE(got.failed) << got.failLine << ": " << got.reason;
+  EXPECT_EQ(HexBytes(got.lines[3]), "0F 84 85 00");
+  EXPECT_EQ(HexBytes(got.lines[4]), "90 90 90");
+}
+
 // The same program with and without [OPTIMIZE]: what SHORT and NEAR say holds.
 TEST(Optimize, ShortAndNearKeepTheirForm) {
   const CompiledProgram got =
