@@ -1,0 +1,16 @@
+; x87 forms, here and from an include file
+[ORG 100]
+ FLD1
+ FLDPI
+ FMUL ST,ST(1)
+ FSUBRP ST(2),ST
+ FIDIV D.[BX]
+ FXCH ST(3)
+ FCMOVB ST,ST(1)
+ FUCOMPP
+ FNSTENV [DI]
+ FRSTOR [SI]
+ FSINCOS
+ FPREM1
+INCLUDE FPU.INC
+ RET

@@ -1,0 +1,143 @@
+// Runs arbitrary bytes as a guest program on the machine, with a small step
+// limit, in a run folder of its own, and checks that every run ends in a
+// stop the machine can name, within its steps, having touched no file
+// outside the run folder.
+//
+// The input is the image, then the keys the program reads, then the
+// debugger's commands, then three bytes: the keys' length, the commands'
+// length and the mode (the lengths are cut to what there is):
+//
+//   mode bits 0-1  0 .com at 100h, 1 boot image, 2 32-bit flat at 400000h,
+//                  3 .com with a command tail
+//   mode bit 2     the debugger's console runs the commands instead
+//   mode bit 3     the run goes in small budgets, pausing at the image's
+//                  first 32 bytes
+//   mode bit 4     standard input is a terminal that has no key for a while
+//                  once the keys are taken
+//
+// Inputs shorter than three bytes are images alone, run as a .com.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "debugger/source_map.h"
+#include "fuzz_debug.h"
+#include "fuzz_folder.h"
+#include "machine/machine.h"
+
+namespace {
+
+// Enough for a loop to write a file, read keys and print; small enough that
+// the slowest guest (code that rewrites itself) stays well under a second.
+constexpr uint64_t kStepLimit = 20000;
+// Pauses of one run: output drained, input asked for, budgets spent. A run
+// that pauses more often than this does not end.
+constexpr int kMostPauses = 100000;
+
+constexpr int kModeKind = 3;
+constexpr int kModeBoot = 1;
+constexpr int kModeFlat = 2;
+constexpr int kModeTail = 3;
+constexpr int kModeDebug = 4;
+constexpr int kModeSmallBudgets = 8;
+constexpr int kModeTerminal = 16;
+
+struct GuestInput {
+  std::string_view Image, Keys, Commands;
+  int Mode = 0;
+};
+
+GuestInput Split(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  GuestInput input;
+  if (bytes.size() < 3) {
+    input.Image = bytes;
+    return input;
+  }
+  input.Mode = static_cast<uint8_t>(bytes[bytes.size() - 1]);
+  size_t commands = static_cast<uint8_t>(bytes[bytes.size() - 2]);
+  size_t keys = static_cast<uint8_t>(bytes[bytes.size() - 3]);
+  bytes.remove_suffix(3);
+  commands = std::min(commands, bytes.size());
+  input.Commands = bytes.substr(bytes.size() - commands);
+  bytes.remove_suffix(commands);
+  keys = std::min(keys, bytes.size());
+  input.Keys = bytes.substr(bytes.size() - keys);
+  bytes.remove_suffix(keys);
+  input.Image = bytes;
+  return input;
+}
+
+// The sandbox holds the run folder and nothing else; the run folder starts
+// each run with the committed files.
+std::string gSandbox, gRunFolder;
+// The machine's record holds its output buffers: too large for the stack.
+Machine gMachine;
+
+void RunPlainly(Machine& machine, const GuestInput& input) {
+  const uint64_t budget = (input.Mode & kModeSmallBudgets) ? 97 : ~uint64_t{0};
+  const uint32_t stayEnd = (input.Mode & kModeSmallBudgets) ? 32 : 0;
+  machine.Console.Terminal = (input.Mode & kModeTerminal) != 0;
+  GiveMachineInput(machine, reinterpret_cast<const uint8_t*>(input.Keys.data()),
+                   static_cast<uint32_t>(input.Keys.size()));
+  bool idleOnce = machine.Console.Terminal;
+  for (int pauses = 0; RunMachine(machine, budget, 0, stayEnd) != kRunStopped; ++pauses) {
+    if (pauses == kMostPauses) std::abort();
+    machine.Output.Count = machine.ErrorOutput.Count = 0;
+    if (machine.InputUsed < machine.InputSize || machine.InputEnded) continue;
+    if (idleOnce) {
+      NoMachineInputNow(machine);
+      idleOnce = false;
+    } else {
+      EndMachineInput(machine);
+    }
+  }
+  if (machine.Stop.Kind == kStopNone) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  gSandbox = MakeFuzzFolder();
+  gRunFolder = gSandbox + "/run";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const GuestInput input = Split(data, size);
+  RefillFolder(gRunFolder, MORVEK_FUZZ_RUN_FOLDER);
+  const int kind = input.Mode & kModeKind;
+  const bool debug = (input.Mode & kModeDebug) != 0;
+  MachineProgram program{};
+  program.Image = reinterpret_cast<const uint8_t*>(input.Image.data());
+  program.Size = static_cast<uint32_t>(input.Image.size());
+  program.Origin = kind == kModeFlat ? 0x400000 : 0x100;
+  program.Bits = kind == kModeFlat ? 32 : 16;
+  program.Boot = kind == kModeBoot;
+  program.StepLimit = debug ? kDebugStepLimit : kStepLimit;
+  program.CommandTail = kind == kModeTail ? "HELLO.TXT SUB\\NEW.TXT /X" : nullptr;
+  program.Folder = gRunFolder.c_str();
+  Machine& machine = gMachine;
+  LoadMachine(machine, program);
+  if (debug) {
+    RunDebugScript(machine, SourceMap{}, input.Commands);
+  } else {
+    RunPlainly(machine, input);
+  }
+  // A crash the machine caught is still a crash of the emulator.
+  if (machine.Stop.Kind == kStopEmulatorCrashed) std::abort();
+  if (machine.Steps > program.StepLimit) std::abort();
+  char reason[160] = {};
+  const int32_t length = FormatMachineStop(machine.Stop, reason, sizeof reason);
+  if (length < 0 || length >= static_cast<int32_t>(sizeof reason) || std::strlen(reason) != size_t(length)) {
+    std::abort();
+  }
+  uint8_t screen[kScreenRows][kScreenColumns];
+  ReadMachineScreen(machine, screen);
+  FreeMachine(machine);
+  if (FolderListing(gSandbox) != "run\n") std::abort();
+  return 0;
+}
