@@ -30,8 +30,10 @@ AssembleOptions OptionsOf(std::string_view source) {
   AssembleOptions options;
   options.FaultLimit = 101;
   // A REPT of millions of lines is a fair program but no news to a fuzzer:
-  // expansions stop early so every run stays short.
+  // expansions and the text kept stop early so every run stays short, and
+  // both limits are in reach.
   options.ExpandedLineLimit = 100000;
+  options.TextLimit = 1 << 20;
   options.IncludeFolders = {gIncludes + "/lib"};
   if (source.substr(0, 2) != ";!") return options;
   for (const char letter : source.substr(2, source.find_first_of("\r\n") - 2)) {

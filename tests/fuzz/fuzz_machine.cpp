@@ -33,6 +33,8 @@ namespace {
 // Enough for a loop to write a file, read keys and print; small enough that
 // the slowest guest (code that rewrites itself) stays well under a second.
 constexpr uint64_t kStepLimit = 20000;
+// What the guest's files may grow by: a few of its largest writes.
+constexpr uint64_t kWriteLimit = 1 << 20;
 // Pauses of one run: output drained, input asked for, budgets spent. A run
 // that pauses more often than this does not end.
 constexpr int kMostPauses = 100000;
@@ -120,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program.StepLimit = debug ? kDebugStepLimit : kStepLimit;
   program.CommandTail = kind == kModeTail ? "HELLO.TXT SUB\\NEW.TXT /X" : nullptr;
   program.Folder = gRunFolder.c_str();
+  program.WriteLimit = kWriteLimit;
   Machine& machine = gMachine;
   LoadMachine(machine, program);
   if (debug) {

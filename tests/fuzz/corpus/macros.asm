@@ -1,6 +1,7 @@
 ;!K
 ; macros calling macros with LOCAL names, EXITM, REPT and IRP nested, a
-; labelled call, strings that keep their case
+; labelled call, strings that keep their case; a labelled call that nests
+; too deep, and a constant after it
 [ORG 100]
 SAVE MACRO REGS
  IRP R,<REGS>
@@ -32,3 +33,10 @@ REPT 2
   MOV AX,N
  ENDM
 ENDM
+R MACRO
+ LOCAL L
+L: R
+ENDM
+ R
+T EQU 1
+ MOV AX,T
