@@ -10,8 +10,8 @@
 //   mode bits 0-1  0 .com at 100h, 1 boot image, 2 32-bit flat at 400000h,
 //                  3 .com with a command tail
 //   mode bit 2     the debugger's console runs the commands instead
-//   mode bit 3     the run goes in small budgets, pausing at the image's
-//                  first 32 bytes
+//   mode bit 3     the run starts in small budgets, pausing when it leaves
+//                  the image's first 32 bytes
 //   mode bit 4     standard input is a terminal that has no key for a while
 //                  once the keys are taken
 //
@@ -38,6 +38,9 @@ constexpr uint64_t kWriteLimit = 1 << 20;
 // Pauses of one run: output drained, input asked for, budgets spent. A run
 // that pauses more often than this does not end.
 constexpr int kMostPauses = 100000;
+// Runs in small budgets go on in one budget after this many: a pause for
+// code outside the range costs the emulator its translations.
+constexpr int kSmallBudgets = 256;
 
 constexpr int kModeKind = 3;
 constexpr int kModeBoot = 1;
@@ -80,13 +83,13 @@ std::string gSandbox, gRunFolder;
 Machine gMachine;
 
 void RunPlainly(Machine& machine, const GuestInput& input) {
-  const uint64_t budget = (input.Mode & kModeSmallBudgets) ? 97 : ~uint64_t{0};
-  const uint32_t stayEnd = (input.Mode & kModeSmallBudgets) ? 32 : 0;
   machine.Console.Terminal = (input.Mode & kModeTerminal) != 0;
   GiveMachineInput(machine, reinterpret_cast<const uint8_t*>(input.Keys.data()),
                    static_cast<uint32_t>(input.Keys.size()));
   bool idleOnce = machine.Console.Terminal;
-  for (int pauses = 0; RunMachine(machine, budget, 0, stayEnd) != kRunStopped; ++pauses) {
+  for (int pauses = 0;; ++pauses) {
+    const bool small = (input.Mode & kModeSmallBudgets) && pauses < kSmallBudgets;
+    if (RunMachine(machine, small ? 97 : ~uint64_t{0}, 0, small ? 32 : 0) == kRunStopped) break;
     if (pauses == kMostPauses) std::abort();
     machine.Output.Count = machine.ErrorOutput.Count = 0;
     if (machine.InputUsed < machine.InputSize || machine.InputEnded) continue;
