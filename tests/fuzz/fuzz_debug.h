@@ -9,8 +9,9 @@
 #include "machine/machine.h"
 
 // A debugged run's step limit: every command may show the registers after
-// each step.
-constexpr uint64_t kDebugStepLimit = 4000;
+// each step, and a step through code never run before costs the emulator a
+// translation of its own.
+constexpr uint64_t kDebugStepLimit = 1000;
 
 // Runs up to 16 command lines of `commands` (one a line) and ends the
 // debugger; the machine stays loaded.
