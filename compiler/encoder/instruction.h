@@ -99,7 +99,17 @@ bool SetRm(Instruction& ins, const Operand& op, const EncodeInput& in, LineFault
 // An immediate of `bytes` (1, 2 or 4) from an operand; fails when its value
 // does not fit (a label's value is checked in pass 2 only).
 bool SetImmediate(Instruction& ins, const Operand& op, int32_t bytes, const EncodeInput& in, LineFault& fault);
-bool FitsIn(int32_t value, int32_t bytes);
+// The value fits `bytes` (1 or 2) unsigned or signed, or -1: a signed byte,
+// a short jump's reach. Inline: the passes that only find sizes ask it of
+// every jump.
+inline bool FitsIn(int32_t value, int32_t bytes) {
+  switch (bytes) {
+    case -1: return value >= -0x80 && value <= 0x7F;
+    case 1: return value >= -0x80 && value <= 0xFF;
+    case 2: return value >= -0x8000 && value <= 0xFFFF;
+    default: return true;
+  }
+}
 
 // Operand classification used by every family.
 inline bool IsGeneral(const Operand& op) {

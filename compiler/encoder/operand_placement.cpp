@@ -47,15 +47,6 @@ bool CheckDisplacement16(const Operand& mem, const EncodeInput& in, LineFault& f
 
 }  // namespace
 
-bool FitsIn(int32_t value, int32_t bytes) {
-  switch (bytes) {
-    case -1: return value >= -0x80 && value <= 0x7F;
-    case 1: return value >= -0x80 && value <= 0xFF;
-    case 2: return value >= -0x8000 && value <= 0xFFFF;
-    default: return true;
-  }
-}
-
 void SetOpcode(Instruction& ins, uint32_t opcode, int32_t length) {
   ins.OpcodeLength = static_cast<uint8_t>(length);
   for (int32_t i = 0; i < length; ++i) ins.Opcode[i] = static_cast<uint8_t>(opcode >> (8 * (length - 1 - i)));
