@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+// The emulator aborts the process on some instructions it cannot translate
+// (CALL FAR and JMP FAR with a register operand): that ends a run too.
+constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr int kSignalCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
 
 thread_local sigjmp_buf* gLanding = nullptr;

@@ -171,6 +171,12 @@ TEST(Machine, EveryStopEndsTheRunWithItsReason) {
       {"a jump into data", 16, "jmp near data\nret\ndata: db 0xFE,0xFF", 0, kStopInvalidInstruction,
        "invalid instruction at 0104: FE FF"},
       {"16-bit code running past FFFF", 16, "jmp 0xFFFE", 0, kStopSegmentEnd, "execution ran past 1000:FFFF"},
+      // The emulator aborts on these instead of raising #UD: the run ends,
+      // the process goes on.
+      {"CALL FAR with a register operand", 16, "nop\ndb 0xFF,0xD8", 0, kStopEmulatorCrashed,
+       "the emulator crashed (Aborted) at 0100"},
+      {"JMP FAR with a register operand", 16, "db 0xFF,0xE8", 0, kStopEmulatorCrashed,
+       "the emulator crashed (Aborted) at 0100"},
       // The entry points are the machine's own code: no instruction and no
       // service may write there.
       {"JMP $ over an entry point's IRET", 16,
@@ -324,6 +330,7 @@ TEST(Machine, ACrashInAGuardedCallReturnsItsSignal) {
   const auto divide = [](void* data) { raise(*static_cast<int*>(data)); };
   int signal = SIGFPE;
   EXPECT_EQ(RunGuarded(divide, &signal), SIGFPE);
+  EXPECT_EQ(RunGuarded([](void*) { abort(); }, nullptr), SIGABRT);
   int ran = 0;
   EXPECT_EQ(RunGuarded([](void* data) { *static_cast<int*>(data) = 1; }, &ran), 0);
   EXPECT_EQ(ran, 1);

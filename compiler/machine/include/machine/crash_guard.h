@@ -1,7 +1,7 @@
 #pragma once
 // Runs a call so that a crash inside it (a segmentation fault, a bus error,
-// an illegal instruction or an arithmetic fault of the host) returns to the
-// caller instead of ending the process. The machine runs the emulator this
+// an illegal instruction, an arithmetic fault of the host or an abort)
+// returns to the caller instead of ending the process. The machine runs the emulator this
 // way: whatever a guest program does to it, the host sees a stop, never a
 // signal. What the call was doing when it crashed is lost; its state must
 // not be used again.
