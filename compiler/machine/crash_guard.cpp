@@ -7,6 +7,7 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 
@@ -20,8 +21,14 @@ constexpr int kSignalCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
 thread_local sigjmp_buf* gLanding = nullptr;
 struct sigaction gPrevious[kSignalCount];
 
+// A crash of the guarded call: a fault the kernel raised, or a signal this
+// process sent itself (abort). One sent from outside is no crash.
+bool IsCrash(const siginfo_t* info) {
+  return info != nullptr && (info->si_code > 0 || info->si_pid == getpid());
+}
+
 void OnCrash(int signal, siginfo_t* info, void* context) {
-  if (gLanding != nullptr) siglongjmp(*gLanding, signal);
+  if (gLanding != nullptr && IsCrash(info)) siglongjmp(*gLanding, signal);
   for (int i = 0; i < kSignalCount; ++i) {
     if (kGuardedSignals[i] != signal) continue;
     const struct sigaction& previous = gPrevious[i];
@@ -31,8 +38,10 @@ void OnCrash(int signal, siginfo_t* info, void* context) {
       previous.sa_handler(signal);
     } else {
       // Once the default action is back, the faulting instruction raises
-      // the signal again and ends the process as it would have.
+      // the signal again and ends the process as it would have; a signal
+      // sent from outside is sent again.
       sigaction(signal, &previous, nullptr);
+      if (info == nullptr || info->si_code <= 0) raise(signal);
     }
   }
 }

@@ -342,6 +342,25 @@ TEST(Machine, ACrashInAGuardedCallReturnsItsSignal) {
   munmap(page, 4096);
 }
 
+TEST(Machine, ASignalFromOutsideDuringAGuardedCallIsNoCrash) {
+  // Another process asks this one to abort while the call runs: the process
+  // ends by the signal, as it would without the guard.
+  const auto waitForSignal = [](void*) {
+    const pid_t self = getpid();
+    if (fork() == 0) {
+      kill(self, SIGABRT);
+      _exit(0);
+    }
+    for (;;) pause();
+  };
+  EXPECT_EXIT(
+      {
+        RunGuarded(waitForSignal, nullptr);
+        _exit(0);
+      },
+      testing::KilledBySignal(SIGABRT), "");
+}
+
 TEST(Machine, ARunPausesAtItsTimeLimit) {
   MachineHolder holder;
   Load(*holder, ByteList{0xEB, 0xFE}, 0x100, 16);  // a jump to itself
