@@ -219,6 +219,7 @@ struct SizingStop {
   uint32_t Gap;
   int32_t Symbol;  // the name the line declares, -1 none
   int32_t Target;  // a jump's label
+  int32_t TargetStop;  // the stop of the label's line
   uint32_t Count;  // the line's size, as its layout has it
   uint8_t Kind;
   uint8_t Short;   // a jump's two lengths
@@ -232,6 +233,8 @@ struct Settling {
   std::vector<uint32_t> FaultLines;   // the lines that failed in the pass, and why
   std::vector<LineFault> Reasons;
   std::vector<SizingStop> Stops;      // what a pass that only finds sizes visits
+  std::vector<uint32_t> Addresses;    // per stop: its address in the last such pass
+  std::vector<uint32_t> GrownFrom;    // per stop: what the stops from it on grew in a sweep back
   bool GrowOnly;  // the free passes are over: a line that would shrink keeps its long form
   uint64_t Layout;  // a hash of every line's size, 0 for pass 1's
 };
@@ -241,6 +244,7 @@ struct Settling {
 struct PassChange {
   bool Changed;
   bool Grew;
+  bool OnlyJumps;  // every line whose size may change is a jump sized from its record
 };
 
 // Line `index` changes size from `was` to `now`: the layout's hash follows.
@@ -297,6 +301,7 @@ void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling
   uint32_t gap = 0;
   size_t jump = 0;
   int32_t nextSymbol = static_cast<int32_t>(run.Defines);
+  std::vector<int32_t> stopOfSymbol(run.Symbols.Symbols.size(), -1);
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
     const KeptLine& kept = run.Lines[i];
     while (jump < pass.jumps.size() && pass.jumps[jump].Line < i) ++jump;
@@ -306,7 +311,7 @@ void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling
       gap += pass.layout[i].Count;
       continue;
     }
-    SizingStop stop{i, gap, symbol, -1, pass.layout[i].Count,
+    SizingStop stop{i, gap, symbol, -1, -1, pass.layout[i].Count,
                     resized || (kept.Flags & kKeptAnonymous) ? kStopLine : kStopName, 0, 0};
     if (resized && !(kept.Flags & (kKeptAnonymous | kKeptLong)) && jump < pass.jumps.size() && pass.jumps[jump].Line == i) {
       const JumpRecord& record = pass.jumps[jump];
@@ -315,8 +320,12 @@ void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling
       stop.Short = record.Short;
       stop.Near = record.Near;
     }
+    if (symbol >= 0) stopOfSymbol[static_cast<size_t>(symbol)] = static_cast<int32_t>(settling.Stops.size());
     settling.Stops.push_back(stop);
     gap = 0;
+  }
+  for (SizingStop& stop : settling.Stops) {
+    if (stop.Kind == kStopJump) stop.TargetStop = stopOfSymbol[static_cast<size_t>(stop.Target)];
   }
 }
 
@@ -328,13 +337,15 @@ void FindStops(const PassState& pass, const AssemblyRun& run, Settling& settling
 PassChange SizingPass(PassState& pass, AssemblyRun& run, Settling& settling) {
   AsmLineContext& ctx = pass.ctx;
   std::vector<Symbol>& symbols = run.Symbols.Symbols;
-  PassChange change{false, false};
+  PassChange change{false, false, true};
+  settling.Addresses.resize(settling.Stops.size());
   // The image starts where the origin stands at the first line that makes a
   // byte, which may be a line passed by.
   ctx.ImageStart = ctx.Origin;
   for (SizingStop& stop : settling.Stops) {
     ctx.Location += stop.Gap;
     const uint32_t address = LineAddress(ctx);
+    settling.Addresses[static_cast<size_t>(&stop - settling.Stops.data())] = address;
     if (stop.Symbol >= 0) symbols[static_cast<size_t>(stop.Symbol)].Address = address;
     if (stop.Kind == kStopJump) {
       const uint32_t target = symbols[static_cast<size_t>(stop.Target)].Address;
@@ -359,10 +370,40 @@ PassChange SizingPass(PassState& pass, AssemblyRun& run, Settling& settling) {
       if (MayResize(kept, settling.Varies[stop.Line])) {
         EncodeSettling(pass, run, stop.Line, stop.Symbol, false, settling, change);
         stop.Count = pass.layout[stop.Line].Count;
+        change.OnlyJumps = change.OnlyJumps && !ctx.ReadsNames && !settling.Varies[stop.Line];
       }
     }
     ctx.Location += stop.Count;
     if (ctx.Location == 0) ctx.ImageStart = ctx.Origin;
+  }
+  return change;
+}
+
+// Once sizes may only grow and only jumps sized from their records change
+// size, those sizes settle at the least with which every jump reaches,
+// whatever order the jumps are grown in. A pass sees a later label where the
+// last pass put it, so a chain of jumps each of which pushes the one before
+// it out of reach grows one a pass; this sweep from the last line back grows
+// the whole chain: a forward jump's label moves by what the lines between
+// grew in the sweep. The addresses are the last pass's.
+PassChange GrowBackward(PassState& pass, Settling& settling) {
+  std::vector<SizingStop>& stops = settling.Stops;
+  settling.GrownFrom.resize(stops.size());
+  PassChange change{false, false, true};
+  uint32_t grown = 0;  // by the stops after the one at hand
+  for (size_t k = stops.size(); k-- > 0;) {
+    SizingStop& stop = stops[k];
+    if (stop.Kind == kStopJump && stop.Count == stop.Short && stop.TargetStop >= 0) {
+      const size_t to = static_cast<size_t>(stop.TargetStop);
+      const uint32_t target = settling.Addresses[to] + (to > k ? grown - settling.GrownFrom[to] : 0);
+      if (!FitsIn(static_cast<int32_t>(target - (settling.Addresses[k] + stop.Short)), -1)) {
+        NoteSize(settling, stop.Line, stop.Count, stop.Near);
+        change.Changed = change.Grew = true;
+        grown += stop.Near - stop.Short;
+        stop.Count = pass.layout[stop.Line].Count = stop.Near;
+      }
+    }
+    settling.GrownFrom[k] = grown;
   }
   return change;
 }
@@ -377,7 +418,7 @@ PassChange LayoutPass(PassState& pass, AssemblyRun& run, AssemblyResult& result,
   next.clear();
   settling.FaultLines.clear();
   settling.Reasons.clear();
-  PassChange change{false, false};
+  PassChange change{false, false, false};
   bool first = true;
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
     LineLayout& out = pass.layout[i];
@@ -428,7 +469,11 @@ void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& opti
   for (int32_t number = 2;; ++number) {
     StartPass(pass, run, options, number);
     const bool full = !sizesOnly || last;
-    const PassChange change = full ? LayoutPass(pass, run, result, last, settling) : SizingPass(pass, run, settling);
+    PassChange change = full ? LayoutPass(pass, run, result, last, settling) : SizingPass(pass, run, settling);
+    if (!full && change.Changed && change.OnlyJumps && settling.GrowOnly) {
+      const PassChange back = GrowBackward(pass, settling);
+      change.Grew = change.Grew || back.Grew;
+    }
     if (full) {
       result.Image.swap(settling.Next);
       if (!change.Changed || last) break;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jump_program.h"
@@ -169,30 +170,51 @@ TEST(Optimize, AJumpThatWouldFlipForeverSettlesNear) {
 }
 
 // Jumps that each grow the next: each jumps over the next one to a label it
-// reaches by one byte while that one is short, and the last is out of reach.
-// Each pass grows one more, from the last to the first, as many passes as
-// there are jumps; a padding line after them shrinks as they grow. The bytes
-// are nasm's.
+// reaches by one byte while that one is short, and the last is out of reach;
+// a padding line after them shrinks as they grow. Ours and nasm's lines,
+// '|'-joined, nasm's jumps written `nasmJump`.
+std::pair<std::string, std::string> Cascade(int jumps, const std::string& jump, const std::string& nasmJump) {
+  std::string ours, theirs;
+  for (int i = 0; i < jumps; ++i) {
+    const std::string n = std::to_string(i), before = i > 0 ? "T" + std::to_string(i - 1) + ":|" : "";
+    ours += "J" + n + ": " + jump + " T" + n + "|DB #55 DUP (90)|" + before + "DB #15 DUP (90)|";
+    theirs += "J" + n + ": " + nasmJump + " T" + n + "|times 55 db 0x90|" + before + "times 15 db 0x90|";
+  }
+  const std::string last = std::to_string(jumps - 1), pad = std::to_string(80 * jumps);
+  ours += "DB #58 DUP (90)|T" + last + ": RET|TIMES #" + pad + "-($-$$) DB 90";
+  theirs += "times 58 db 0x90|T" + last + ": ret|times " + pad + "-($-$$) db 0x90";
+  return {ours, theirs};
+}
+
+// Each pass grows one more jump, from the last to the first: as many passes
+// as there are jumps, with nasm's bytes (1,000 is as many as nasm settles).
 TEST(Optimize, AGrowthCascadeOfAThousandJumpsSettlesAsNasmDoes) {
-  struct Cascade {
+  struct Case {
     int jumps;
     const char* jump;
     int bits;
   };
-  for (const Cascade& c : {Cascade{100, "JMP", 16}, Cascade{1000, "JMP", 16}, Cascade{100, "JZ", 32}}) {
-    std::string ours, theirs;
-    for (int i = 0; i < c.jumps; ++i) {
-      const std::string n = std::to_string(i), before = std::to_string(i - 1);
-      ours += "J" + n + ": " + c.jump + " T" + n + "|DB #55 DUP (90)|" + (i > 0 ? "T" + before + ":|" : "") +
-              "DB #15 DUP (90)|";
-      theirs += "J" + n + ": " + c.jump + " T" + n + "|times 55 db 0x90|" + (i > 0 ? "T" + before + ":|" : "") +
-                "times 15 db 0x90|";
-    }
-    const std::string last = std::to_string(c.jumps - 1), pad = std::to_string(80 * c.jumps);
-    ours += "DB #58 DUP (90)|T" + last + ": RET|TIMES #" + pad + "-($-$$) DB 90";
-    theirs += "times 58 db 0x90|T" + last + ": ret|times " + pad + "-($-$$) db 0x90";
+  for (const Case& c : {Case{100, "JMP", 16}, Case{1000, "JMP", 16}, Case{100, "JZ", 32}}) {
+    const auto [ours, theirs] = Cascade(c.jumps, c.jump, c.jump);
     CompareWithNasm(ours, theirs, c.bits, true);
   }
+}
+
+// Past the free passes a sweep from the last line back grows the rest of a
+// longer chain at once: 5,000 jumps all end near, as nasm writes them when
+// told to.
+TEST(Optimize, ALongerCascadeEndsWithEveryJumpNear) {
+  const auto [ours, theirs] = Cascade(5000, "JMP", "jmp near");
+  std::vector<std::string> lines = {"[OPTIMIZE]", "[ORG 100]", "[BITS 10]"};
+  for (std::string& line : Split(ours)) lines.push_back(std::move(line));
+  const CompiledProgram got = CompileProgram(lines);
+  ASSERT_FALSE(got.failed) << got.failLine << ": " << got.reason;
+  std::string source = "org 0x100\nbits 16\n", error;
+  for (const std::string& line : Split(theirs)) source += line + "\n";
+  const ByteList want = ReferenceAssembleProgram(source, 16, &error, true);
+  ASSERT_FALSE(want.empty()) << error;
+  EXPECT_EQ(got.image.size(), want.size());
+  EXPECT_TRUE(got.image == want);
 }
 
 // A program dense with jumps forward and back, about as far as a short jump
