@@ -14,8 +14,10 @@
 // the layout come back to one it had (it would flip forever), or not settle
 // within kMostFreePasses, a line that would shrink keeps its long form from
 // then on: sizes only grow, each line a few times at most, and the passes end
-// once none grows. The passes that only find sizes size a line that is one
-// jump to a label from a small record instead of encoding it again.
+// once none grows (a sweep from the last line back after each pass grows a
+// chain of jumps that would take a pass a jump). The passes that only find
+// sizes size a line that is one jump to a label from a small record instead
+// of encoding it again.
 #include "encoder/assembler.h"
 
 #include <algorithm>
