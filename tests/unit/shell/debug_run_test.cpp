@@ -53,6 +53,11 @@ class DebugRunTest : public WorkbenchTest {
     DeleteObject(bitmap);
     return same;
   }
+  // Opens the Command view with an empty session.
+  void OpenCommandView() {
+    Click(50, 130);  // "Command"
+    gCommandView = CommandView{};
+  }
   // Types a command on the Command view's input line and runs it.
   void EnterCommand(const std::string& command) {
     for (char c : command) Step(WM_CHAR, static_cast<WPARAM>(c));
@@ -254,8 +259,7 @@ TEST_F(DebugRunTest, TheCommandViewKeepsTheLastRowsOfAnAnswerAsItComes) {
       "        INT 21\r\n"
       "        MOV AX,4C00\r\n"
       "        INT 21\r\n");
-  Click(50, 130);  // "Command"
-  gCommandView = CommandView{};
+  OpenCommandView();
   EnterCommand("G");
   const std::deque<std::string>& rows = gCommandView.Lines;
   ASSERT_EQ(rows.size(), 1 + 312 + 1 + 1u);
@@ -277,8 +281,7 @@ TEST_F(DebugRunTest, ACommandViewCommandEndsAtItsTimeLimitAndRunGoesOnAfterBack)
       "[ORG 100]\r\n"
       "AGAIN:  INC AX\r\n"
       "        JMP AGAIN\r\n");
-  Click(50, 130);  // "Command"
-  gCommandView = CommandView{};
+  OpenCommandView();
   EnterCommand("T 7FFFFFFF");
   EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopTimeLimit);
   const std::deque<std::string>& rows = gCommandView.Lines;
