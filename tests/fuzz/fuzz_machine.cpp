@@ -35,6 +35,10 @@ namespace {
 constexpr uint64_t kStepLimit = 20000;
 // What the guest's files may grow by: a few of its largest writes.
 constexpr uint64_t kWriteLimit = 1 << 20;
+// Code that writes over itself at every step costs a fresh emulator a step:
+// the time limit ends such a run well inside the fuzzer's own timeout,
+// which is left to catch what the machine's clock cannot.
+constexpr uint64_t kTimeLimitNs = uint64_t{5} * 1000000000;
 // Pauses of one run: output drained, input asked for, budgets spent. A run
 // that pauses more often than this does not end.
 constexpr int kMostPauses = 100000;
@@ -140,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program.CommandTail = kind == kModeTail ? "HELLO.TXT SUB\\NEW.TXT /X" : nullptr;
   program.Folder = gRunFolder.c_str();
   program.WriteLimit = kWriteLimit;
+  program.TimeLimitNs = kTimeLimitNs;
   Machine& machine = gMachine;
   LoadMachine(machine, program);
   if (debug) {
