@@ -37,6 +37,7 @@
 // estimate passes kTranslationBudget. Should the emulator crash all the same,
 // the run ends in a stop (see crash_guard.h), not in a signal.
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unicorn/unicorn.h>
@@ -829,10 +830,15 @@ void StartEmulator(void* data) {
   call.Err = gUnicorn.Start(call.Uc, call.Begin, kNeverReached, 0, 0);
 }
 
+void CloseGuarded(void* uc) { gUnicorn.Close(static_cast<uc_engine*>(uc)); }
+
 // The emulator crashed: its state is lost, so it is left alone (not even
-// closed) and the run ends where the program was last seen.
+// closed) and the run ends where the program was last seen. An abort is the
+// emulator's own way out of code it cannot translate, which leaves it whole
+// enough to be closed: its memory is given back, so aborts cannot add up.
 void AbandonEngine(Machine& machine, int signal) {
   MachineEngine& engine = *machine.Engine;
+  if (signal == SIGABRT) RunGuarded(CloseGuarded, engine.Uc);
   engine.Uc = nullptr;
   SetStop(machine, kStopEmulatorCrashed, static_cast<uint32_t>(signal), 0);
   machine.Stop.Bits = machine.Bits;

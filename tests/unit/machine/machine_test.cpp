@@ -342,6 +342,20 @@ TEST(Machine, ACrashInAGuardedCallReturnsItsSignal) {
   munmap(page, 4096);
 }
 
+TEST(Machine, EmulatorAbortsGiveTheirMemoryBack) {
+  // Each abort ends a run; a debugger session can meet one again and again
+  // (T, then BACK), so the emulator it ends must not stay behind.
+  const ByteList image = Assemble("org 0x100\ndb 0xFF,0xD8", 16);
+  const long before = PeakKiB();
+  for (int i = 0; i < 100; ++i) {
+    MachineHolder holder;
+    Load(*holder, image, 0x100, 16, 0);
+    ASSERT_EQ(RunToEnd(*holder).kind, kStopEmulatorCrashed);
+  }
+  // Left behind, the hundred take some 300 MiB.
+  EXPECT_LT(PeakKiB() - before, 128 * 1024) << "the peak grew by " << PeakKiB() - before << " KiB";
+}
+
 TEST(Machine, ASignalFromOutsideDuringAGuardedCallIsNoCrash) {
   // Another process asks this one to abort while the call runs: the process
   // ends by the signal, as it would without the guard.
