@@ -32,7 +32,7 @@
 namespace {
 
 // Enough for a loop to write a file, read keys and print; small enough that
-// the slowest guest (code that rewrites itself) stays well under a second.
+// most guests end within milliseconds.
 constexpr uint64_t kStepLimit = 20000;
 // What the guest's files may grow by: a few of its largest writes.
 constexpr uint64_t kWriteLimit = 1 << 20;
