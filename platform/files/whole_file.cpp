@@ -112,7 +112,7 @@ int32_t WriteWholeFile(const char* name, const void* bytes, size_t size) {
   const bool exists = stat(path, &info) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && S_ISDIR(info.st_mode)) return EISDIR;
-  if (exists && !S_ISREG(info.st_mode)) return kNotRegularFile;
+  if (exists && !S_ISREG(info.st_mode)) return ENODEV;
 
   // A signal that would end the process waits until the temporary file is
   // renamed or removed, so none is ever left behind. A file-size limit makes
@@ -137,5 +137,5 @@ int32_t WriteWholeFile(const char* name, const void* bytes, size_t size) {
 }
 
 const char* FileFaultText(int32_t fault) {
-  return fault == kNotRegularFile ? "not a regular file" : std::strerror(fault);
+  return fault == ENODEV ? "not a regular file" : std::strerror(fault);
 }

@@ -54,13 +54,12 @@ int32_t ResolveOutputPath(const char* name, char* out, size_t room);
 // byte is on disk, so a failure at any point (full disk, file-size limit,
 // signal) leaves the old file as it was and no partial file behind. A folder
 // is refused with EISDIR, anything else that is no regular file (a device, a
-// FIFO, a socket) with kNotRegularFile, before it is opened; a symbolic link
-// is followed and left in place. Nothing is deleted to make room. Returns 0,
-// or the errno of the step that failed.
-constexpr int32_t kNotRegularFile = -2;
+// FIFO, a socket) with ENODEV, as OpenRegularFile does, before it is opened;
+// a symbolic link is followed and left in place. Nothing is deleted to make
+// room. Returns 0, or the errno of the step that failed.
 int32_t WriteWholeFile(const char* name, const void* bytes, size_t size);
 
-// What a failure of WriteWholeFile was, as a message says it.
+// What a file's errno was, as a message says it (ENODEV: not a regular file).
 const char* FileFaultText(int32_t fault);
 
 // A whole file's bytes, read-only, read once and kept as they are. A regular
