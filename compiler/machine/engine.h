@@ -1,0 +1,100 @@
+#pragma once
+// What the machine's files that drive the Unicorn CPU emulator share: its
+// calls (the library is opened at run time), the engine record of a
+// machine, and register access. The only header that includes the
+// emulator's.
+#include <unicorn/unicorn.h>
+
+#include <cstdint>
+
+#include "machine_internal.h"
+
+struct UnicornCalls {
+  decltype(&uc_open) Open;
+  decltype(&uc_close) Close;
+  decltype(&uc_mem_map_ptr) MapMemory;
+  decltype(&uc_hook_add) AddHook;
+  decltype(&uc_emu_start) Start;
+  decltype(&uc_emu_stop) Stop;
+  decltype(&uc_reg_read) ReadRegister;
+  decltype(&uc_reg_write) WriteRegister;
+  decltype(&uc_context_alloc) AllocContext;
+  decltype(&uc_context_save) SaveContext;
+  decltype(&uc_context_restore) RestoreContext;
+  decltype(&uc_context_free) FreeContext;
+  decltype(&uc_context_size) ContextSize;
+  decltype(&uc_ctl) Control;
+};
+
+// The emulator's calls, resolved when the library is opened.
+extern UnicornCalls gUnicorn;
+// Opens the library once; false when it or one of its calls is missing.
+bool OpenUnicorn();
+
+struct MachineEngine {
+  uc_engine* Uc;
+  Machine* Owner;
+  // The run in progress.
+  uint64_t Budget;
+  uint64_t Executed;
+  uint64_t ExecutedBefore;  // by the run's earlier stretches
+  uint64_t StayStart;  // linear; StayStart == StayEnd: no range
+  uint64_t StayEnd;
+  uint64_t LastAddress;  // linear address of the instruction last begun
+  int32_t Result;        // kRun..., 0 while nothing has ended the run
+  uint64_t ResumeAddress;
+  int32_t HaveResume;
+  uint32_t FaultAccess;
+  uint64_t FaultAddress;
+  uint64_t CodeBase;  // CS:0 as last seen (16-bit code)
+  uint64_t StartedNs;  // when the run began, for its time limits
+  uint32_t SinceClock;  // instructions since the clock was last read
+  int32_t Clocked;      // the run has a time limit of either kind
+  // The last instruction begun was an entry point's IRET: an entry point
+  // reached next was reached by no instruction of the program.
+  int32_t AfterEntry;
+  // Writes over code: pages instructions came from (one bit per 4 KiB page of
+  // the 4 GiB space), whether such a write happened since this emulator was
+  // opened, and the instruction that wrote with the registers it began with.
+  uint8_t CodePages[1 << 17];
+  int32_t WroteCode;
+  int32_t HaveWriter;
+  uint64_t WriterAddress;
+  uint32_t WriterEcx, WriterEdi, WriterEsp;
+  // What the emulator's translation cache is estimated to hold.
+  uint64_t Translated;
+  // The INT that the interrupt being served came from (a stop there names
+  // it), and whether a stop is placed there rather than where the run ended.
+  uint32_t CallerSegment, CallerOffset;
+  int32_t StopAtCaller;
+};
+
+constexpr uint32_t kPage = 0x1000;
+constexpr uint32_t kInitialFlags = 0x202;  // interrupts enabled, as DOS starts a program
+
+inline uint32_t ReadRegister(uc_engine* uc, int id) {
+  uint64_t value = 0;  // room for any register the emulator writes
+  gUnicorn.ReadRegister(uc, id, &value);
+  return static_cast<uint32_t>(value);
+}
+
+inline void WriteRegister(uc_engine* uc, int id, uint32_t value) {
+  uint64_t wide = value;
+  gUnicorn.WriteRegister(uc, id, &wide);
+}
+
+// Linear address of CS:0: the selector times 16 in real mode, 0 in flat mode.
+inline uint64_t CodeBase(const Machine& machine) {
+  if (machine.Bits == 32) return 0;
+  return uint64_t{ReadRegister(machine.Engine->Uc, UC_X86_REG_CS) & 0xFFFF} << 4;
+}
+
+MachineRegisters RegistersOf(uc_engine* uc);
+
+// Opens an emulator over the machine's memory with the hooks; the previous
+// one, if any, is closed. False when the emulator refuses.
+bool OpenEngine(Machine& machine, bool fresh);
+// The CPU state moves into a fresh emulator, over the same memory.
+bool ReopenEngine(Machine& machine);
+// Adds the run loop's hooks to a freshly opened emulator.
+bool AddRunHooks(MachineEngine& engine);

@@ -1,0 +1,529 @@
+// The run loop and the hooks that count instructions, answer interrupts and
+// catch faults.
+//
+// One hook runs before every instruction. It counts the instruction, and it
+// ends the run before the instruction executes when the budget or the time
+// is spent, the step limit is reached, the instruction is HLT, or (stepping a
+// source line) the instruction lies outside the line. A run that ends in a hook records
+// where to begin again, since the emulator's own EIP is not reliable then.
+//
+// Interrupts in real mode go through the vector table in guest memory. When
+// a vector still points at the machine's own entry point for it, the
+// service runs at once on the INT; otherwise the INT pushes FLAGS, CS and IP
+// and jumps where the vector points, as the processor does, and a service
+// runs when its entry point (an IRET) is reached, by a program that chains
+// to the vector it replaced. The emulator itself only reports interrupts.
+//
+// Code that writes over translated code needs care. The emulator then
+// begins the writing instruction a second time, and the hook sees it twice;
+// the second time (same place, same registers) is not counted, so a budget
+// cannot stop a run there again and again. And a run that a hook ended after
+// such writes leaves the emulator's translated code in a state in which it
+// has been seen to crash when the run goes on: the CPU state then moves into a
+// fresh emulator, whose translations start empty. A write hook tells these
+// writes apart by the pages that instructions have come from.
+//
+// The emulator keeps every translation it makes until its cache (1 GiB) is
+// full, and then it has been seen to crash; code that writes over itself is
+// translated again after every write. So the machine estimates what the
+// cache holds, from the blocks the emulator reports translating and from the
+// events after which it translates without reporting (a write over code, an
+// interrupt), and moves the CPU state into a fresh emulator before the
+// estimate passes kTranslationBudget. Should the emulator crash all the same,
+// the run ends in a stop (see crash_guard.h), not in a signal.
+#include <signal.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "engine.h"
+#include "machine/crash_guard.h"
+#include "machine/disassembly.h"
+#include "pc_layout.h"
+
+namespace {
+
+constexpr uint32_t kTrapFlag = 0x0100;
+constexpr uint32_t kTickCount = 0x46C;  // 0040:006C, the clock's ticks
+constexpr uint64_t kNeverReached = ~uint64_t{0};
+
+// The translation cache's estimate: generous bytes of host code per
+// translated instruction and per block (a block with this machine's hooks
+// takes some 200 bytes an instruction), and a block's worth for each event
+// after which the emulator translates without reporting it.
+constexpr uint64_t kTranslationBudget = uint64_t{32} << 20;
+constexpr uint64_t kTranslatedPerInstruction = 1024;
+constexpr uint64_t kTranslatedPerBlock = 256;
+constexpr uint64_t kTranslatedPerEvent = 4096;
+
+// A run ended to move into a fresh emulator, or to go on elsewhere
+// (ResumeAddress); RunMachine goes on by itself.
+constexpr int32_t kRunRenew = -1;
+constexpr int32_t kRunResume = -2;
+
+// The instruction's first byte after its prefixes, and the byte after that;
+// false when the bytes lie outside memory.
+bool OpcodeAt(const Machine& machine, uint64_t linear, uint8_t* opcode, uint8_t* next) {
+  for (int i = 0; i < 15; ++i) {
+    const uint8_t* byte = GuestBytes(machine, linear + i, 1);
+    if (byte == nullptr) return false;
+    if (IsInstructionPrefix(*byte)) continue;
+    *opcode = *byte;
+    const uint8_t* after = GuestBytes(machine, linear + i + 1, 1);
+    *next = after ? *after : 0;
+    return true;
+  }
+  return false;
+}
+
+// An INT n, INT3, INTO or INT1 instruction raised it, not a fault of another
+// instruction.
+bool IsSoftwareInterrupt(const Machine& machine, uint64_t linear, uint32_t interrupt) {
+  uint8_t opcode = 0, next = 0;
+  if (!OpcodeAt(machine, linear, &opcode, &next)) return false;
+  return (opcode == 0xCD && next == interrupt) || (opcode == 0xCC && interrupt == 3) ||
+         (opcode == 0xCE && interrupt == 4) || (opcode == 0xF1 && interrupt == 1);
+}
+
+void EndRun(MachineEngine& engine, int32_t result, uint64_t resumeAt) {
+  engine.Result = result;
+  engine.ResumeAddress = resumeAt;
+  engine.HaveResume = 1;
+  gUnicorn.Stop(engine.Uc);
+}
+
+bool IsCodePage(const MachineEngine& engine, uint64_t linear) {
+  const uint64_t page = (linear >> 12) & 0xFFFFF;
+  return (engine.CodePages[page >> 3] >> (page & 7)) & 1;
+}
+
+// The same instruction begun again, after it wrote over translated code,
+// with the registers it began with: not a new instruction.
+bool IsWriterAgain(MachineEngine& engine, uc_engine* uc, uint64_t address) {
+  if (!engine.HaveWriter) return false;
+  engine.HaveWriter = 0;
+  return address == engine.WriterAddress && ReadRegister(uc, UC_X86_REG_ECX) == engine.WriterEcx &&
+         ReadRegister(uc, UC_X86_REG_EDI) == engine.WriterEdi && ReadRegister(uc, UC_X86_REG_ESP) == engine.WriterEsp;
+}
+
+// In 16-bit code IP does not pass FFFF; the emulator would run on into the
+// next segment.
+bool IsPastSegment(MachineEngine& engine, const Machine& machine, uint64_t address) {
+  if (machine.Bits != 16 || address - engine.CodeBase <= 0xFFFF) return false;
+  engine.CodeBase = CodeBase(machine);  // CS may have changed since
+  return address - engine.CodeBase > 0xFFFF;
+}
+
+uint64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+bool HasClock(const Machine& machine) { return machine.RunTimeLimitNs != 0 || machine.TimeLimitNs != 0; }
+
+// Some instructions cost far more than others (code that writes over
+// translated code is retranslated), so a run may pause after a time, and the
+// machine may have a time limit; the clock is read every 256 instructions,
+// counted across runs, so that short runs cannot pass it by. kRunBudgetUsed
+// for a pause, kRunStopped at the limit, else 0.
+int32_t ClockSays(MachineEngine& engine, const Machine& machine) {
+  if (!engine.Clocked || ++engine.SinceClock < 256) return 0;
+  engine.SinceClock = 0;
+  const uint64_t ran = NowNs() - engine.StartedNs;
+  if (machine.TimeLimitNs != 0 && machine.TimeUsedNs + ran >= machine.TimeLimitNs) return kRunStopped;
+  return machine.RunTimeLimitNs != 0 && ran > machine.RunTimeLimitNs ? kRunBudgetUsed : 0;
+}
+
+ServiceRegisters ReadServiceRegisters(uc_engine* uc) {
+  const MachineRegisters r = RegistersOf(uc);
+  return ServiceRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EFLAGS, r.DS, r.ES, r.SS};
+}
+
+// Writes back what a service changed; the flags only when `withFlags`.
+void WriteServiceRegisters(uc_engine* uc, const ServiceRegisters& before, const ServiceRegisters& after,
+                           bool withFlags) {
+  const struct {
+    int Id;
+    uint32_t Before, After;
+  } registers[] = {{UC_X86_REG_EAX, before.EAX, after.EAX}, {UC_X86_REG_EBX, before.EBX, after.EBX},
+                   {UC_X86_REG_ECX, before.ECX, after.ECX}, {UC_X86_REG_EDX, before.EDX, after.EDX},
+                   {UC_X86_REG_ESI, before.ESI, after.ESI}, {UC_X86_REG_EDI, before.EDI, after.EDI},
+                   {UC_X86_REG_EBP, before.EBP, after.EBP}, {UC_X86_REG_ES, before.ES, after.ES}};
+  for (const auto& reg : registers) {
+    if (reg.Before != reg.After) WriteRegister(uc, reg.Id, reg.After);
+  }
+  if (withFlags && before.EFLAGS != after.EFLAGS) WriteRegister(uc, UC_X86_REG_EFLAGS, after.EFLAGS);
+}
+
+// Runs the service of `interrupt`; `at` is where the run goes on when the
+// service must wait (the INT, or the entry point). False when it ended the
+// run.
+bool Serve(MachineEngine& engine, Machine& machine, uint32_t interrupt, uint64_t at, bool flagsInFrame) {
+  uc_engine* uc = engine.Uc;
+  const ServiceRegisters before = ReadServiceRegisters(uc);
+  ServiceRegisters regs = before;
+  switch (ServeInterrupt(machine, regs, interrupt)) {
+    case kServiceDone:
+      WriteServiceRegisters(uc, before, regs, !flagsInFrame);
+      if (flagsInFrame) {
+        // The IRET takes the flags from the frame: the service's carry and
+        // zero flags go there.
+        constexpr uint32_t kResultFlags = kCarryFlag | kZeroFlag;
+        // A frame in the machine's own code keeps its flags, as ROM would.
+        uint8_t* frame = WritableGuestBytes(machine, Linear(machine, regs.SS, regs.ESP + 4), 2);
+        if (frame != nullptr) {
+          frame[0] = static_cast<uint8_t>((frame[0] & ~kResultFlags) | (regs.EFLAGS & kResultFlags));
+        }
+      }
+      return true;
+    case kServiceStopped:
+      EndRun(engine, kRunStopped, at);
+      return false;
+    case kServiceOutputFull:
+      EndRun(engine, kRunOutputFull, at);
+      return false;
+    default:
+      EndRun(engine, kRunNeedsInput, at);
+      return false;
+  }
+}
+
+// A vector's entry point reached (address = kEntryLinear + vector): the
+// service runs, then its IRET, both part of the instruction that got here.
+// False when the service ended the run.
+bool ServeEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
+  engine.StopAtCaller = 1;
+  const bool goesOn = Serve(engine, machine, static_cast<uint32_t>(address - kEntryLinear), address, true);
+  if (goesOn) engine.StopAtCaller = 0;
+  return goesOn;
+}
+
+// HLT waits for an interrupt. With interrupts off, or without any that could
+// come (a DOS program has no devices that interrupt), it would wait for ever;
+// a boot image with interrupts on goes on after the clock's next tick.
+bool Halts(MachineEngine& engine, Machine& machine, uint64_t address) {
+  if (!machine.Boot) {
+    SetStop(machine, kStopHalt, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return true;
+  }
+  if (!(ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag)) {
+    SetStop(machine, kStopHaltForever, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return true;
+  }
+  uint8_t* ticks = BiosData(machine, kTickCount);
+  uint32_t count = 0;
+  std::memcpy(&count, ticks, 4);
+  ++count;
+  std::memcpy(ticks, &count, 4);
+  // The emulator would end the run at the HLT: the run goes on after it.
+  ++engine.Executed;
+  ++machine.Steps;
+  EndRun(engine, kRunResume, address + 1);
+  return true;
+}
+
+bool IsBreakpoint(const Machine& machine, uint64_t address) {
+  for (int32_t i = 0; i < machine.BreakpointCount; ++i) {
+    if (machine.Breakpoints[i] == address) return true;
+  }
+  return false;
+}
+
+// Whether the instruction at `address` may run as the next one: false when
+// the budget, the time, the translation cache or the step limit ended the
+// run before it.
+inline bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
+  const int32_t clock = engine.Executed >= engine.Budget ? kRunBudgetUsed : ClockSays(engine, machine);
+  if (clock == kRunBudgetUsed) {
+    EndRun(engine, kRunBudgetUsed, address);
+    return false;
+  }
+  if (clock == kRunStopped) {
+    SetStop(machine, kStopTimeLimit, static_cast<uint32_t>((machine.TimeLimitNs + 999999999) / 1000000000), 0);
+    EndRun(engine, kRunStopped, address);
+    return false;
+  }
+  if (engine.Translated > kTranslationBudget) {
+    EndRun(engine, kRunRenew, address);
+    return false;
+  }
+  if (machine.Steps >= machine.StepLimit) {
+    SetStop(machine, kStopStepLimit, 0, 0);
+    EndRun(engine, kRunStopped, address);
+    return false;
+  }
+  return true;
+}
+
+void Count(MachineEngine& engine, Machine& machine) {
+  ++engine.Executed;
+  ++machine.Steps;
+}
+
+void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  Machine& machine = *engine.Owner;
+  if (engine.Result != 0) return;
+  if (IsWriterAgain(engine, uc, address)) return;
+  engine.LastAddress = address;
+  const uint64_t page = (address >> 12) & 0xFFFFF;
+  engine.CodePages[page >> 3] |= static_cast<uint8_t>(1 << (page & 7));
+  if (address - kEntryLinear < 256 && machine.Bits == 16) {
+    // Reached by the IRET of another (a chain of frames that return to entry
+    // points), it is an instruction of its own: counted, so the chain cannot
+    // run past a budget or the step limit.
+    if (engine.AfterEntry) {
+      if (!MayRun(engine, machine, address)) return;
+      Count(engine, machine);
+    }
+    engine.AfterEntry = ServeEntry(engine, machine, address);
+    return;
+  }
+  if (IsPastSegment(engine, machine, address)) {
+    SetStop(machine, kStopSegmentEnd, static_cast<uint32_t>(engine.CodeBase >> 4), 0);
+    EndRun(engine, kRunStopped, address);
+    return;
+  }
+  const bool ranged = engine.StayStart < engine.StayEnd;
+  if (ranged && engine.Executed > 0 && (address < engine.StayStart || address >= engine.StayEnd)) {
+    EndRun(engine, kRunLeftRange, address);
+    return;
+  }
+  if (engine.Executed + engine.ExecutedBefore > 0 && IsBreakpoint(machine, address)) {
+    EndRun(engine, kRunAtBreakpoint, address);
+    return;
+  }
+  if (!MayRun(engine, machine, address)) return;
+  if (engine.AfterEntry) engine.AfterEntry = 0;
+  uint8_t opcode = 0, next = 0;
+  if (OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4 && Halts(engine, machine, address)) return;
+  Count(engine, machine);
+}
+
+// INT n in real mode with a vector of the program's own: the processor's
+// frame (FLAGS, CS, IP after the INT) on the stack, interrupts and traps
+// off, on to the vector.
+void EnterVector(MachineEngine& engine, Machine& machine, uint16_t segment, uint16_t offset) {
+  uc_engine* uc = engine.Uc;
+  const uint32_t ss = ReadRegister(uc, UC_X86_REG_SS) & 0xFFFF;
+  const uint32_t sp = ReadRegister(uc, UC_X86_REG_ESP) & 0xFFFF;
+  const uint32_t flags = ReadRegister(uc, UC_X86_REG_EFLAGS);
+  const uint16_t frame[3] = {static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_EIP)),
+                             static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_CS)), static_cast<uint16_t>(flags)};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint64_t at = Linear(machine, ss, sp - 6 + i * 2);
+    uint8_t* word = WritableGuestBytes(machine, at, 2);
+    if (word == nullptr) {
+      WriteRefused(machine, at, 2);
+      EndRun(engine, kRunStopped, engine.LastAddress);
+      return;
+    }
+    std::memcpy(word, &frame[i], 2);
+  }
+  WriteRegister(uc, UC_X86_REG_ESP, (ReadRegister(uc, UC_X86_REG_ESP) & 0xFFFF0000u) | ((sp - 6) & 0xFFFF));
+  WriteRegister(uc, UC_X86_REG_EFLAGS, flags & ~(kInterruptFlag | kTrapFlag));
+  WriteRegister(uc, UC_X86_REG_CS, segment);
+  WriteRegister(uc, UC_X86_REG_EIP, offset);
+}
+
+void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  Machine& machine = *engine.Owner;
+  if (engine.Result != 0) return;
+  engine.Translated += kTranslatedPerEvent;
+  if (!IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) {
+    // A processor exception raised by the instruction last begun.
+    SetStop(machine, interrupt == 0 ? kStopDivideError : kStopException, interrupt, 0);
+    EndRun(engine, kRunStopped, engine.LastAddress);
+    return;
+  }
+  engine.CallerSegment = ReadRegister(uc, UC_X86_REG_CS) & 0xFFFF;
+  engine.CallerOffset = static_cast<uint32_t>(engine.LastAddress - CodeBase(machine));
+  if (machine.Bits == 16) {
+    uint16_t vector[2] = {};
+    std::memcpy(vector, GuestBytes(machine, interrupt * 4, 4), 4);
+    if (vector[1] != kBiosSegment || vector[0] != kEntryOffset + interrupt) {
+      EnterVector(engine, machine, vector[1], vector[0]);
+      return;
+    }
+  }
+  if (!Serve(engine, machine, interrupt, engine.LastAddress, false)) {
+    // Waiting, the INT runs again when the run goes on, and is counted then.
+    if (engine.Result != kRunStopped) --machine.Steps;
+  }
+}
+
+// An access outside memory, or a write to the machine's own code.
+bool OnRefused(uc_engine*, uc_mem_type type, uint64_t address, int, int64_t, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  engine.FaultAddress = address;
+  engine.FaultAccess = type == UC_MEM_WRITE_UNMAPPED || type == UC_MEM_WRITE_PROT ? kAccessWrite
+                       : type == UC_MEM_FETCH_UNMAPPED ? kAccessFetch
+                                                       : kAccessRead;
+  return false;
+}
+
+void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  if (address - kScreenAddress < kScreenColumns * kScreenRows * 2) engine.Owner->Console.Drawn = 1;
+  if (!IsCodePage(engine, address) && !IsCodePage(engine, address + static_cast<uint64_t>(size) - 1)) return;
+  engine.WroteCode = 1;
+  engine.Translated += kTranslatedPerEvent;
+  if (engine.HaveWriter) return;
+  engine.HaveWriter = 1;
+  engine.WriterAddress = engine.LastAddress;
+  engine.WriterEcx = ReadRegister(uc, UC_X86_REG_ECX);
+  engine.WriterEdi = ReadRegister(uc, UC_X86_REG_EDI);
+  engine.WriterEsp = ReadRegister(uc, UC_X86_REG_ESP);
+}
+
+void OnTranslated(uc_engine*, uc_tb* block, uc_tb*, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  engine.Translated += kTranslatedPerBlock + kTranslatedPerInstruction * block->icount;
+}
+
+// Records where a stop happened: the instruction at `linear`.
+void PlaceStopAt(Machine& machine, uint32_t segment, uint32_t offset) {
+  machine.Stop.Bits = machine.Bits;
+  machine.Stop.Address = offset;
+  machine.Stop.Segment = machine.Bits == 32 ? 0 : segment;
+  machine.Stop.OtherSegment = machine.Bits == 16 && segment != kProgramSegment;
+  machine.Stop.Steps = machine.Steps;
+}
+
+void PlaceStop(Machine& machine, uint64_t linear) {
+  const uint64_t base = CodeBase(machine);
+  PlaceStopAt(machine, static_cast<uint32_t>(base >> 4), static_cast<uint32_t>(linear - base));
+}
+
+struct StartCall {
+  uc_engine* Uc;
+  uint64_t Begin;
+  uc_err Err;
+};
+
+void StartEmulator(void* data) {
+  StartCall& call = *static_cast<StartCall*>(data);
+  call.Err = gUnicorn.Start(call.Uc, call.Begin, kNeverReached, 0, 0);
+}
+
+void CloseGuarded(void* uc) { gUnicorn.Close(static_cast<uc_engine*>(uc)); }
+
+// The emulator crashed: its state is lost, so it is left alone (not even
+// closed) and the run ends where the program was last seen. An abort is the
+// emulator's own way out of code it cannot translate, which leaves it whole
+// enough to be closed: its memory is given back, so aborts cannot add up.
+void AbandonEngine(Machine& machine, int signal) {
+  MachineEngine& engine = *machine.Engine;
+  if (signal == SIGABRT) RunGuarded(CloseGuarded, engine.Uc);
+  engine.Uc = nullptr;
+  SetStop(machine, kStopEmulatorCrashed, static_cast<uint32_t>(signal), 0);
+  machine.Stop.Bits = machine.Bits;
+  machine.Stop.Address = static_cast<uint32_t>(engine.LastAddress - engine.CodeBase);
+  machine.Stop.Segment = machine.Bits == 32 ? 0 : static_cast<uint32_t>(engine.CodeBase >> 4);
+  machine.Stop.OtherSegment = machine.Bits == 16 && machine.Stop.Segment != kProgramSegment;
+  machine.Stop.Steps = machine.Steps;
+}
+
+// One stretch of a run in the current emulator, at most `budget`
+// instructions; kRunRenew when it ended to move into a fresh one.
+int32_t RunStretch(Machine& machine, uint64_t budget) {
+  MachineEngine& engine = *machine.Engine;
+  uc_engine* uc = engine.Uc;
+  engine.Budget = budget;
+  engine.Executed = 0;
+  engine.Result = 0;
+  engine.HaveResume = 0;
+  const uint64_t base = CodeBase(machine);
+  StartCall call{uc, base + ReadRegister(uc, UC_X86_REG_EIP), UC_ERR_OK};
+  engine.LastAddress = call.Begin;
+  engine.CodeBase = base;
+  engine.HaveWriter = 0;
+  engine.StopAtCaller = 0;
+  const int crash = RunGuarded(StartEmulator, &call);
+  if (crash != 0) {
+    AbandonEngine(machine, crash);
+    return kRunStopped;
+  }
+  const uc_err err = call.Err;
+
+  int32_t result = engine.Result;
+  if (err == UC_ERR_WRITE_PROT) {
+    SetStop(machine, kStopOwnCode, static_cast<uint32_t>(engine.FaultAddress), 0);
+    result = kRunStopped;
+  } else if (err == UC_ERR_READ_UNMAPPED || err == UC_ERR_WRITE_UNMAPPED || err == UC_ERR_FETCH_UNMAPPED) {
+    SetStop(machine, kStopOutsideMemory, static_cast<uint32_t>(engine.FaultAddress), engine.FaultAccess);
+    result = kRunStopped;
+  } else if (err == UC_ERR_INSN_INVALID) {
+    SetStop(machine, kStopInvalidInstruction, 0, 0);
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint8_t* byte = GuestBytes(machine, engine.LastAddress + i, 1);
+      if (byte == nullptr) break;
+      machine.Stop.Bytes[machine.Stop.ByteCount++] = *byte;
+    }
+    result = kRunStopped;
+  } else if (err != UC_ERR_OK) {
+    SetStop(machine, kStopEmulatorFailed, err, 0);
+    result = kRunStopped;
+  } else if (result == 0) {
+    // The emulator ended the run by itself: only a halt does that.
+    SetStop(machine, kStopHalt, 0, 0);
+    result = kRunStopped;
+  }
+  // A run ended by a hook or a fault leaves the emulator's EIP unreliable:
+  // set it to where the program stands.
+  const uint64_t at = engine.HaveResume ? engine.ResumeAddress : engine.LastAddress;
+  if (engine.HaveResume || err != UC_ERR_OK) {
+    WriteRegister(uc, UC_X86_REG_EIP, static_cast<uint32_t>(at - CodeBase(machine)));
+  }
+  if (result == kRunStopped && engine.StopAtCaller) {
+    PlaceStopAt(machine, engine.CallerSegment, engine.CallerOffset);
+  } else if (result == kRunStopped) {
+    PlaceStop(machine, at);
+  } else if ((result == kRunRenew || engine.WroteCode) && !ReopenEngine(machine)) {
+    PlaceStop(machine, at);
+    result = kRunStopped;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool AddRunHooks(MachineEngine& engine) {
+  uc_hook hook = 0;
+  const auto add = [&](int type, auto* callback) {
+    return gUnicorn.AddHook(engine.Uc, &hook, type, reinterpret_cast<void*>(callback), &engine, 1, 0) == UC_ERR_OK;
+  };
+  return add(UC_HOOK_CODE, OnInstruction) && add(UC_HOOK_INTR, OnInterrupt) &&
+         add(UC_HOOK_MEM_UNMAPPED | UC_HOOK_MEM_WRITE_PROT, OnRefused) && add(UC_HOOK_MEM_WRITE, OnWrite) &&
+         add(UC_HOOK_EDGE_GENERATED, OnTranslated);
+}
+
+int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr || machine.Stop.Kind != kStopNone) {
+    return kRunStopped;
+  }
+  if (budget == 0) return kRunBudgetUsed;
+  MachineEngine& engine = *machine.Engine;
+  engine.Owner = &machine;
+  engine.StayStart = engine.StayEnd = 0;
+  if (stayStart < stayEnd) {
+    engine.StayStart = uint64_t{machine.ImageStart} + stayStart;
+    engine.StayEnd = uint64_t{machine.ImageStart} + stayEnd;
+  }
+  engine.Clocked = HasClock(machine);
+  if (engine.Clocked) engine.StartedNs = NowNs();
+  uint64_t executed = 0;
+  int32_t result = kRunRenew;
+  while (result == kRunRenew || result == kRunResume) {
+    engine.ExecutedBefore = executed;
+    result = RunStretch(machine, budget - executed);
+    executed += engine.Executed;
+    if ((result == kRunRenew || result == kRunResume) && executed >= budget) result = kRunBudgetUsed;
+  }
+  if (engine.Clocked) machine.TimeUsedNs += NowNs() - engine.StartedNs;
+  return result;
+}
