@@ -40,5 +40,18 @@ const char* ConsolePrompt(const DebugConsole& console);
 // sink that failed.
 void RunConsoleLine(DebugConsole& console, const std::string& line, const ConsoleSink& sink);
 
-// The commands as ? lists them.
-extern const char kConsoleCommands[];
+// The commands: each with its arguments and help as ? lists them, and the
+// handler that runs it (on the rest of the line, the cursor).
+struct ConsoleCursor;
+struct ConsoleCommand {
+  const char* Name;
+  const char* Arguments;
+  const char* Help;
+  void (*Run)(DebugConsole& console, ConsoleCursor& cursor, std::string& out);
+};
+extern const ConsoleCommand kConsoleCommands[];
+extern const size_t kConsoleCommandCount;
+// The command of that name, in any case; nullptr when there is none.
+const ConsoleCommand* FindConsoleCommand(const std::string& name);
+// What ? shows: a line per command, then how numbers and places are written.
+std::string ConsoleHelp();

@@ -1,0 +1,49 @@
+// The console's commands as one table: what ? lists, what the README's
+// table shows (a test holds the two together), and who runs each.
+#include <strings.h>
+
+#include <cstdio>
+
+#include "console_parts.h"
+
+const ConsoleCommand kConsoleCommands[] = {
+    {"R", "[reg[=value]]",
+     "registers and the next instruction; R reg shows one and asks for a value; R XMM", CommandRegisters},
+    {"T", "[n]", "trace n instructions, into calls and interrupts", CommandTrace},
+    {"P", "[n]", "proceed: a CALL, INT, LOOP or REP string instruction whole", CommandProceed},
+    {"G", "[addr]", "go to addr, a breakpoint or the end", CommandGo},
+    {"BACK", "[n]", "step back n instructions", CommandBack},
+    {"B", "addr", "set a breakpoint", CommandBreakpoint},
+    {"BL", "", "list the breakpoints", CommandListBreakpoints},
+    {"BC", "n|*", "clear breakpoint n, or all", CommandClearBreakpoints},
+    {"D", "[addr [len]]", "dump memory (DS by default)", CommandDump},
+    {"E", "addr bytes", "enter bytes or 'text' at addr", CommandEnter},
+    {"U", "[addr [len]]", "unassemble (CS by default), with the source lines", CommandUnassemble},
+    {"?", "", "this list", CommandHelp},
+    {"Q", "", "quit", CommandQuit},
+};
+const size_t kConsoleCommandCount = sizeof kConsoleCommands / sizeof kConsoleCommands[0];
+
+const char kConsoleNotes[] = "Numbers are hexadecimal. addr is SEG:OFF, OFF, a label, or :N for source line N.\n";
+
+const ConsoleCommand* FindConsoleCommand(const std::string& name) {
+  for (const ConsoleCommand& command : kConsoleCommands) {
+    if (strcasecmp(command.Name, name.c_str()) == 0) return &command;
+  }
+  return nullptr;
+}
+
+std::string ConsoleHelp() {
+  std::string help;
+  for (const ConsoleCommand& command : kConsoleCommands) {
+    const std::string form = *command.Arguments ? std::string(command.Name) + " " + command.Arguments : command.Name;
+    char line[160];
+    std::snprintf(line, sizeof line, "%-18s %s\n", form.c_str(), command.Help);
+    help += line;
+  }
+  return help + kConsoleNotes;
+}
+
+void CommandHelp(DebugConsole&, ConsoleCursor&, std::string& out) { out += ConsoleHelp(); }
+
+void CommandQuit(DebugConsole& console, ConsoleCursor&, std::string&) { console.Quit = true; }
