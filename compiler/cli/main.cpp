@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "command_line.h"
-#include "debug_source.h"
 #include "encoder/assembler.h"
 #include "large_pages.h"
 #include "listing.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "program/formats.h"
+#include "program/program.h"
 #include "run_program.h"
-#include "shell/compile_driver.h"
 #include "source_as_written.h"
 
 namespace {
@@ -41,6 +41,17 @@ bool IsSameFile(const char* source, const char* output) {
          ResolveOutputPath(output, outputPath, sizeof(outputPath)) >= 0 && stat(sourcePath, &sourceInfo) == 0 &&
          stat(outputPath, &outputInfo) == 0 && S_ISREG(outputInfo.st_mode) &&
          sourceInfo.st_dev == outputInfo.st_dev && sourceInfo.st_ino == outputInfo.st_ino;
+}
+
+// Where the program goes: -o FILE, or beside the source with its format's
+// extension; nullptr (said on standard error) when that is the source
+// itself.
+const char* OutputOf(const CommandLine& command, ProgramFormat format, char (&beside)[kSourcePathSize + 8]) {
+  FormOutputName(command.source, format, beside, sizeof beside);
+  const char* output = command.output != nullptr ? command.output : beside;
+  if (!IsSameFile(command.source, output)) return output;
+  std::fprintf(stderr, "%s: error: the output %s is the source itself\n", command.source, output);
+  return nullptr;
 }
 
 // --help, --version and bad usage end the run before any file is touched;
@@ -93,20 +104,11 @@ void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
 
 // The assembled program as the machine runs it, with the arguments after
 // `--` as its command line.
-int RunAssembled(const CommandLine& command, const AssemblyResult& result, const SourceSet& set) {
-  std::vector<uint32_t> ids;
-  const SourceMap map = SourceMapOf(result, set, &ids);
-  std::vector<LineOutput> lines;
-  lines.reserve(result.Lines.size());
-  for (const AssembledLine& line : result.Lines) lines.push_back(LineOutput{line.Count, line.Offset});
-  const CompiledProgram program{result.Image.data(),  static_cast<uint32_t>(result.Image.size()),
-                                lines.data(),         static_cast<uint32_t>(lines.size()),
-                                result.Origin,        result.Code};
+int RunAssembled(const CommandLine& command, const Program& program) {
+  const SourceMap map = SourceMapOf(program);
   const std::string arguments = JoinArguments(command.programArguments, command.programArgumentCount);
-  if (command.runOptions.debug) {
-    return DebugProgram(program, map, command.runOptions, arguments.c_str());
-  }
-  return RunProgram(program, map, ids, set.Files[0].Name.c_str(), command.runOptions, arguments.c_str());
+  if (command.runOptions.debug) return DebugProgram(program, map, command.runOptions, arguments.c_str());
+  return RunProgram(program, map, program.Set->Files[0].Name.c_str(), command.runOptions, arguments.c_str());
 }
 
 }  // namespace
@@ -138,13 +140,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: error: source larger than 4 GiB\n", source);
     return kExitFailed;
   }
+  // --boot runs the flat image as a disk.
+  const ProgramFormat flat = command.runOptions.boot ? ProgramFormat::kBoot : ProgramFormat::kCom;
   char besideSource[kSourcePathSize + 8] = {};
-  FormOutputName(source, besideSource, sizeof(besideSource));
-  const char* output = command.output != nullptr ? command.output : besideSource;
-  if (IsSameFile(source, output)) {
-    std::fprintf(stderr, "%s: error: the output %s is the source itself\n", source, output);
-    return kExitFailed;
-  }
+  const char* output = OutputOf(command, flat, besideSource);
+  if (output == nullptr) return kExitFailed;
 
   UseLargePages();
   SourceSet set;
@@ -167,12 +167,16 @@ int main(int argc, char** argv) {
     ReportFaults(result, set);
     return kExitFailed;
   }
+  Program program = MakeProgram(set, std::move(result));
+  if (program.Format == ProgramFormat::kCom) program.Format = flat;
+  // A program of segments goes where its own format puts it.
+  if (program.Format != flat && (output = OutputOf(command, program.Format, besideSource)) == nullptr) return kExitFailed;
   // Written whole or not at all: a failure keeps an older file as it was.
-  const int32_t writeFault = WriteWholeFile(output, result.Image.data(), result.Image.size());
+  const int32_t writeFault = WriteProgramFile(program, output);
   if (writeFault != 0) {
-    std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, FileFaultText(writeFault));
+    std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, ProgramFileFaultText(writeFault));
     return kExitFailed;
   }
-  if (command.listing) PrintListing(result, set);
-  return command.run ? RunAssembled(command, result, set) : kExitOk;
+  if (command.listing) PrintListing(program);
+  return command.run ? RunAssembled(command, program) : kExitOk;
 }

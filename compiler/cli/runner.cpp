@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "debugger/program_run.h"
 #include "machine/disassembly.h"
 #include "run_report.h"
 #include "terminal.h"
@@ -52,22 +53,22 @@ void Refill(Machine& machine) {
 
 // One step of a traced run: an instruction, or a source line's
 // instructions; its line once it is done.
-int32_t TraceStep(Machine& machine, const RunSource* source) {
+int32_t TraceStep(Machine& machine, const SourceMap* source) {
   const MachineRegisters before = ReadMachineRegisters(machine);
   const uint64_t at = NextInstructionAddress(machine);
   const uint64_t steps = machine.Steps;
-  uint32_t line = 0;
-  const int32_t result = source ? source->RunLine(machine, source->Context, &line) : RunMachine(machine, 1, 0, 0);
+  SourceLineBytes line{0, 0, 0};
+  const int32_t result = source ? RunSourceLine(machine, *source, ~uint64_t{0}, false, &line) : RunMachine(machine, 1, 0, 0);
   if (machine.Steps == steps) return result;
   char place[24] = {};
   FormatPlace(machine, before.CS, before.EIP, place, sizeof place);
   uint8_t bytes[16] = {};
   char text[128] = {};
-  if (line != 0) {
-    uint32_t offset = 0, count = 0;
-    source->DescribeLine(source->Context, line, &offset, &count, text, sizeof text);
-    const uint8_t* lineBytes = MachineMemory(machine, uint64_t{machine.ImageStart} + offset, count);
-    PrintTraceLine(stderr, machine, place, lineBytes ? lineBytes : bytes, lineBytes ? count : 0, text);
+  if (line.Line != 0) {
+    // The line as written, as far as the trace line's text takes it.
+    std::snprintf(text, sizeof text, "%s", LineText(*source, line.Line));
+    const uint8_t* lineBytes = MachineMemory(machine, uint64_t{machine.ImageStart} + line.Offset, line.Count);
+    PrintTraceLine(stderr, machine, place, lineBytes ? lineBytes : bytes, lineBytes ? line.Count : 0, text);
   } else {
     const uint32_t count = ReadMachineCode(machine, at, bytes);
     const int32_t length = DisassembleInstruction(bytes, count, machine.Bits, before.EIP, text, sizeof text);
@@ -76,12 +77,13 @@ int32_t TraceStep(Machine& machine, const RunSource* source) {
   return result;
 }
 
-void ReportStop(const Machine& machine, const char* name, const RunSource* source) {
+void ReportStop(const Machine& machine, const char* name, const SourceMap* source) {
   char reason[160] = {};
   FormatMachineStop(machine.Stop, reason, sizeof reason);
-  const uint32_t line = source ? source->LineOf(source->Context, StopOffset(machine)) : 0;
+  const int32_t offset = StopOffset(machine);
+  const uint32_t line = source && offset >= 0 ? LineAtOffset(*source, static_cast<uint32_t>(offset)) : 0;
   if (line != 0) {
-    const std::string place = source->NameLine(source->Context, line);
+    const std::string place = LinePlace(*source, line);
     std::fprintf(stderr, "%s: stopped: %s at %s\n", name, reason, place.c_str());
   } else {
     std::fprintf(stderr, "%s: stopped: %s\n", name, reason);
@@ -97,7 +99,7 @@ void ReportStop(const Machine& machine, const char* name, const RunSource* sourc
 
 }  // namespace
 
-int RunWithTerminal(Machine& machine, const char* name, const RunOptions& options, const RunSource* source) {
+int RunWithTerminal(Machine& machine, const char* name, const RunOptions& options, const SourceMap* source) {
   machine.Console.Terminal = UseKeysFromTerminal();
   int32_t result = kRunStopped;
   do {

@@ -20,26 +20,6 @@ int32_t ReadWholeSource(const char* name, FileBytes& text) {
   return failed;
 }
 
-std::string_view SourceLine(const SourceText& text, uint32_t n) {
-  if (n == 0 || n > text.LineStarts.size()) return {};
-  const uint32_t start = text.LineStarts[n - 1];
-  uint32_t end = start;
-  while (end < text.Size && text.Text[end] != '\r' && text.Text[end] != '\n') ++end;
-  return std::string_view(text.Text + start, end - start);
-}
-
-void PrintSourceLine(FILE* out, const SourceText& text, uint32_t n) {
-  const std::string_view line = SourceLine(text, n);
-  std::fwrite(line.data(), 1, line.size(), out);
-}
-
-std::string TrimmedSourceLine(const SourceText& text, uint32_t n) {
-  std::string_view line = SourceLine(text, n);
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  return std::string(line);
-}
-
 std::string Escaped(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());

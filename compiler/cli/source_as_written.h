@@ -7,24 +7,13 @@
 #include <string_view>
 
 #include "encoder/assembler.h"
+#include "program/program.h"  // SourceLine
 #include "platform/files.h"
 
 // Reads the whole source, read-only and up to its end, so a pipe, a FIFO or
 // `/dev/stdin` works as well as a file; "-" is standard input. A missing file
 // is not created. Returns 0, or the errno of what failed.
 int32_t ReadWholeSource(const char* name, FileBytes& text);
-
-// Line n (1-based) of the text as written, up to its line end; empty for a
-// line outside the text.
-std::string_view SourceLine(const SourceText& text, uint32_t n);
-
-// Line n (1-based) of the text as written, written at once; nothing for a
-// line outside the text.
-void PrintSourceLine(FILE* out, const SourceText& text, uint32_t n);
-
-// Line n (1-based) as written, its blanks at either end left out; "" for a
-// line outside the text.
-std::string TrimmedSourceLine(const SourceText& text, uint32_t n);
 
 // Text a message quotes from the source: printable ASCII and tabs as they
 // are, every other byte as \xNN, so no control character reaches the

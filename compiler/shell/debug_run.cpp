@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/program_run.h"
-#include "shell/workbench_source.h"
+#include "debugger/program_run.h"
 
 DebugRun gDebugRun;
 
@@ -72,23 +71,23 @@ void Follow(WorkbenchState& record, SimRegisters& registers) {
   // The view follows the program: to the line of the next instruction, or
   // where the run stopped.
   const int32_t offset = machine.Stop.Kind != kStopNone ? StopOffset(machine) : NextInstructionOffset(machine);
-  const uint32_t shown = offset >= 0 ? LineAtOffset(gDebugRun.Source, static_cast<uint32_t>(offset)) : 0;
+  const uint32_t shown = offset >= 0 ? OwnLine(gDebugRun.Source, LineAtOffset(gDebugRun.Source, static_cast<uint32_t>(offset))) : 0;
   if (shown != 0) record.PosSCL = shown;
   ShowStop(machine, gDebugRun.Console);
 }
 
 }  // namespace
 
-void StartDebugRun(const WorkbenchState& record, const CompileReport& report, SimRegisters& registers) {
+void StartDebugRun(const CompileReport& report, SimRegisters& registers) {
   EndDebugRun(registers);
-  gDebugRun.Origin = report.Origin;
-  gDebugRun.Code = report.Code;
-  LoadCompiledProgram(gDebugRun.Program, WorkbenchProgram(record, report.Origin, report.Code), kDebugRunStepLimit);
+  MachineProgram program = MachineProgramOf(report.Compiled);
+  program.StepLimit = kDebugRunStepLimit;
+  LoadMachine(gDebugRun.Program, program);
   gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
   gDebugRun.Program.TimeLimitNs = kCommandTimeLimitNs;
   // The view has no keyboard for the program: a read ends the run.
   EndMachineInput(gDebugRun.Program);
-  gDebugRun.Source = WorkbenchSourceMap(record, WorkbenchProgram(record, report.Origin, report.Code), report);
+  gDebugRun.Source = SourceMapOf(report.Compiled);
   StartDebugger(gDebugRun.Debug, gDebugRun.Program, gDebugRun.Source);
   StartConsole(gDebugRun.Commands, gDebugRun.Debug);
   gDebugRun.ShownOutput = 0;
@@ -96,7 +95,7 @@ void StartDebugRun(const WorkbenchState& record, const CompileReport& report, Si
   gDebugRun.PassAt = ~uint64_t{0};
   gDebugRun.Ready = 1;
   ShowRegisters(gDebugRun.Program, registers);
-  registers.Code = report.Code;
+  registers.Code = report.Compiled.Code;
   ShowStop(gDebugRun.Program, gDebugRun.Console);
 }
 
@@ -125,13 +124,12 @@ void StepDebugRun(WorkbenchState& record, SimRegisters& registers) {
     return;
   }
   gDebugRun.PassAt = ~uint64_t{0};
-  const CompiledProgram program = WorkbenchProgram(rec, gDebugRun.Origin, gDebugRun.Code);
-  uint32_t line = 0;
+  SourceLineBytes line{};
   ArmBreakpoints(gDebugRun.Debug);
   // A step has its own few milliseconds; the machine's time limit is the
   // Command view's, for each command.
   machine.TimeUsedNs = 0;
-  const int32_t result = RunSourceLine(machine, program, kStepBudget, &line);
+  const int32_t result = RunSourceLine(machine, gDebugRun.Source, kStepBudget, true, &line);
   CatchUp(gDebugRun.Debug);
   if (result == kRunAtBreakpoint) Hold();
   record = rec;
@@ -150,13 +148,13 @@ void FollowConsole(WorkbenchState& record, SimRegisters& registers) {
 
 uint32_t CurrentLine() {
   if (!gDebugRun.Ready) return 0;
-  return LineAtAddress(gDebugRun.Debug, NextInstructionAddress(gDebugRun.Program));
+  return OwnLine(gDebugRun.Source, LineAtAddress(gDebugRun.Debug, NextInstructionAddress(gDebugRun.Program)));
 }
 
 bool HasLineBreakpoint(uint32_t line) {
   if (!gDebugRun.Ready || line == 0) return false;
   for (const Breakpoint& breakpoint : gDebugRun.Debug.Breakpoints) {
-    if (breakpoint.Line == line) return true;
+    if (OwnLine(gDebugRun.Source, breakpoint.Line) == line) return true;
   }
   return false;
 }

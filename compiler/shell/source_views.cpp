@@ -133,7 +133,7 @@ void DrawErrorPanel(const WorkbenchState& record, const CompileReport& report) {
     // Line 0 names no line. Without a reason the output file could not be
     // written: its name is shown.
     const char* path = static_cast<const char*>(FieldToPointer(rec.lpSourceCodeFileName));
-    length = report.Fault.Code == kFaultNone && path ? FormOutputName(path, row, kErrorRowRoom) : -1;
+    length = report.Fault.Code == kFaultNone && path ? FormOutputName(path, report.Compiled.Format, row, kErrorRowRoom) : -1;
     if (length > 0) TextOutA(dc, x, 120, row, length);
     return;
   }

@@ -85,7 +85,7 @@ static void StepScreen(WorkbenchState& rec, HDC dc, UINT message, WPARAM wParam)
         CompileSource(rec, gCompileReport);
         // Each compile starts the debug run afresh, or ends it.
         if (rec.state2 == kCompileDone) {
-          StartDebugRun(rec, gCompileReport, gSimRegisters);
+          StartDebugRun(gCompileReport, gSimRegisters);
         } else {
           EndDebugRun(gSimRegisters);
         }

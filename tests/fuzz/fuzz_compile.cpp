@@ -14,8 +14,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "debug_source.h"
+#include "debugger/program_run.h"
 #include "encoder/assembler.h"
 #include "fuzz_debug.h"
 #include "fuzz_folder.h"
@@ -90,13 +91,10 @@ void CheckRecords(const SourceSet& set, const AssemblyResult& result) {
   }
 }
 
-void Debug(const SourceSet& set, const AssemblyResult& result, const std::string& commands) {
-  const SourceMap map = SourceMapOf(result, set);
-  MachineProgram program{};
-  program.Image = result.Image.data();
-  program.Size = static_cast<uint32_t>(result.Image.size());
-  program.Origin = result.Origin;
-  program.Bits = result.Code == CodeSize::k32 ? 32 : 16;
+void Debug(const SourceSet& set, AssemblyResult&& result, const std::string& commands) {
+  const Program assembled = MakeProgram(set, std::move(result));
+  const SourceMap map = SourceMapOf(assembled);
+  MachineProgram program = MachineProgramOf(assembled);
   program.StepLimit = kDebugStepLimit;
   LoadMachine(gMachine, program);
   RunDebugScript(gMachine, map, commands);
@@ -120,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Assemble(set, options, result);
   CheckRecords(set, result);
   const std::string commands = DebugCommandsOf(source);
-  if (result.Faults.empty() && options.LineRecords && !commands.empty()) Debug(set, result, commands);
+  if (result.Faults.empty() && options.LineRecords && !commands.empty()) Debug(set, std::move(result), commands);
   return 0;
 }

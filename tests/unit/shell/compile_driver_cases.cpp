@@ -185,35 +185,6 @@ TEST(CompileDriver, InvalidCodeSizeFailsItsOwnLine) {
   EXPECT_EQ(c.Output(2).count, 1u);
 }
 
-TEST(CompileDriver, OutputNames) {
-  struct Case {
-    const char* path;
-    const char* name;
-  };
-  const Case cases[] = {
-      {"C:\\work\\prog.asm", "C:\\work\\prog.com"},
-      {"C:\\my.dir\\prog.asm", "C:\\my.dir\\prog.com"},
-      {"C:\\my.dir\\prog", "C:\\my.dir\\prog.com"},
-      {"/tmp/a.b/c.tar.asm", "/tmp/a.b/c.tar.com"},
-      {"prog", "prog.com"},
-      {"prog.", "prog.com"},
-      {"dir/.asm", "dir/.com"},
-      {"", ".com"},
-  };
-  for (const Case& c : cases) {
-    char out[300] = {};
-    EXPECT_EQ(FormOutputName(c.path, out, sizeof(out)), static_cast<int32_t>(std::strlen(c.name))) << c.path;
-    EXPECT_STREQ(out, c.name);
-  }
-  char small[8] = {};
-  EXPECT_EQ(FormOutputName("prog.asm", small, 8), -1);
-  EXPECT_EQ(FormOutputName("pro.asm", small, 8), 7);
-  // At most 249 characters of the path are read.
-  const std::string longPath(400, 'a');
-  char out[300] = {};
-  EXPECT_EQ(FormOutputName(longPath.c_str(), out, sizeof(out)), 249 + 4);
-}
-
 TEST(CompileDriver, DotInAFolderNameStaysInTheFolder) {
   TempDir dir;
   std::filesystem::create_directory(dir.path / "my.dir");

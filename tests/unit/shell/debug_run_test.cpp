@@ -10,7 +10,7 @@
 
 #include "shell/command_view.h"
 #include "shell/debug_run.h"
-#include "shell/program_run.h"
+#include "debugger/program_run.h"
 #include "workbench_fixture.h"
 
 namespace wb {

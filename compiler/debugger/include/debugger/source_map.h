@@ -1,11 +1,13 @@
 #pragma once
 // How a program's bytes map to its source: which line made the bytes at an
 // image offset, where a line's bytes start, where a label points, and each
-// line as written. The debugger asks only this; whoever assembled the
-// program fills it in (a program without source leaves it empty).
+// line as written. The debugger asks only this; SourceMapOf makes it from
+// the assembled program (a program without source leaves it empty).
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "program/program.h"
 
 // The bytes line `Line` made: `Count` of them from image offset `Offset`.
 struct SourceLineBytes {
@@ -28,12 +30,29 @@ struct SourceMap {
   // Beside Texts: where a line stands when it is not line N of the source
   // itself ("INC/DOS.INC:7", "12+" for a line a macro made); "" for line N.
   std::vector<std::string> Places;
+  // Beside Texts: the source's own line that brought line N in (the
+  // INCLUDE line, the macro call), N itself for one of its own. Missing
+  // entries are the line itself.
+  std::vector<uint32_t> OwnLines;
 };
+
+// The map of an assembled program: line N of the set's first file as
+// written is line N; a line of an included file or of an expansion that
+// made bytes is a line after the source's own, named by its place
+// ("INC/DOS.INC:7", "12+"). The labels come with it.
+SourceMap SourceMapOf(const Program& program);
 
 // The line whose bytes hold image offset `offset`; 0 when none does.
 uint32_t LineAtOffset(const SourceMap& map, uint32_t offset);
+// The bytes of that line in *bytes (false when no line holds the offset);
+// with `whole`, of the source's own line with every line it brought in, and
+// that line's number.
+bool LineBytesAt(const SourceMap& map, uint32_t offset, bool whole, SourceLineBytes* bytes);
+// The source's own line that stands for line N (OwnLines).
+uint32_t OwnLine(const SourceMap& map, uint32_t line);
 // The first line from `line` on that made bytes (a blank or comment line
-// stands for the code after it), and its first offset; 0 when there is none.
+// stands for the code after it; a line that made none itself, the first
+// line it brought in), and its first offset; 0 when there is none.
 uint32_t CodeLineFrom(const SourceMap& map, uint32_t line, uint32_t* offset);
 // A label's address by its name, in any case; false when there is none.
 bool LabelAddress(const SourceMap& map, const std::string& name, uint32_t* address);

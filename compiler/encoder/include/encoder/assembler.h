@@ -104,6 +104,23 @@ struct IncludedFile {
   std::unique_ptr<char[]> Text;  // what Source points at
 };
 
+// A segment of a program that names its segments: its bytes in the image,
+// which start on a paragraph, and the bytes it takes in memory (its
+// uninitialised tail, a stack, are past the bytes written).
+struct AssembledSegment {
+  std::string Name;
+  uint32_t Offset;  // in the image, a multiple of 16
+  uint32_t Size;    // bytes in the image
+  uint32_t Extent;  // bytes in memory, at least Size
+};
+
+// An address in a segment of the program (-1: the flat image, whose frame is
+// where the program is loaded).
+struct SegmentAddress {
+  int32_t Segment = -1;
+  uint32_t Offset = 0;
+};
+
 struct AssemblyResult {
   std::vector<uint8_t> Image;        // no bytes past the last line's
   std::vector<AssembledLine> Lines;  // every line assembled, in order: included and expanded ones where they go
@@ -115,6 +132,14 @@ struct AssemblyResult {
   std::vector<IncludedFile> Included;     // file set.Files.size() + k is Included[k]
   std::vector<SourceContext> Contexts;
   std::vector<std::string> Expanded;      // the text of expanded lines (parameters replaced)
+  // A program of segments: where each lies, the image offsets of the words
+  // that hold a segment's frame (the loader adds the load segment to each),
+  // where it starts and where its stack is. A flat program has no segments
+  // or relocations, starts at its origin and leaves the stack to its loader.
+  std::vector<AssembledSegment> Segments;
+  std::vector<uint32_t> Relocations;
+  SegmentAddress Entry;
+  SegmentAddress Stack;
 };
 
 // The file with index `file` (of the set, or one that was included).

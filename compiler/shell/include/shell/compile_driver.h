@@ -1,8 +1,8 @@
 #pragma once
 // The compile driver: the workbench's adapter around the assembler. It hands
-// the loaded source to the assembler and fills the record and the arena from
-// what comes back: the image, a LineOutput record per line, the failing line;
-// then writes the .com file beside the source.
+// the loaded source to the assembler, keeps the program it made, and fills
+// the record and the arena from it: the image, a LineOutput record per line,
+// the failing line; then writes the program beside the source.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "encoder/assembler.h"
 #include "encoder/code_size.h"
 #include "operands/line_fault.h"
+#include "program/program.h"
 #include "shell/workbench_state.h"
 
 // A line that an editor line brought in (a line of a file it included, or
@@ -28,15 +29,16 @@ struct CompileReport {
   // written, and Number is the errno of the write.
   LineFault Fault;
   uint32_t FaultCount;  // faults in the source: the panel counts them
-  uint32_t Origin;      // in force at the image's first byte
-  CodeSize Code;        // of the image's first byte
   uint8_t Refused;      // the load refused the source (Fault says why): every compile fails so
-  std::vector<SymbolEntry> Symbols;  // the labels and constants, for the debugger
   // The first fault's file and line ("DOS.INC:7") when that line is in a file
   // the source included (the line the panel names is then the INCLUDE or
   // the macro call); "" when it is the editor's own.
   char FaultPlace[64];
   std::vector<BroughtLine> Brought;  // in the order of the lines that brought them
+  // What the compile made, for the debug run (its spans hold run-time
+  // addresses after a failure), and the source set it names.
+  SourceSet Sources;
+  Program Compiled;
 };
 
 // Assembles the source the record describes (unless report.Refused). Leaves state2 = kCompileDone on
@@ -46,13 +48,6 @@ struct CompileReport {
 // records hold each line's byte count and its offset in the image after a
 // success, its run-time address after a failure.
 void CompileSource(WorkbenchState& record, CompileReport& report);
-
-// The output name for a source path (at most kSourcePathSize - 1 characters
-// are read): the path up to the last '.' of its file name (the part after the
-// last '\' or '/'), then ".com"; a file name without '.' gets ".com" appended.
-// Writes at most `room` bytes with the NUL; returns the length, -1 when it
-// does not fit.
-int32_t FormOutputName(const char* sourcePath, char* dst, int32_t room);
 
 // Points the record's region fields at an arena of kArenaSize bytes.
 void UseArenaRegions(WorkbenchState& record, uint32_t arena);

@@ -44,8 +44,6 @@ struct DebugRun {
   int32_t Ready;  // 1: a compiled program is loaded and the steps run it
   Machine Program;
   RunConsole Console;
-  uint32_t Origin;  // where the program starts, and in which code size
-  CodeSize Code;
   SourceMap Source;
   Debugger Debug;
   DebugConsole Commands;     // the Command view's console
@@ -59,7 +57,7 @@ extern DebugRun gDebugRun;
 
 // After a successful compile: loads the program, fresh, and shows its first
 // registers.
-void StartDebugRun(const WorkbenchState& record, const CompileReport& report, SimRegisters& registers);
+void StartDebugRun(const CompileReport& report, SimRegisters& registers);
 // After a failed compile or a new source: frees the machine, clears the
 // console and the register slots (the code size stays).
 void EndDebugRun(SimRegisters& registers);

@@ -5,6 +5,8 @@
 // (platform/memory.h) turns them back into pointers.
 #include <cstdint>
 
+#include "program/formats.h"  // kSourcePathSize, the path buffer's size
+
 struct WorkbenchState {
   uint32_t hWnd;
   uint32_t wHDC;
@@ -88,4 +90,3 @@ constexpr uint32_t kSourceReadMax = 1000000;
 constexpr uint32_t kSourceLineStarts = kSourceLinesSize / 4;
 constexpr uint32_t kLineOutputRecords = kLineOutputSize / 8;
 constexpr uint32_t kLabelTableEntries = kLabelTableSize / 4;
-constexpr uint32_t kSourcePathSize = 250;

@@ -1,0 +1,20 @@
+#pragma once
+// An assembled program on the machine: loaded as its format says, and run
+// one source line at a time. Shared by the command line and the workbench.
+#include <cstdint>
+
+#include "debugger/source_map.h"
+#include "machine/machine.h"
+#include "program/program.h"
+
+// The program as the machine loads it; the caller may add the limits, the
+// arguments and the run folder.
+MachineProgram MachineProgramOf(const Program& program);
+
+// Runs the instructions of the line of `map` that holds the next
+// instruction (with `whole`, of the source's own line with the lines it
+// brought in), at most `budget` of them, until the next instruction lies
+// outside its bytes. *line receives the line's bytes; its Line is 0 when
+// the next instruction lies in no line, and then one instruction runs.
+// Returns RunMachine's result.
+int32_t RunSourceLine(Machine& machine, const SourceMap& map, uint64_t budget, bool whole, SourceLineBytes* line);
