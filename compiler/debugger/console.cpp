@@ -49,7 +49,7 @@ void OnOutput(void* to, uint64_t from, const char* bytes, size_t size) {
 }
 
 void RunCommand(DebugConsole& console, const std::string& line, std::string& out) {
-  if (console.PendingRegister >= 0 && RegisterValue(console, line, out)) return;
+  if (console.Pending != kPendingNone && PendingValue(console, line, out)) return;
   ConsoleCursor cursor{line, 0};
   const Word name = NextWord(cursor);
   if (name.Text.empty()) return;
@@ -75,7 +75,7 @@ void ShowStep(DebugConsole& console, DebugEnd end, std::string& out) {
   if (console.OutputOpen) out += '\n';
   console.OutputOpen = false;
   ShowEnd(*console.Debug, end, out);
-  if (end != DebugEnd::kStopped) ShowRegisters(*console.Debug, out);
+  if (end != DebugEnd::kStopped) ShowRegisters(*console.Debug, false, out);
   Hand(console, false);
 }
 
@@ -93,11 +93,11 @@ void StartConsole(DebugConsole& console, Debugger& debugger) {
   const MachineRegisters r = ReadMachineRegisters(*debugger.Target);
   console.NextDump = DebugPlace{r.DS, debugger.Target->Bits == 32 ? r.EIP : 0x100};
   console.NextUnassemble = DebugPlace{kAtNextInstruction, 0};
-  console.PendingRegister = -1;
+  console.Pending = kPendingNone;
   console.Quit = false;
 }
 
-const char* ConsolePrompt(const DebugConsole& console) { return console.PendingRegister >= 0 ? ":" : "-"; }
+const char* ConsolePrompt(const DebugConsole& console) { return console.Pending != kPendingNone ? ":" : "-"; }
 
 void RunConsoleLine(DebugConsole& console, const std::string& line, const ConsoleSink& sink) {
   if (console.SinkFailed) return;

@@ -8,7 +8,9 @@
 
 const ConsoleCommand kConsoleCommands[] = {
     {"R", "[reg[=value]]",
-     "registers and the next instruction; R reg shows one and asks for a value; R XMM", CommandRegisters},
+     "registers and the next instruction; R reg shows one and asks for a value; R FPU; R XMM; R F [flags]",
+     CommandRegisters},
+    {"R32", "", "the registers as 32 bits, also in 16-bit code", CommandWideRegisters},
     {"T", "[n]", "trace n instructions, into calls and interrupts", CommandTrace},
     {"P", "[n]", "proceed: a CALL, INT, LOOP or REP string instruction whole", CommandProceed},
     {"G", "[addr]", "go to addr, a breakpoint or the end", CommandGo},

@@ -58,9 +58,9 @@ void ForgetShownOutput(DebugConsole& console);
 
 // The handlers, one per command of the table.
 using ConsoleHandler = void(DebugConsole& console, ConsoleCursor& cursor, std::string& out);
-ConsoleHandler CommandRegisters, CommandTrace, CommandProceed, CommandGo, CommandBack, CommandBreakpoint,
+ConsoleHandler CommandRegisters, CommandWideRegisters, CommandTrace, CommandProceed, CommandGo, CommandBack, CommandBreakpoint,
     CommandListBreakpoints, CommandClearBreakpoints, CommandDump, CommandEnter, CommandUnassemble, CommandHelp,
     CommandQuit;
-// The value line after "R REG"; false when the line is no value but a
-// command, which then runs as one (the register keeps its value).
-bool RegisterValue(DebugConsole& console, const std::string& line, std::string& out);
+// The line after "R REG" or "R F": the value or the flags; false when the
+// line is no value but a command, which then runs as one (nothing is set).
+bool PendingValue(DebugConsole& console, const std::string& line, std::string& out);

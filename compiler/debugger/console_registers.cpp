@@ -47,49 +47,101 @@ void SetRegister(DebugConsole& console, int32_t index, uint64_t value) {
   NoteEdit(*console.Debug);
 }
 
+// A register's value from `word`; an error under it when it is none.
+void ReadRegisterValue(DebugConsole& console, int32_t index, const Word& word, std::string& out) {
+  uint64_t value = 0;
+  if (!ReadHex(word.Text, kRegisters[index].Mask, &value)) return Error(out, word.At);
+  SetRegister(console, index, value);
+}
+
+// Flags by DEBUG's names ("NZ CY"), each setting or clearing its flag;
+// all or nothing: a name that is none is an error under it.
+void SetFlags(DebugConsole& console, ConsoleCursor& cursor, std::string& out) {
+  Machine& machine = *console.Debug->Target;
+  MachineRegisters r = ReadMachineRegisters(machine);
+  for (Word word = NextWord(cursor); !word.Text.empty(); word = NextWord(cursor)) {
+    const MachineFlagName* named = nullptr;
+    bool set = false;
+    for (const MachineFlagName& flag : kMachineFlags) {
+      if (strcasecmp(flag.Set, word.Text.c_str()) == 0 || strcasecmp(flag.Clear, word.Text.c_str()) == 0) {
+        named = &flag;
+        set = strcasecmp(flag.Set, word.Text.c_str()) == 0;
+      }
+    }
+    if (named == nullptr) return Error(out, word.At);
+    r.EFLAGS = set ? r.EFLAGS | named->Bit : r.EFLAGS & ~named->Bit;
+  }
+  WriteMachineRegisters(machine, r);
+  NoteEdit(*console.Debug);
+}
+
+void ShowFlags(const Machine& machine, std::string& out) {
+  char flags[32];
+  FormatMachineFlags(ReadMachineRegisters(machine).EFLAGS, flags, sizeof flags);
+  out += std::string(flags) + "\n";
+}
+
+// A line that names a command is that command, so a script that goes on
+// after R REG or R F is not taken for a value (write 0D to give D as one).
+bool NamesCommand(const std::string& line) {
+  ConsoleCursor cursor{line, 0};
+  return FindConsoleCommand(NextWord(cursor).Text) != nullptr;
+}
+
 }  // namespace
 
 void CommandRegisters(DebugConsole& console, ConsoleCursor& cursor, std::string& out) {
   const Word word = NextWord(cursor);
-  if (word.Text.empty()) return ShowRegisters(*console.Debug, out);
-  if (strcasecmp(word.Text.c_str(), "XMM") == 0) return ShowXmm(*console.Debug, out);
-  const size_t equals = word.Text.find('=');
-  const int32_t index = FindRegister(word.Text.substr(0, equals));
   const Machine& machine = *console.Debug->Target;
-  if (index < 0 || (kRegisters[index].Segment && machine.Bits == 32) || IsStopped(*console.Debug)) {
-    return Error(out, word.At);
-  }
-  if (equals == std::string::npos) {
-    const MachineRegisters r = ReadMachineRegisters(machine);
-    const uint32_t value = r.*kRegisters[index].Field & kRegisters[index].Mask;
-    char text[40];
-    std::snprintf(text, sizeof text, kRegisters[index].Mask == 0xFFFF ? "%s %04X\n" : "%s %08X\n",
-                  kRegisters[index].Name, value);
-    out += text;
-    console.PendingRegister = index;
+  const auto is = [&](const char* name) { return strcasecmp(word.Text.c_str(), name) == 0; };
+  if (word.Text.empty()) return ShowRegisters(*console.Debug, false, out);
+  if (is("XMM")) return ShowXmm(*console.Debug, out);
+  if (is("FPU")) return ShowFpu(*console.Debug, out);
+  if (IsStopped(*console.Debug)) return Error(out, word.At);
+  if (is("F")) {
+    ConsoleCursor values = cursor;
+    if (!NextWord(values).Text.empty()) return SetFlags(console, cursor, out);
+    ShowFlags(machine, out);
+    console.Pending = kPendingFlags;
     return;
   }
-  uint64_t value = 0;
-  if (!ReadHex(word.Text.substr(equals + 1), kRegisters[index].Mask, &value)) {
-    return Error(out, word.At + equals + 1);
+  const size_t equals = word.Text.find('=');
+  const int32_t index = FindRegister(word.Text.substr(0, equals));
+  if (index < 0 || (kRegisters[index].Segment && machine.Bits == 32)) return Error(out, word.At);
+  if (equals != std::string::npos) {
+    return ReadRegisterValue(console, index, Word{word.Text.substr(equals + 1), word.At + equals + 1}, out);
   }
-  SetRegister(console, index, value);
+  const Word value = NextWord(cursor);
+  if (!value.Text.empty()) return ReadRegisterValue(console, index, value, out);
+  const MachineRegisters r = ReadMachineRegisters(machine);
+  char text[40];
+  std::snprintf(text, sizeof text, kRegisters[index].Mask == 0xFFFF ? "%s %04X\n" : "%s %08X\n",
+                kRegisters[index].Name, r.*kRegisters[index].Field & kRegisters[index].Mask);
+  out += text;
+  console.Pending = index;
 }
 
-bool RegisterValue(DebugConsole& console, const std::string& line, std::string& out) {
-  const int32_t index = console.PendingRegister;
-  console.PendingRegister = -1;
+void CommandWideRegisters(DebugConsole& console, ConsoleCursor&, std::string& out) {
+  ShowRegisters(*console.Debug, true, out);
+}
+
+bool PendingValue(DebugConsole& console, const std::string& line, std::string& out) {
+  const int32_t pending = console.Pending;
+  console.Pending = kPendingNone;
+  if (NamesCommand(line)) return false;
   ConsoleCursor cursor{line, 0};
-  const Word word = NextWord(cursor);
+  ConsoleCursor look = cursor;
+  const Word word = NextWord(look);
   if (word.Text.empty()) return true;
-  // A line that names a command is that command, so a script that goes on
-  // after R REG is not taken for a value (write 0D to give D as one).
-  if (FindConsoleCommand(word.Text) != nullptr) return false;
-  uint64_t value = 0;
-  if (!NextWord(cursor).Text.empty() || !ReadHex(word.Text, kRegisters[index].Mask, &value)) {
+  if (pending == kPendingFlags) {
+    SetFlags(console, cursor, out);
+    return true;
+  }
+  cursor.At = look.At;
+  if (!NextWord(cursor).Text.empty()) {
     Error(out, word.At);
     return true;
   }
-  SetRegister(console, index, value);
+  ReadRegisterValue(console, pending, word, out);
   return true;
 }

@@ -46,5 +46,5 @@ void CommandBack(DebugConsole& console, ConsoleCursor& cursor, std::string& out)
   const uint64_t undone = StepBack(*console.Debug, count);
   ForgetShownOutput(console);
   if (undone < count) SayHistoryEnds(undone, out);
-  ShowRegisters(*console.Debug, out);
+  ShowRegisters(*console.Debug, false, out);
 }

@@ -1,7 +1,9 @@
 #include "debugger/views.h"
 
+#include <cfloat>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "machine/disassembly.h"
 
@@ -40,12 +42,18 @@ std::string PlaceText(const Machine& machine, DebugPlace place) {
   return text;
 }
 
-void ShowRegisters(const Debugger& debugger, std::string& out) {
+void ShowRegisters(const Debugger& debugger, bool wide, std::string& out) {
   const Machine& machine = *debugger.Target;
   const MachineRegisters r = ReadMachineRegisters(machine);
   char flags[32];
   FormatMachineFlags(r.EFLAGS, flags, sizeof flags);
-  if (machine.Bits == 32) {
+  const uint32_t tops = (r.EAX | r.EBX | r.ECX | r.EDX | r.ESP | r.EBP | r.ESI | r.EDI) & 0xFFFF0000u;
+  if (machine.Bits == 16 && (wide || tops != 0)) {
+    // 32-bit registers in 16-bit code: their top halves matter (DIV EBX).
+    Append(out, "EAX=%08X  EBX=%08X  ECX=%08X  EDX=%08X  ESP=%08X  EBP=%08X  ESI=%08X  EDI=%08X\n", r.EAX, r.EBX,
+           r.ECX, r.EDX, r.ESP, r.EBP, r.ESI, r.EDI);
+    Append(out, "DS=%04X  ES=%04X  SS=%04X  CS=%04X  IP=%04X   %s\n", r.DS, r.ES, r.SS, r.CS, r.EIP & 0xFFFF, flags);
+  } else if (machine.Bits == 32) {
     Append(out, "EAX=%08X  EBX=%08X  ECX=%08X  EDX=%08X  ESP=%08X  EBP=%08X  ESI=%08X  EDI=%08X\n", r.EAX, r.EBX,
            r.ECX, r.EDX, r.ESP, r.EBP, r.ESI, r.EDI);
     Append(out, "EIP=%08X  CS=%04X  DS=%04X  ES=%04X  SS=%04X   %s\n", r.EIP, r.CS, r.DS, r.ES, r.SS, flags);
@@ -67,6 +75,29 @@ void ShowXmm(const Debugger& debugger, std::string& out) {
     for (int byte = 15; byte >= 0; --byte) Append(out, byte == 7 ? " %02X" : "%02X", xmm[i][byte]);
     out += '\n';
   }
+}
+
+void ShowFpu(const Debugger& debugger, std::string& out) {
+  MachineFpu fpu{};
+  if (!ReadMachineFpu(*debugger.Target, &fpu)) return;
+  const uint32_t top = (fpu.Status >> 11) & 7;
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint8_t* st = fpu.St[i];
+    const uint32_t tag = (fpu.Tag >> (((top + i) & 7) * 2)) & 3;
+    uint64_t significand = 0;
+    for (int byte = 7; byte >= 0; --byte) significand = significand << 8 | st[byte];
+    const uint32_t exponent = uint32_t{st[9]} << 8 | st[8];
+    if (tag == 3) {
+      Append(out, "ST%u %-25s %04X %016llX\n", i, "empty", exponent, static_cast<unsigned long long>(significand));
+      continue;
+    }
+    // The host's long double is the same 80-bit format.
+    static_assert(LDBL_MANT_DIG == 64, "long double is the x87's 80-bit format");
+    long double value = 0;
+    std::memcpy(&value, st, 10);
+    Append(out, "ST%u=%-25.19Lg %04X %016llX\n", i, value, exponent, static_cast<unsigned long long>(significand));
+  }
+  Append(out, "FCW=%04X  FSW=%04X  FTW=%04X  TOP=%u\n", fpu.Control, fpu.Status, fpu.Tag, top);
 }
 
 uint32_t ShowInstruction(const Debugger& debugger, DebugPlace place, uint32_t* lastLine, std::string& out) {

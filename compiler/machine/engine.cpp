@@ -15,8 +15,11 @@ namespace {
 // The emulator takes CR4 only from a MOV to CR4 (a register write leaves real
 // mode without SSE), so these instructions run once, before any hook, over
 // the first bytes of memory, which are then put back and their translation
-// dropped. EAX and the flags they use are put back too.
+// dropped. EAX and the flags they use are put back too. FNINIT leaves the
+// x87 as a BIOS does (control word 037F, every register empty); the
+// emulator starts it with a control word of 0, single precision.
 constexpr uint8_t kEnableSse16[] = {
+    0xDB, 0xE3,                          // FNINIT
     0x0F, 0x20, 0xE0,                    // MOV EAX,CR4
     0x66, 0x0D, 0x00, 0x06, 0x00, 0x00,  // OR EAX,600
     0x0F, 0x22, 0xE0,                    // MOV CR4,EAX
@@ -26,7 +29,7 @@ constexpr uint8_t kEnableSse16[] = {
     0x0F, 0x22, 0xC0,                    // MOV CR0,EAX
 };
 constexpr uint8_t kEnableSse32[] = {
-    0x0F, 0x20, 0xE0, 0x0D, 0x00, 0x06, 0x00, 0x00, 0x0F, 0x22, 0xE0,
+    0xDB, 0xE3, 0x0F, 0x20, 0xE0, 0x0D, 0x00, 0x06, 0x00, 0x00, 0x0F, 0x22, 0xE0,
     0x0F, 0x20, 0xC0, 0x83, 0xE0, 0xFB, 0x83, 0xC8, 0x02, 0x0F, 0x22, 0xC0,
 };bool EnableSse(Machine& machine) {
   if (machine.RegionCount == 0 || machine.Regions[0].Size < sizeof kEnableSse16) return false;
@@ -209,6 +212,20 @@ bool ReadMachineXmm(const Machine& machine, uint8_t xmm[8][16]) {
   return true;
 }
 
+bool ReadMachineFpu(const Machine& machine, MachineFpu* fpu) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr) return false;
+  uc_engine* uc = machine.Engine->Uc;
+  for (int i = 0; i < 8; ++i) {
+    uint8_t value[16] = {};  // room for what the emulator writes
+    gUnicorn.ReadRegister(uc, UC_X86_REG_ST0 + i, value);
+    std::memcpy(fpu->St[i], value, sizeof fpu->St[i]);
+  }
+  fpu->Control = static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_FPCW));
+  fpu->Status = static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_FPSW));
+  fpu->Tag = static_cast<uint16_t>(ReadRegister(uc, UC_X86_REG_FPTAG));
+  return true;
+}
+
 bool WriteMachineMemory(Machine& machine, uint64_t linear, const uint8_t* bytes, uint32_t size) {
   uint8_t* guest = GuestBytes(machine, linear, size);
   if (guest == nullptr) return false;
@@ -220,15 +237,13 @@ bool WriteMachineMemory(Machine& machine, uint64_t linear, const uint8_t* bytes,
   return true;
 }
 
+const MachineFlagName kMachineFlags[kMachineFlagNames] = {
+    {0x800, "OV", "NV"}, {0x400, "DN", "UP"}, {0x200, "EI", "DI"}, {0x80, "NG", "PL"},
+    {0x40, "ZR", "NZ"},  {0x10, "AC", "NA"},  {0x04, "PE", "PO"},  {0x01, "CY", "NC"}};
+
 void FormatMachineFlags(uint32_t flags, char* dst, int32_t room) {
-  const struct {
-    uint32_t Bit;
-    const char* Set;
-    const char* Clear;
-  } kFlags[] = {{0x800, "OV", "NV"}, {0x400, "DN", "UP"}, {0x200, "EI", "DI"}, {0x80, "NG", "PL"},
-                {0x40, "ZR", "NZ"},  {0x10, "AC", "NA"},  {0x04, "PE", "PO"},  {0x01, "CY", "NC"}};
   int32_t used = 0;
-  for (const auto& flag : kFlags) {
+  for (const MachineFlagName& flag : kMachineFlags) {
     if (used + 3 >= room) break;
     if (used > 0) dst[used++] = ' ';
     std::memcpy(dst + used, (flags & flag.Bit) ? flag.Set : flag.Clear, 2);

@@ -200,6 +200,34 @@ TEST(DebugSession, DebugsA32BitProgramWithItsXmmRegisters) {
       << out;
 }
 
+// 16-bit code with 32-bit values: R shows the 32-bit registers once a top
+// half is not 0 (and R32 always); R FPU the x87 stack as numbers and raw
+// bits beside its words; R F shows the flags and sets them by their names.
+TEST(DebugSession, ShowsEveryRegisterAndSetsFlags) {
+  TempDir dir;
+  const std::string source = dir / "wide.asm";
+  WriteAll(source, "[ORG 100]\nmov eax,12345678\nfld1\nfldpi\nmov ax,4C00\nint 21\n");
+  int exitCode = -1;
+  const std::string out = Session(dir, "morvek-asm", source,
+                                  "R32\nT\nT 2\nR FPU\nR F\nCY ZR\nR F\nR F NC DN\nR F\nR F XX\nR F\nD\nR\n",
+                                  &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  const std::string wide = "EAX=12345678  EBX=00000000  ECX=00000000  EDX=00000000  ESP=0000FFFE  EBP=00000000  "
+                           "ESI=00000000  EDI=00000000";
+  EXPECT_TRUE(HasLinesInOrder(
+      out, {"-R32", "EAX=00000000  EBX=00000000  ECX=00000000  EDX=00000000  ESP=0000FFFE  EBP=00000000  "
+                    "ESI=00000000  EDI=00000000",
+            kSegments + std::string("IP=0100   NV UP EI PL NZ NA PO NC"), "-T", wide, "-R FPU",
+            "ST0=3.141592653589793239      4000 C90FDAA22168C235", "ST1=1                         3FFF 8000000000000000",
+            "ST2 empty                     0000 0000000000000000", "ST7 empty                     0000 0000000000000000",
+            "FCW=037F  FSW=3000  FTW=0FFF  TOP=6", "-R F", "NV UP EI PL NZ NA PO NC", ":CY ZR", "-R F",
+            "NV UP EI PL ZR NA PO CY", ":R F NC DN", "-R F", "NV DN EI PL ZR NA PO NC", ":R F XX", "     ^ Error",
+            "-R F", "NV DN EI PL ZR NA PO NC", ":D"}))
+      << out;
+  // D after R F is the command, not flags; the run's registers are wide.
+  EXPECT_NE(out.find(":D\n1000:0100 "), std::string::npos) << out;
+}
+
 TEST(DebugSession, DebugsAComFileWithoutSource) {
   TempDir dir;
   const std::string program =

@@ -28,12 +28,17 @@ struct DebugConsole {
   bool OutputOpen;            // the output shown last ended inside a line
   DebugPlace NextDump;        // where D goes on
   DebugPlace NextUnassemble;  // where U goes on; Segment ~0u: at the next instruction
-  int32_t PendingRegister;    // R REG without a value: the next line gives it; -1 none
+  int32_t Pending;            // R REG or R F without a value: the next line gives it (below)
   bool Quit;
 };
 
+// What the next line is asked for: a register's value (its index in the
+// console's table of registers), the flags, or nothing.
+constexpr int32_t kPendingNone = -1;
+constexpr int32_t kPendingFlags = -2;
+
 void StartConsole(DebugConsole& console, Debugger& debugger);
-// "-", or ":" while R waits for a register's value.
+// "-", or ":" while R waits for a register's value or the flags.
 const char* ConsolePrompt(const DebugConsole& console);
 // Runs one command line; what it shows (the program's output first, when
 // the command made some) goes to `sink`. Q sets console.Quit, and so does a

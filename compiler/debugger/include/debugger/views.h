@@ -17,8 +17,12 @@ uint64_t LinearOf(const Machine& machine, DebugPlace place);
 // "1000:0100", or "00400000" in 32-bit code.
 std::string PlaceText(const Machine& machine, DebugPlace place);
 
-// R: the registers, the flags, then the next instruction.
-void ShowRegisters(const Debugger& debugger, std::string& out);
+// R: the registers, the flags, then the next instruction. 16-bit code
+// shows the 32-bit registers when `wide` or when one's top half is not 0.
+void ShowRegisters(const Debugger& debugger, bool wide, std::string& out);
+// R FPU: ST0-ST7 as numbers and as their raw 80 bits (exponent word, then
+// significand), "empty" by the tag; then the control, status and tag words.
+void ShowFpu(const Debugger& debugger, std::string& out);
 // R XMM: XMM0-XMM7 as 32 hexadecimal digits, highest byte first.
 void ShowXmm(const Debugger& debugger, std::string& out);
 // One instruction at `place`: its source line above it when it begins one

@@ -225,6 +225,16 @@ MachineRegisters ReadMachineRegisters(const Machine& machine);
 bool WriteMachineRegisters(Machine& machine, const MachineRegisters& registers);
 // XMM0-XMM7, 16 bytes each, lowest byte first; false without a processor.
 bool ReadMachineXmm(const Machine& machine, uint8_t xmm[8][16]);
+// The x87 unit between runs: ST0-ST7 as 80-bit values (ST0 the top of the
+// stack; 8 bytes of significand, then sign and exponent), the control and
+// status words (the stack's top in bits 11-13), and the tag word, two bits a
+// register in physical order (00 valid, 01 zero, 10 special, 11 empty).
+// False without a processor.
+struct MachineFpu {
+  uint8_t St[8][10];
+  uint16_t Control, Status, Tag;
+};
+bool ReadMachineFpu(const Machine& machine, MachineFpu* fpu);
 // Writes guest memory between runs (code written over runs as written);
 // false when the bytes are not all there.
 bool WriteMachineMemory(Machine& machine, uint64_t linear, const uint8_t* bytes, uint32_t size);
@@ -257,6 +267,15 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room);
 // `error` is the errno.
 void StopMachineForOutput(Machine& machine, int32_t error);
 
+// The flags as DEBUG names them, in the order it shows them: a flag's bit,
+// its name when set, its name when clear.
+struct MachineFlagName {
+  uint32_t Bit;
+  const char* Set;
+  const char* Clear;
+};
+constexpr int32_t kMachineFlagNames = 8;
+extern const MachineFlagName kMachineFlags[kMachineFlagNames];
 // The flags as DEBUG shows them: "NV UP EI PL NZ NA PO NC" (dst: 24 bytes
 // or more).
 void FormatMachineFlags(uint32_t flags, char* dst, int32_t room);
