@@ -105,6 +105,38 @@ TEST_F(DebugRunTest, EachStepRunsOneLineAndFollowsCallsLoopsAndReturns) {
   EXPECT_EQ(gWorkbench.state2, kSimuTag);
 }
 
+// A macro call is one step of the view, which stays on the editor's lines;
+// the Command view names the lines it made by their places, as morvek-asm's
+// console does: both read one source map.
+TEST_F(DebugRunTest, AMacroCallIsOneStepAndTheConsoleNamesItsLinesByTheirPlaces) {
+  Compile(
+      "[ORG 100]\r\n"         // 1
+      "TWICE MACRO\r\n"       // 2
+      " INC AX\r\n"           // 3
+      " INC AX\r\n"           // 4
+      "ENDM\r\n"              // 5
+      "        TWICE\r\n"     // 6
+      "        MOV AX,4C00\r\n"  // 7
+      "        INT 21\r\n");     // 8
+  EnterDebugAndRest();
+  Step();
+  EXPECT_EQ(gWorkbench.PosSCL, 7u);
+  EXPECT_EQ(gSimRegisters.EAX, 2u);
+  // The call's breakpoint is on the first line it made, and marks the call.
+  ToggleLineBreakpoint(6);
+  EXPECT_TRUE(HasLineBreakpoint(6));
+  EXPECT_FALSE(HasLineBreakpoint(7));
+  OpenCommandView();
+  EnterCommand("U 100 L2");
+  const std::deque<std::string>& rows = gCommandView.Lines;
+  const std::vector<std::string> got(rows.begin(), rows.end());
+  const std::vector<std::string> want = {"-U 100 L2", "; 3+: INC AX", "1000:0100 40             inc ax",
+                                         "; 4+: INC AX", "1000:0101 40             inc ax"};
+  EXPECT_EQ(got, want);
+  EnterCommand("BL");
+  EXPECT_EQ(rows.back(), "0  1000:0100  3+");
+}
+
 TEST_F(DebugRunTest, ThePanelShowsRealRegistersOutputAndWhyTheRunStopped) {
   Compile(
       "[ORG 100]\r\n"
