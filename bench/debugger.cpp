@@ -36,7 +36,7 @@ struct Loaded {
     program.Image = kLoop.data();
     program.Size = static_cast<uint32_t>(kLoop.size());
     program.Origin = 0x100;
-    program.Bits = 16;
+    program.Kind = ProgramKind::kCom;
     LoadMachine(*machine, program);
     StartDebugger(debugger, *machine, source);
     StepInto(debugger, 700000);

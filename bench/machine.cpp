@@ -28,7 +28,7 @@ MachineProgram Program(const std::vector<uint8_t>& image, uint64_t stepLimit) {
   program.Image = image.data();
   program.Size = static_cast<uint32_t>(image.size());
   program.Origin = 0x100;
-  program.Bits = 16;
+  program.Kind = ProgramKind::kCom;
   program.StepLimit = stepLimit;
   return program;
 }

@@ -1,6 +1,7 @@
-// morvek-run: runs a prebuilt .com program as DOS runs it, or a boot sector
-// or disk image as a BIOS boots it, on the machine.
-//   morvek-run [OPTIONS] PROGRAM.com [ARGS...]
+// morvek-run: runs a prebuilt .com or .exe program as DOS runs it (an .exe
+// known by its MZ signature, whatever its name), or a boot sector or disk
+// image as a BIOS boots it, on the machine.
+//   morvek-run [OPTIONS] PROGRAM [ARGS...]
 //   morvek-run --boot [OPTIONS] IMAGE
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,15 +28,16 @@ constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 102
 
 const char kUsage[] =
     "usage: morvek-run [--debug] [--trace] [--steps N] [--max-written N]\n"
-    "                  [--time-limit SECONDS] [--dir DIR] [--screen] PROGRAM.com [ARGS...]\n"
+    "                  [--time-limit SECONDS] [--dir DIR] [--screen] PROGRAM [ARGS...]\n"
     "       morvek-run --boot [--trace] [--steps N] [--time-limit SECONDS] [--screen]\n"
     "                  IMAGE";
 
 const char kHelp[] =
-    "Runs PROGRAM.com as DOS runs it (ARGS are its command tail at 80h), or with\n"
-    "--boot a boot sector or disk image as a BIOS boots it (sector 0 at 0000:7C00,\n"
-    "DL 00 for a floppy-sized image, 80 otherwise). Its output goes to standard\n"
-    "output, its keys come from standard input (an LF is the Enter key, CR).\n";
+    "Runs PROGRAM as DOS runs it, an .exe when it begins with MZ, else a .com\n"
+    "(ARGS are its command tail at 80h), or with --boot a boot sector or disk\n"
+    "image as a BIOS boots it (sector 0 at 0000:7C00, DL 00 for a floppy-sized\n"
+    "image, 80 otherwise). Its output goes to standard output, its keys come\n"
+    "from standard input (an LF is the Enter key, CR).\n";
 
 const char kServices[] =
     "Services:\n"
@@ -45,7 +47,8 @@ const char kServices[] =
     "  INT 16h AH=00 01 02; INT 1Ah AH=00; INT 11h; INT 12h\n"
     "  INT 13h AH=00 02 03 08 41 42 43 (--boot; writes stay in memory)\n"
     "Exit status: the program's own exit code; 125 when it stopped for another\n"
-    "reason (said on standard error); 126 when it could not be read; 2 bad usage.\n";
+    "reason (said on standard error); 126 when it could not be read or its .exe\n"
+    "header does not fit the file; 2 bad usage.\n";
 
 // The whole file; false with errno set. A file that says it is too large is
 // refused before a byte is read.
@@ -137,16 +140,23 @@ int main(int argc, char** argv) {
   MachineProgram program{};
   program.Image = image.data();
   program.Size = image.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(image.size());
+  program.Kind = options.boot ? ProgramKind::kBoot : DosProgramKind(program.Image, program.Size);
   program.Origin = 0x100;
-  program.Bits = 16;
   program.StepLimit = StepLimitOf(options);
   program.WriteLimit = WriteLimitOf(options);
   program.TimeLimitNs = TimeLimitNsOf(options);
-  program.Boot = options.boot;
   program.CommandTail = tail.c_str();
+  program.Name = name;
   program.Folder = folder;
   Machine& machine = gMachine;
   LoadMachine(machine, program);
+  if (machine.Stop.Kind == kStopBadExeHeader) {
+    char reason[160] = {};
+    FormatMachineStop(machine.Stop, reason, sizeof reason);
+    std::fprintf(stderr, "%s: error: cannot run %s: %s\n", name, name, reason);
+    FreeMachine(machine);
+    return kExitCannotStart;
+  }
   const int status =
       options.debug ? DebugWithTerminal(machine, SourceMap{}) : RunWithTerminal(machine, name, options, nullptr);
   FreeMachine(machine);

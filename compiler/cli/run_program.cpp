@@ -16,6 +16,7 @@ void Load(const Program& program, const RunOptions& options, const char* argumen
   loaded.StepLimit = StepLimitOf(options);
   loaded.WriteLimit = WriteLimitOf(options);
   loaded.TimeLimitNs = TimeLimitNsOf(options);
+  if (options.boot) loaded.Kind = ProgramKind::kBoot;
   loaded.CommandTail = arguments;
   loaded.Folder = options.folder ? options.folder : ".";
   LoadMachine(gMachine, loaded);

@@ -7,8 +7,9 @@ MachineProgram MachineProgramOf(const Program& program) {
   loaded.Image = program.Image.data();
   loaded.Size = static_cast<uint32_t>(program.Image.size());
   loaded.Origin = program.Origin;
-  loaded.Bits = CodeBits(program.Code);
-  loaded.Boot = program.Format == ProgramFormat::kBoot;
+  loaded.Kind = program.Format == ProgramFormat::kBoot ? ProgramKind::kBoot
+                : CodeBits(program.Code) == 32           ? ProgramKind::kFlat32
+                                                         : ProgramKind::kCom;
   return loaded;
 }
 

@@ -107,7 +107,7 @@ int32_t Parameters(Machine& machine, ServiceRegisters& regs) {
 
 int32_t ServeDisk(Machine& machine, ServiceRegisters& regs) {
   const uint8_t ah = High(regs.EAX);
-  if (!machine.Boot) return Stopped(machine, kStopMissingService, 0x13, ah);
+  if (machine.Kind != ProgramKind::kBoot) return Stopped(machine, kStopMissingService, 0x13, ah);
   if (Low(regs.EDX) != machine.Disk.Drive) return DiskStatus(regs, kBadCommand);  // no such drive
   switch (ah) {
     case 0x00:

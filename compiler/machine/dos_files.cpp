@@ -546,7 +546,7 @@ int32_t ServeDosFile(Machine& machine, ServiceRegisters& regs) {
   }
 }
 
-bool StartDos(Machine& machine, uint32_t prefixSegment, const char* folder) {
+bool StartDos(Machine& machine, uint32_t prefixSegment, uint32_t paragraphs, const char* folder) {
   MachineDos& dos = machine.Dos;
   static const int32_t kStandard[] = {kHandleConsole, kHandleConsole, kHandleErrors, kHandleAux, kHandlePrinter};
   for (int32_t i = 0; i < kMachineHandles; ++i) dos.Handles[i] = i < 5 ? kStandard[i] : -1;
@@ -555,7 +555,7 @@ bool StartDos(Machine& machine, uint32_t prefixSegment, const char* folder) {
   dos.DtaOffset = machine.Bits == 32 ? 0 : 0x80;
   dos.BlockCount = 0;
   if (machine.Bits == 16) {
-    dos.Blocks[0] = MachineMemoryBlock{prefixSegment, kTopOfMemorySegment - prefixSegment};
+    dos.Blocks[0] = MachineMemoryBlock{prefixSegment, paragraphs};
     dos.BlockCount = 1;
   }
   dos.Folder = -1;

@@ -1,13 +1,15 @@
 // Loading a program into a machine: its memory laid out as DOS, a BIOS or a
-// flat 32-bit system leaves it, and the registers it starts with.
+// flat 32-bit system leaves it, and the registers it starts with, one loader
+// for each kind of program.
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 #include "engine.h"
+#include "exe_header.h"
 #include "pc_layout.h"
 
 namespace {
@@ -35,44 +37,80 @@ void DoesNotFit(Machine& machine, const MachineProgram& program, uint64_t limit)
   machine.Stop.Address = limit > program.Origin ? static_cast<uint32_t>(limit - program.Origin) : 0;
 }
 
-// Real mode as DOS leaves a .com program: the prefix at CS:0 with INT 20h at
-// its start, the image at CS:ORG, SP at FFFE under a zero word, so that a RET
-// from the program's top level reaches the INT 20h and ends it.
-bool Load16(Machine& machine, const MachineProgram& program) {
+constexpr uint32_t kProgramSegment = 0x1000;  // where a DOS program's prefix goes
+
+// The registers DOS starts a program with, besides CS:IP and SS:SP: AX says
+// both FCB drives are good, CX is 00FF, DX and DS and ES the prefix, SI and
+// DI the first IP and SP, BP what DOS 5 leaves there.
+MachineRegisters DosStart(uint32_t prefix, uint32_t cs, uint32_t ip, uint32_t ss, uint32_t sp) {
+  MachineRegisters start{};
+  start.ECX = 0x00FF;
+  start.EDX = prefix;
+  start.ESI = ip;
+  start.EDI = sp;
+  start.EBP = 0x091C;
+  start.ESP = sp;
+  start.EIP = ip;
+  start.EFLAGS = kInitialFlags;
+  start.CS = cs;
+  start.DS = start.ES = prefix;
+  start.SS = ss;
+  return start;
+}
+
+// Real mode as DOS leaves a .com program: the prefix at CS:0, the image at
+// CS:ORG, SP at FFFE under a zero word, so that a RET from the program's top
+// level reaches the prefix's INT 20h and ends it.
+bool LoadCom(Machine& machine, const MachineProgram& program, MachineRegisters* start) {
   if (uint64_t{program.Origin} + program.Size > 0xFFFE) {
     DoesNotFit(machine, program, 0xFFFE);
     return false;
   }
   uint8_t* memory = AddRegion(machine, 0, kMemory16);
   if (memory == nullptr) return false;
-  LoadComProgram(machine, memory, program);
+  LoadComProgram(machine, memory, program, kProgramSegment);
+  machine.ProgramSegment = kProgramSegment;
+  StartDos(machine, kProgramSegment, kTopOfMemorySegment - kProgramSegment, program.Folder);
+  *start = DosStart(kProgramSegment, kProgramSegment, program.Origin, kProgramSegment, 0xFFFE);
   return true;
 }
 
-bool LoadBoot(Machine& machine, const MachineProgram& program) {
+// An .exe as DOS loads it: its memory block as large as the header asks
+// for, at least its minimum past the load module, at most all there is.
+bool LoadExe(Machine& machine, const MachineProgram& program, MachineRegisters* start) {
+  ExeHeader header{};
+  if (!ReadExeHeader(machine, program, &header)) return false;
+  const uint32_t free = kTopOfMemorySegment - kProgramSegment;
+  const uint64_t module = kPrefixParagraphs + (uint64_t{header.ModuleSize} + 15) / 16;
+  const uint64_t least = module + header.MinParagraphs;
+  if (least > free) {
+    SetStop(machine, kStopBadExeHeader, static_cast<uint32_t>(least), kExeNoMemory);
+    machine.Stop.Address = free;
+    return false;
+  }
+  const uint32_t paragraphs =
+      static_cast<uint32_t>(std::min<uint64_t>(free, std::max(least, module + header.MaxParagraphs)));
   uint8_t* memory = AddRegion(machine, 0, kMemory16);
-  return memory != nullptr && LoadBootImage(machine, memory, program);
+  if (memory == nullptr) return false;
+  LoadExeProgram(machine, memory, program, header, kProgramSegment, paragraphs);
+  machine.ProgramSegment = kProgramSegment;
+  StartDos(machine, kProgramSegment, paragraphs, program.Folder);
+  const uint32_t load = kProgramSegment + kPrefixParagraphs;
+  *start = DosStart(kProgramSegment, (load + header.CS) & 0xFFFF, header.IP, (load + header.SS) & 0xFFFF, header.SP);
+  return true;
 }
 
 // As a BIOS hands over: CS:IP 0000:7C00, DL the boot drive, the stack below
 // the sector.
-void StartBoot(Machine& machine) {
-  uc_engine* uc = machine.Engine->Uc;
-  for (int id : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) WriteRegister(uc, id, 0);
-  WriteRegister(uc, UC_X86_REG_ESP, kBootAddress);
-  WriteRegister(uc, UC_X86_REG_EDX, machine.Disk.Drive);
-  WriteRegister(uc, UC_X86_REG_EIP, kBootAddress);
-  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
-}
-
-void Start16(Machine& machine) {
-  uc_engine* uc = machine.Engine->Uc;
-  for (int id : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
-    WriteRegister(uc, id, kProgramSegment);
-  }
-  WriteRegister(uc, UC_X86_REG_ESP, 0xFFFE);
-  WriteRegister(uc, UC_X86_REG_EIP, machine.Origin);
-  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
+bool LoadBoot(Machine& machine, const MachineProgram& program, MachineRegisters* start) {
+  uint8_t* memory = AddRegion(machine, 0, kMemory16);
+  if (memory == nullptr || !LoadBootImage(machine, memory, program)) return false;
+  *start = MachineRegisters{};
+  start->ESP = kBootAddress;
+  start->EDX = machine.Disk.Drive;
+  start->EIP = kBootAddress;
+  start->EFLAGS = kInitialFlags;
+  return true;
 }
 
 // Flat protected mode: the image at ORG with room for data behind it (up to
@@ -80,7 +118,7 @@ void Start16(Machine& machine) {
 // that running off either ends in a stop. The stack's top holds an INT 20h
 // whose address is pushed, so a RET from the top level ends the program here
 // too.
-bool Load32(Machine& machine, const MachineProgram& program) {
+bool LoadFlat32(Machine& machine, const MachineProgram& program, MachineRegisters* start) {
   constexpr uint64_t kSpace = uint64_t{1} << 32;
   if (uint64_t{program.Origin} + program.Size > kSpace) {
     DoesNotFit(machine, program, kSpace);
@@ -108,22 +146,36 @@ bool Load32(Machine& machine, const MachineProgram& program) {
   stack[stubOffset + 1] = 0x20;
   std::memcpy(stack + stubOffset - 4, &stub, 4);
   machine.StackTop32 = stub - 4;
+  StartDos(machine, 0, 0, program.Folder);
+  *start = MachineRegisters{};
+  start->ESP = machine.StackTop32;
+  start->EIP = program.Origin;
+  start->EFLAGS = kInitialFlags;
   return true;
 }
 
-void Start32(Machine& machine) {
-  uc_engine* uc = machine.Engine->Uc;
-  WriteRegister(uc, UC_X86_REG_ESP, machine.StackTop32);
-  WriteRegister(uc, UC_X86_REG_EIP, machine.Origin);
-  WriteRegister(uc, UC_X86_REG_EFLAGS, kInitialFlags);
-}
+// Each kind of program: the processor's mode, and what lays out its memory
+// and gives the registers it starts with.
+const struct {
+  ProgramKind Kind;
+  int32_t Bits;
+  bool (*Load)(Machine&, const MachineProgram&, MachineRegisters*);
+} kLoaders[] = {
+    {ProgramKind::kCom, 16, LoadCom},
+    {ProgramKind::kExe, 16, LoadExe},
+    {ProgramKind::kFlat32, 32, LoadFlat32},
+    {ProgramKind::kBoot, 16, LoadBoot},
+};
 
 }  // namespace
 
 void LoadMachine(Machine& machine, const MachineProgram& program) {
   std::memset(&machine, 0, sizeof(machine));
-  machine.Boot = program.Boot ? 1 : 0;
-  machine.Bits = program.Bits == 32 && !machine.Boot ? 32 : 16;
+  const auto* loader = std::begin(kLoaders);
+  while (loader != std::end(kLoaders) && loader->Kind != program.Kind) ++loader;
+  if (loader == std::end(kLoaders)) loader = std::begin(kLoaders);  // not a kind: as a .com
+  machine.Kind = loader->Kind;
+  machine.Bits = loader->Bits;
   machine.Origin = program.Origin;
   machine.ImageSize = program.Size;
   machine.StepLimit = program.StepLimit ? program.StepLimit : kDefaultStepLimit;
@@ -133,10 +185,8 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   machine.Stop.Address = program.Origin;
   machine.Dos.Folder = -1;
   for (int32_t& handle : machine.Dos.Handles) handle = -1;
-  const bool loaded = machine.Boot         ? LoadBoot(machine, program)
-                      : machine.Bits == 32 ? Load32(machine, program)
-                                           : Load16(machine, program);
-  if (!loaded) {
+  MachineRegisters start{};
+  if (!loader->Load(machine, program, &start)) {
     if (machine.Stop.Kind == kStopNone) SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
     return;
   }
@@ -150,13 +200,6 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
     return;
   }
   machine.Engine->Owner = &machine;
-  if (!machine.Boot) StartDos(machine, machine.Bits == 16 ? kProgramSegment : 0, program.Folder);
   if (!OpenEngine(machine, true)) return;
-  if (machine.Boot) {
-    StartBoot(machine);
-  } else if (machine.Bits == 32) {
-    Start32(machine);
-  } else {
-    Start16(machine);
-  }
+  WriteMachineRegisters(machine, start);
 }

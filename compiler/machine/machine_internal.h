@@ -34,7 +34,9 @@ constexpr uint32_t kOwnCodeSize = 0x1000;
 constexpr uint32_t kDisketteTableOffset = 0x0F00;  // F000:0F00, what INT 13h AH=08 points at
 constexpr uint32_t kBiosData = 0x400;           // 0040:0000
 constexpr uint32_t kTopOfMemorySegment = 0xA000;  // 640 KiB
-constexpr uint32_t kEnvironmentSegment = 0x0F00;
+constexpr uint32_t kEnvironmentSegment = 0x0F00;  // a program's environment, below its prefix
+constexpr uint32_t kEnvironmentRoom = 0x1000;
+constexpr uint32_t kPrefixParagraphs = 0x10;       // an .exe's load module follows its prefix
 
 // Answers INT `interrupt` with the DOS and BIOS services the machine provides.
 int32_t ServeInterrupt(Machine& machine, ServiceRegisters& registers, uint32_t interrupt);
@@ -48,9 +50,10 @@ int32_t ServeKeyboard(Machine& machine, ServiceRegisters& registers);     // INT
 int32_t ServeDisk(Machine& machine, ServiceRegisters& registers);         // INT 13h
 
 // Sets up DOS's state for a program at `prefixSegment`: the standard
-// handles, the transfer area, all memory above the prefix as the program's.
-// Opens the run folder; false when it cannot be opened.
-bool StartDos(Machine& machine, uint32_t prefixSegment, const char* folder);
+// handles, the transfer area, `paragraphs` from the prefix on as the
+// program's memory block. Opens the run folder; false when it cannot be
+// opened.
+bool StartDos(Machine& machine, uint32_t prefixSegment, uint32_t paragraphs, const char* folder);
 // Closes what the program left open.
 void EndDos(Machine& machine);
 
@@ -71,6 +74,12 @@ uint64_t Linear(const Machine& machine, uint32_t segment, uint32_t offset);
 // A zero-ended string at `linear`, at most room - 1 characters; false when it
 // runs outside memory or is longer.
 bool ReadGuestString(const Machine& machine, uint64_t linear, char* dst, uint32_t room);
+
+// Whether a stop in `segment` is named SEG:OFF: anywhere but a .com
+// program's one segment.
+inline bool IsOtherSegment(const Machine& machine, uint32_t segment) {
+  return machine.Bits == 16 && !(machine.Kind == ProgramKind::kCom && segment == machine.ProgramSegment);
+}
 
 // Sets the kind, value and detail of a stop; the emulator adds where.
 void SetStop(Machine& machine, int32_t kind, uint32_t value, uint32_t detail);

@@ -1,12 +1,14 @@
 // The real-mode PC's memory as a program finds it: the vector table, the
-// BIOS data area, the BIOS's entry points, and either a .com program with
-// its program segment prefix as DOS loads it, or a boot image's first
-// sector as a BIOS loads it.
+// BIOS data area, the BIOS's entry points, and either a .com or .exe program
+// with its program segment prefix and environment as DOS loads it, or a boot
+// image's first sector as a BIOS loads it.
 #include "pc_layout.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
+#include "exe_header.h"
 #include "machine_internal.h"
 
 namespace {
@@ -62,22 +64,43 @@ void ChooseGeometry(MachineDisk& disk) {
   if (disk.Cylinders > 1024) disk.Cylinders = 1024;
 }
 
-}  // namespace
+// The environment: its variables, an empty one ending them, then a count
+// of 1 and the program's full name (C:\ and its file's name in capitals),
+// where a program finds its own file.
+void LayOutEnvironment(uint8_t* environment, const char* name) {
+  static const char kVariables[] = "COMSPEC=C:\\COMMAND.COM\0PATH=\0";
+  std::memcpy(environment, kVariables, sizeof kVariables);
+  uint8_t* after = environment + sizeof kVariables;
+  if (name == nullptr) return;
+  const char* base = std::strrchr(name, '/');
+  base = base ? base + 1 : name;
+  Put16(after, 1);
+  std::memcpy(after + 2, "C:\\", 3);
+  uint8_t* full = after + 5;
+  // A host name is at most 255 bytes: it fits the environment's paragraphs.
+  for (const char* c = base; *c && full < environment + kEnvironmentRoom - 1; ++c) {
+    *full++ = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*c)));
+  }
+  *full = 0;
+}
 
-void LoadComProgram(Machine& machine, uint8_t* memory, const MachineProgram& program) {
-  LayOutPc(machine, memory);
-  uint8_t* prefix = memory + (kProgramSegment << 4);
-  prefix[0] = 0xCD;  // INT 20h, which a RET from the top level reaches
+// The program segment prefix at `segment` as DOS builds it, and the
+// environment it points at: INT 20h at its start, which a RET from a .com's
+// top level reaches; the end of the program's memory; DOS's far entry; blank
+// FCBs; the command tail at 80h.
+void LayOutPrefix(uint8_t* memory, const MachineProgram& program, uint32_t segment, uint32_t endSegment) {
+  uint8_t* prefix = memory + (segment << 4);
+  prefix[0] = 0xCD;
   prefix[1] = 0x20;
-  Put16(prefix + 2, kTopOfMemorySegment);
+  Put16(prefix + 2, endSegment);
   Put16(prefix + 0x2C, kEnvironmentSegment);
-  prefix[0x50] = 0xCD;  // INT 21h, RETF: DOS's far entry
+  prefix[0x50] = 0xCD;  // INT 21h, RETF
   prefix[0x51] = 0x21;
   prefix[0x52] = 0xCB;
-  // Blank file control blocks: drive 0 and eleven blanks each.
+  // Drive 0 and eleven blanks each.
   std::memset(prefix + 0x5D, ' ', 11);
   std::memset(prefix + 0x6D, ' ', 11);
-  // The command tail: a blank and the arguments, ended by CR (not counted).
+  // A blank and the arguments, ended by CR (not counted).
   uint32_t length = 0;
   if (program.CommandTail != nullptr && program.CommandTail[0] != 0) {
     prefix[0x81] = ' ';
@@ -88,11 +111,32 @@ void LoadComProgram(Machine& machine, uint8_t* memory, const MachineProgram& pro
   }
   prefix[0x80] = static_cast<uint8_t>(length);
   prefix[0x81 + length] = 0x0D;
-  // The environment: one variable, and no program name after it.
-  static const char kEnvironment[] = "COMSPEC=C:\\COMMAND.COM\0";
-  std::memcpy(memory + (kEnvironmentSegment << 4), kEnvironment, sizeof kEnvironment);
-  if (program.Size) std::memcpy(prefix + program.Origin, program.Image, program.Size);
-  machine.ImageStart = (kProgramSegment << 4) + program.Origin;
+  LayOutEnvironment(memory + (kEnvironmentSegment << 4), program.Name);
+}
+
+}  // namespace
+
+void LoadComProgram(Machine& machine, uint8_t* memory, const MachineProgram& program, uint32_t segment) {
+  LayOutPc(machine, memory);
+  LayOutPrefix(memory, program, segment, kTopOfMemorySegment);
+  if (program.Size) std::memcpy(memory + (segment << 4) + program.Origin, program.Image, program.Size);
+  machine.ImageStart = (segment << 4) + program.Origin;
+}
+
+void LoadExeProgram(Machine& machine, uint8_t* memory, const MachineProgram& program, const ExeHeader& header,
+                    uint32_t segment, uint32_t paragraphs) {
+  LayOutPc(machine, memory);
+  LayOutPrefix(memory, program, segment, segment + paragraphs);
+  const uint32_t loadSegment = segment + kPrefixParagraphs;
+  uint8_t* module = memory + (loadSegment << 4);
+  std::memcpy(module, program.Image + header.ModuleStart, header.ModuleSize);
+  for (uint32_t i = 0; i < header.RelocationCount; ++i) {
+    uint8_t* word = module + ExeRelocationOffset(program, header, i);
+    Put16(word, word[0] + (uint32_t{word[1]} << 8) + loadSegment);
+  }
+  machine.ImageStart = loadSegment << 4;
+  machine.ImageSize = header.ModuleSize;
+  machine.Origin = 0;
 }
 
 bool LoadBootImage(Machine& machine, uint8_t* memory, const MachineProgram& program) {

@@ -203,7 +203,7 @@ bool ServeEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
 // come (a DOS program has no devices that interrupt), it would wait for ever;
 // a boot image with interrupts on goes on after the clock's next tick.
 bool Halts(MachineEngine& engine, Machine& machine, uint64_t address) {
-  if (!machine.Boot) {
+  if (machine.Kind != ProgramKind::kBoot) {
     SetStop(machine, kStopHalt, 0, 0);
     EndRun(engine, kRunStopped, address);
     return true;
@@ -390,7 +390,7 @@ void PlaceStopAt(Machine& machine, uint32_t segment, uint32_t offset) {
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Address = offset;
   machine.Stop.Segment = machine.Bits == 32 ? 0 : segment;
-  machine.Stop.OtherSegment = machine.Bits == 16 && segment != kProgramSegment;
+  machine.Stop.OtherSegment = IsOtherSegment(machine, segment);
   machine.Stop.Steps = machine.Steps;
 }
 
@@ -424,7 +424,7 @@ void AbandonEngine(Machine& machine, int signal) {
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Address = static_cast<uint32_t>(engine.LastAddress - engine.CodeBase);
   machine.Stop.Segment = machine.Bits == 32 ? 0 : static_cast<uint32_t>(engine.CodeBase >> 4);
-  machine.Stop.OtherSegment = machine.Bits == 16 && machine.Stop.Segment != kProgramSegment;
+  machine.Stop.OtherSegment = IsOtherSegment(machine, machine.Stop.Segment);
   machine.Stop.Steps = machine.Steps;
 }
 

@@ -29,7 +29,7 @@ int32_t Ticks(ServiceRegisters& regs) {
 
 int32_t ServeInterrupt(Machine& machine, ServiceRegisters& regs, uint32_t interrupt) {
   const uint8_t ah = High(regs.EAX);
-  const bool dos = !machine.Boot;
+  const bool dos = machine.Kind != ProgramKind::kBoot;
   switch (interrupt) {
     case 0x03:
       return Stopped(machine, kStopBreakpoint, 0, 0);

@@ -26,7 +26,7 @@ void StopMachineForOutput(Machine& machine, int32_t error) {
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Segment = machine.Bits == 32 ? 0 : regs.CS;
   machine.Stop.Address = regs.EIP;
-  machine.Stop.OtherSegment = machine.Bits == 16 && regs.CS != kProgramSegment;
+  machine.Stop.OtherSegment = IsOtherSegment(machine, regs.CS);
   machine.Stop.Steps = machine.Steps;
 }
 
@@ -46,6 +46,30 @@ void FormatPlace(const MachineStop& stop, char* dst, size_t room) {
 
 const char* AccessName(uint32_t access) {
   return access == kAccessWrite ? "write" : access == kAccessFetch ? "execution" : "read";
+}
+
+// What an .exe header gets wrong, with the numbers that show it.
+int FormatExeFault(const MachineStop& stop, char* dst, size_t size) {
+  const uint32_t value = stop.Value, other = stop.Address;
+  switch (stop.Detail) {
+    case kExeHeaderCut:
+      return std::snprintf(dst, size, "the .exe file (%u bytes) is shorter than an MZ header", value);
+    case kExePastFile:
+      return std::snprintf(dst, size, "the .exe header gives %u bytes, the file has %u", value, other);
+    case kExeNegativeSize:
+      return std::snprintf(dst, size, "the .exe header (%u bytes) is larger than the image it heads (%u bytes)",
+                           value, other);
+    case kExeLastPage:
+      return std::snprintf(dst, size, "the .exe header puts %u bytes in a page of 512", value);
+    case kExeRelocationTable:
+      return std::snprintf(dst, size, "the .exe relocation table ends at %u, past the file's %u bytes", value,
+                           other);
+    case kExeRelocation:
+      return std::snprintf(dst, size, "the .exe relocation %u at %04X:%04X lies past the load module", other,
+                           value >> 16, value & 0xFFFF);
+    default:
+      return std::snprintf(dst, size, "the .exe needs %u paragraphs of memory, %u are free", value, other);
+  }
 }
 
 }  // namespace
@@ -127,6 +151,9 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
     case kStopTimeLimit:
       written = std::snprintf(dst, size, "time limit of %u second%s reached", stop.Value,
                               stop.Value == 1 ? "" : "s");
+      break;
+    case kStopBadExeHeader:
+      written = FormatExeFault(stop, dst, size);
       break;
     case kStopEmulatorCrashed:
       written = std::snprintf(dst, size, "the emulator crashed (%s) at %s", strsignal(static_cast<int>(stop.Value)),

@@ -11,6 +11,7 @@
 
 #include "file_bytes.h"
 #include "nasm_com.h"
+#include "nasm_exe.h"
 #include "reference.h"
 #include "temp_dir.h"
 
@@ -90,25 +91,25 @@ TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
   const SessionCase cases[] = {
       {"R after loading: DEBUG's layout, then the next instruction under its source line",
        "R\n",
-       {"-R", "AX=0000  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000",
+       {"-R", "AX=0000  BX=0000  CX=00FF  DX=1000  SP=FFFE  BP=091C  SI=0100  DI=FFFE",
         segments + "IP=0100   NV UP EI PL NZ NA PO NC", "; 2: start:  mov ax,1",
         "1000:0100 B80100         mov ax, 0x01"}},
       {"T steps into the CALL",
        "T 2\n",
-       {"AX=0001  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000", "; 3: call double",
-        "AX=0001  BX=0000  CX=0000  DX=0000  SP=FFFC  BP=0000  SI=0000  DI=0000", "; 13: double: add ax,ax"}},
+       {"AX=0001  BX=0000  CX=00FF  DX=1000  SP=FFFE  BP=091C  SI=0100  DI=FFFE", "; 3: call double",
+        "AX=0001  BX=0000  CX=00FF  DX=1000  SP=FFFC  BP=091C  SI=0100  DI=FFFE", "; 13: double: add ax,ax"}},
       {"P runs the CALL whole",
        "T\nP\n",
-       {"-P", "AX=0002  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000",
+       {"-P", "AX=0002  BX=0000  CX=00FF  DX=1000  SP=FFFE  BP=091C  SI=0100  DI=FFFE",
         segments + "IP=0106   NV UP EI PL NZ NA PO NC"}},
       {"P runs the LOOP whole and INT 21h with its output",
        "G :6\nP\nG :10\nP\n",
-       {"-G :6", "; 6: loop again", "-P", "AX=0005  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000",
+       {"-G :6", "; 6: loop again", "-P", "AX=0005  BX=0000  CX=0000  DX=1000  SP=FFFE  BP=091C  SI=0100  DI=FFFE",
         "-P", "HI", segments + "IP=0116   NV UP EI PL NZ NA PE NC"}},
       {"G to a label and to a source line; G to the end",
        "G again\nG :8\nG\n",
        {"-G again", segments + "IP=0109   NV UP EI PL NZ NA PO NC", "-G :8",
-        "AX=0005  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000", "; 8: mov dx,msg", "-G", "HI",
+        "AX=0005  BX=0000  CX=0000  DX=1000  SP=FFFE  BP=091C  SI=0100  DI=FFFE", "; 8: mov dx,msg", "-G", "HI",
         "Program ended with exit code 0"}},
       {"B, BL and BC: a breakpoint stops G and is said; a cleared one does not",
        "B again\nB :7\nBL\nBC 0\nBL\nG\nBC *\nBL\nG\n",
@@ -155,11 +156,11 @@ TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
       {"R REG asks for the value; R REG=VALUE sets it; an edit is kept by BACK's way back",
        "R BX\n1234\nR CX=5\nT\nBACK\nR\n",
        {"-R BX", "BX 0000", ":1234", "-R CX=5", "-BACK",
-        "AX=0000  BX=1234  CX=0005  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000"}},
+        "AX=0000  BX=1234  CX=0005  DX=1000  SP=FFFE  BP=091C  SI=0100  DI=FFFE"}},
       {"R REG then a command: the command runs and the register keeps its value",
        "R DX\nD x 2\nR DX\nBACK\nR\n",
-       {"-R DX", "DX 0000", ":D x 2", "1000:0121  00 00                                            ..", ":BACK",
-        "AX=0000  BX=0000  CX=0000  DX=0000  SP=FFFE  BP=0000  SI=0000  DI=0000", "-R"}},
+       {"-R DX", "DX 1000", ":D x 2", "1000:0121  00 00                                            ..", ":BACK",
+        "AX=0000  BX=0000  CX=00FF  DX=1000  SP=FFFE  BP=091C  SI=0100  DI=FFFE", "-R"}},
       {"errors: ^ Error under the place, and the session goes on",
        "xyz\nD zz\nB :999\nG nolabel\nBC 5\nT 0\nE table 100\nR QX=1\nD 1:2:3\n?\nQ\nR\n",
        {"-xyz", " ^ Error", "-D zz", "   ^ Error", "-B :999", "   ^ Error", "-G nolabel", "   ^ Error", "-BC 5",
@@ -239,10 +240,10 @@ TEST(DebugSession, DebugsAComFileWithoutSource) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(HasLinesInOrder(
       out, {"-R", "1000:0100 B402           mov ah, 0x02", "-P 3", "A",
-            "AX=0241  BX=0000  CX=0000  DX=0041  SP=FFFE  BP=0000  SI=0000  DI=0000",
+            "AX=0241  BX=0000  CX=00FF  DX=1041  SP=FFFE  BP=091C  SI=0100  DI=FFFE",
             "1000:0106 E80500         call 0x010E",
             "-P", kSegments + std::string("IP=0109   NV UP EI PL NZ NA PO NC"), "-BACK",
-            "AX=0241  BX=0000  CX=0000  DX=0041  SP=FFFC  BP=0000  SI=0000  DI=0000", "1000:010E C3             ret",
+            "AX=0241  BX=0000  CX=00FF  DX=1041  SP=FFFC  BP=091C  SI=0100  DI=FFFE", "1000:010E C3             ret",
             "-U 100 4",
             "1000:0100 B402           mov ah, 0x02", "1000:0102 B241           mov dl, 0x41", "-B 109",
             "0  1000:0109", "-G", "Stopped: breakpoint at 1000:0109", "-G", "Program ended with exit code 5"}))
@@ -260,6 +261,26 @@ TEST(DebugSession, GoEndsAtAWriteOverTheMachinesEntryPoints) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_NE(out.find("write to the machine's own code at F000:1021"), std::string::npos) << out;
   EXPECT_NE(out.find("IP=0105"), std::string::npos) << out;  // at the write
+}
+
+// An .exe runs in the segments its header and relocations give: the prefix
+// at 1000, the load module from 1010 on.
+TEST(DebugSession, DebugsAnExeInItsOwnSegments) {
+  TempDir dir;
+  const std::string program = NasmExe(
+      dir,
+      "MZ_HEADER code, start, stack, 0x80, 0, 0xFFFF, 0\nRELOC code, fix+1\nMZ_MODULE\nSEGMENT code\ndb 0xCC\n"
+      "start:\nfix: mov ax,SEGOF(data)\nmov ds,ax\nmov dx,0\nmov ah,9\nint 0x21\nmov ax,0x4C02\nint 0x21\n"
+      "SEGMENT data\ndb 'hi$'\nSEGMENT stack\ntimes 0x80 db 0\nMZ_END\n");
+  int exitCode = -1;
+  const std::string out = Session(dir, "morvek-run", program, "R\nT 2\nU 1010:0 1\nG\n", &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(HasLinesInOrder(
+      out, {"-R", "AX=0000  BX=0000  CX=00FF  DX=1000  SP=0080  BP=091C  SI=0001  DI=0080",
+            "DS=1000  ES=1000  SS=1013  CS=1010  IP=0001   NV UP EI PL NZ NA PO NC", "1010:0001 B81210         mov ax, 0x1012",
+            "-T 2", "DS=1012  ES=1000  SS=1013  CS=1010  IP=0006   NV UP EI PL NZ NA PO NC", "-U 1010:0 1",
+            "1010:0000 CC             int3", "-G", "hi", "Program ended with exit code 2"}))
+      << out;
 }
 
 }  // namespace

@@ -496,12 +496,12 @@ TEST(MorvekRun, TracesEveryInstruction) {
   const Outcome run = MorvekRun(dir, "--trace", Com(dir, "mov ax,0x4C07\nstc\nint 0x21"));
   EXPECT_EQ(run.exitCode, 7);
   EXPECT_EQ(run.err,
-            "1000:0100  B8074C            mov ax, 0x4C07               AX=4C07 BX=0000 CX=0000 DX=0000 SI=0000 "
-            "DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO NC\n"
-            "1000:0103  F9                stc                          AX=4C07 BX=0000 CX=0000 DX=0000 SI=0000 "
-            "DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO CY\n"
-            "1000:0104  CD21              int 0x21                     AX=4C07 BX=0000 CX=0000 DX=0000 SI=0000 "
-            "DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO CY\n");
+            "1000:0100  B8074C            mov ax, 0x4C07               AX=4C07 BX=0000 CX=00FF DX=1000 SI=0100 "
+            "DI=FFFE BP=091C SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO NC\n"
+            "1000:0103  F9                stc                          AX=4C07 BX=0000 CX=00FF DX=1000 SI=0100 "
+            "DI=FFFE BP=091C SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO CY\n"
+            "1000:0104  CD21              int 0x21                     AX=4C07 BX=0000 CX=00FF DX=1000 SI=0100 "
+            "DI=FFFE BP=091C SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO CY\n");
 }
 
 TEST(MorvekRun, Usage) {

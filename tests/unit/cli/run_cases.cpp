@@ -148,7 +148,7 @@ TEST(MorvekAsmRun, EveryStopIsReportedWithItsLine) {
   // The registers as they were at the stop.
   const RunResult run = AsmRun(dir, Lines({"[ORG 100]", "        MOV CX,0", "        DIV CX"}));
   EXPECT_EQ(run.err.substr(run.err.find('\n') + 1),
-            "  1000:0103  AX=0000 BX=0000 CX=0000 DX=0000 SI=0000 DI=0000 BP=0000 SP=FFFE DS=1000 ES=1000 SS=1000 "
+            "  1000:0103  AX=0000 BX=0000 CX=0000 DX=1000 SI=0100 DI=FFFE BP=091C SP=FFFE DS=1000 ES=1000 SS=1000 "
             " NV UP EI PL NZ NA PO NC\n");
 }
 
@@ -167,7 +167,7 @@ TEST(MorvekAsmRun, TraceShowsEveryExecutedLine) {
                        const char* sp) {
     char row[256];
     std::snprintf(row, sizeof row,
-                  "%s  %-17s %-28s AX=%s BX=0000 CX=%s DX=0000 SI=0000 DI=0000 BP=0000 SP=%s DS=1000 ES=1000 "
+                  "%s  %-17s %-28s AX=%s BX=0000 CX=%s DX=1000 SI=0100 DI=FFFE BP=091C SP=%s DS=1000 ES=1000 "
                   "SS=1000  NV UP EI PL NZ NA PO NC\n",
                   place, bytes, text, ax, cx, sp);
     return std::string(row);

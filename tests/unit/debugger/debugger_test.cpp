@@ -38,7 +38,7 @@ struct Session {
     program.Image = image.data();
     program.Size = static_cast<uint32_t>(image.size());
     program.Origin = 0x100;
-    program.Bits = 16;
+    program.Kind = ProgramKind::kCom;
     program.StepLimit = stepLimit;
     LoadMachine(*machine, program);
     StartDebugger(debugger, *machine, source);

@@ -51,7 +51,7 @@ void Load(Machine& machine, const ByteList& image, uint32_t origin, int bits, ui
   program.Image = image.data();
   program.Size = static_cast<uint32_t>(image.size());
   program.Origin = origin;
-  program.Bits = bits;
+  program.Kind = bits == 32 ? ProgramKind::kFlat32 : ProgramKind::kCom;
   program.StepLimit = limit;
   LoadMachine(machine, program);
 }

@@ -154,7 +154,7 @@ TEST_F(DebugRunTest, ThePanelShowsRealRegistersOutputAndWhyTheRunStopped) {
   // Label, decimal and hexadecimal.
   EXPECT_TRUE(PanelRowIs(110, {{355, "EAX :"}, {405, "19461"}, {530, "00004C05"}}));
   EXPECT_TRUE(PanelRowIs(125, {{355, "EBX :"}, {405, "1234"}, {530, "000004D2"}}));
-  EXPECT_TRUE(PanelRowIs(200, {{355, "EBP :"}, {405, "0"}, {530, "00000000"}}));
+  EXPECT_TRUE(PanelRowIs(200, {{355, "EBP :"}, {405, "2332"}, {530, "0000091C"}}));  // as DOS starts a .com
   EXPECT_TRUE(PanelRowIs(215, {{355, "ESP :"}, {405, "65534"}, {530, "0000FFFE"}}));
   // At the INT that ended the run.
   EXPECT_TRUE(PanelRowIs(230, {{355, "EIP :"}, {405, "269"}, {530, "0000010D"}}));

@@ -3,7 +3,9 @@
 //
 // A 16-bit program runs in real mode with 1 MiB of memory, as DOS runs a .com
 // file: a program segment prefix with the command tail at 80h, the image at
-// CS:ORG in one segment that CS, DS, ES and SS share. A boot image runs as a
+// CS:ORG in one segment that CS, DS, ES and SS share. An .exe file runs as DOS
+// loads one: its load module behind the prefix, its segment words fixed up,
+// CS:IP and SS:SP where its header says. A boot image runs as a
 // BIOS boots it: sector 0 at 0000:7C00, the whole image as the disk behind
 // INT 13h. In both, the interrupt vector table at 0000:0000 points at the
 // machine's BIOS and DOS entry points, whose services run when they are
@@ -22,15 +24,27 @@
 // can make a run crash or hang.
 #include <cstdint>
 
+// What kind of program an image is: how it is loaded and how it starts.
+enum class ProgramKind : int32_t {
+  kCom,     // real mode, the image at PSP:ORG in one segment
+  kExe,     // real mode, an MZ header and the load module it describes (Origin unused)
+  kFlat32,  // flat 32-bit protected mode, the image at the address ORG
+  kBoot,    // a disk image booted as a BIOS boots it (Origin unused)
+};
+
+// A DOS program file's kind by its contents, as DOS tells them apart: an
+// .exe when it begins with the signature MZ (or ZM), else a .com.
+ProgramKind DosProgramKind(const uint8_t* image, uint32_t size);
+
 // What runs: the image and where it goes.
 struct MachineProgram {
   const uint8_t* Image;
   uint32_t Size;
   uint32_t Origin;     // the image's offset (16-bit: in its segment; 32-bit: its address)
-  int32_t Bits;        // 16 or 32
+  ProgramKind Kind;
   uint64_t StepLimit;  // instructions a run may execute in all; 0 for the default, kNoStepLimit for none
-  int32_t Boot;        // 1: the image is a disk booted as a BIOS boots it (Origin and Bits unused)
   const char* CommandTail;  // the program's arguments joined by blanks (nullptr: none)
+  const char* Name;         // its file's name, which its environment ends with (nullptr: none there)
   const char* Folder;       // the run folder for the program's files (nullptr: it may open none)
   uint64_t WriteLimit;      // bytes its files may grow by in all; 0 for the default, kNoWriteLimit for none
   uint64_t TimeLimitNs;     // the machine's time limit (Machine's TimeLimitNs); 0: none
@@ -40,7 +54,6 @@ constexpr uint64_t kDefaultStepLimit = 1000000000;
 constexpr uint64_t kNoStepLimit = ~uint64_t{0};
 constexpr uint64_t kDefaultWriteLimit = uint64_t{64} << 20;
 constexpr uint64_t kNoWriteLimit = ~uint64_t{0};
-constexpr uint32_t kProgramSegment = 0x1000;  // where a 16-bit program is loaded
 constexpr uint32_t kBootAddress = 0x7C00;     // where a boot sector is loaded, at 0000
 constexpr uint32_t kCommandTailRoom = 126;    // characters of a command tail, as DOS allows
 
@@ -71,6 +84,16 @@ constexpr int32_t kStopVideoMode = 19;          // Value = the mode asked for
 constexpr int32_t kStopOutputFailed = 20;       // the caller could not write the output; Value = errno
 constexpr int32_t kStopOwnCode = 21;            // a write to the machine's entry points; Value = the address
 constexpr int32_t kStopTimeLimit = 22;          // Value = the limit in seconds
+constexpr int32_t kStopBadExeHeader = 23;       // Detail = kExe..., Value and Address as it says
+
+// What an .exe header gets wrong (kStopBadExeHeader's Detail).
+constexpr uint32_t kExeHeaderCut = 1;       // Value = the file's size: shorter than its header
+constexpr uint32_t kExePastFile = 2;        // Value = the size the header gives, Address = the file's
+constexpr uint32_t kExeNegativeSize = 3;    // Value = the header's size, Address = the image's it exceeds
+constexpr uint32_t kExeLastPage = 4;        // Value = the last page's bytes, over 512
+constexpr uint32_t kExeRelocationTable = 5; // Value = the table's end, Address = the file's size
+constexpr uint32_t kExeRelocation = 6;      // Value = SEG:OFF of the word, Address = its number
+constexpr uint32_t kExeNoMemory = 7;        // Value = the paragraphs it needs, Address = those free
 
 constexpr uint32_t kAccessRead = 1;
 constexpr uint32_t kAccessWrite = 2;
@@ -80,7 +103,7 @@ struct MachineStop {
   int32_t Kind;
   int32_t Bits;
   uint32_t Segment;       // CS of the instruction (16-bit code)
-  int32_t OtherSegment;   // 1 when that is not the program's segment
+  int32_t OtherSegment;   // 1 when that is not a .com program's segment (an .exe has several)
   uint32_t Address;
   uint32_t Value;
   uint32_t Detail;
@@ -167,8 +190,9 @@ constexpr int32_t kMachineBreakpoints = 64;
 
 struct Machine {
   MachineEngine* Engine;
-  int32_t Bits;
-  int32_t Boot;
+  ProgramKind Kind;
+  int32_t Bits;            // the processor's mode: 32 for kFlat32, else 16
+  uint32_t ProgramSegment; // a DOS program's prefix (real mode); 0 for the others
   uint32_t Origin;
   uint32_t ImageSize;
   uint32_t ImageStart;  // linear address of the image's first byte

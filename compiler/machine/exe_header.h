@@ -1,0 +1,23 @@
+#pragma once
+// An .exe file's MZ header as DOS reads it, checked against the file it
+// heads (exe_header.cpp).
+#include <cstdint>
+
+#include "machine/machine.h"
+
+struct ExeHeader {
+  uint32_t ModuleStart;      // the load module's offset in the file: the header's size
+  uint32_t ModuleSize;       // its bytes
+  uint32_t RelocationCount;  // the segment words to fix up
+  uint32_t RelocationTable;  // the file offset of their OFF, SEG pairs
+  uint32_t MinParagraphs;    // memory it needs past the load module
+  uint32_t MaxParagraphs;    // memory it would take
+  uint32_t SS, SP, CS, IP;   // SS and CS relative to the load segment
+};
+
+// Reads the header and checks every size and relocation it gives against
+// the file: false with machine.Stop saying what is wrong (kStopBadExeHeader).
+bool ReadExeHeader(Machine& machine, const MachineProgram& program, ExeHeader* header);
+// The image offset of relocation `index`'s segment word (ReadExeHeader has
+// checked that it lies in the load module).
+uint32_t ExeRelocationOffset(const MachineProgram& program, const ExeHeader& header, uint32_t index);
