@@ -125,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program.Image = reinterpret_cast<const uint8_t*>(input.Image.data());
   program.Size = static_cast<uint32_t>(input.Image.size());
   program.Origin = kind == kModeFlat ? 0x400000 : 0x100;
-  program.Kind = kind == kModeFlat ? ProgramKind::kFlat32 : kind == kModeBoot ? ProgramKind::kBoot : ProgramKind::kCom;
+  // A DOS program is told by its contents, as morvek-run tells it: an image
+  // that begins with MZ goes through the .exe header's checks.
+  program.Kind = kind == kModeFlat   ? ProgramKind::kFlat32
+                 : kind == kModeBoot ? ProgramKind::kBoot
+                                     : DosProgramKind(program.Image, program.Size);
   program.StepLimit = debug ? kDebugStepLimit : kStepLimit;
   program.CommandTail = kind == kModeTail ? "HELLO.TXT SUB\\NEW.TXT /X" : nullptr;
   program.Folder = gRunFolder.c_str();
