@@ -213,11 +213,11 @@ TEST(DebugSession, ShowsEveryRegisterAndSetsFlags) {
                                   "R32\nT\nT 2\nR FPU\nR F\nCY ZR\nR F\nR F NC DN\nR F\nR F XX\nR F\nD\nR\n",
                                   &exitCode);
   EXPECT_EQ(exitCode, 0);
-  const std::string wide = "EAX=12345678  EBX=00000000  ECX=00000000  EDX=00000000  ESP=0000FFFE  EBP=00000000  "
-                           "ESI=00000000  EDI=00000000";
+  const std::string wide = "EAX=12345678  EBX=00000000  ECX=000000FF  EDX=00001000  ESP=0000FFFE  EBP=0000091C  "
+                           "ESI=00000100  EDI=0000FFFE";
   EXPECT_TRUE(HasLinesInOrder(
-      out, {"-R32", "EAX=00000000  EBX=00000000  ECX=00000000  EDX=00000000  ESP=0000FFFE  EBP=00000000  "
-                    "ESI=00000000  EDI=00000000",
+      out, {"-R32", "EAX=00000000  EBX=00000000  ECX=000000FF  EDX=00001000  ESP=0000FFFE  EBP=0000091C  "
+                    "ESI=00000100  EDI=0000FFFE",
             kSegments + std::string("IP=0100   NV UP EI PL NZ NA PO NC"), "-T", wide, "-R FPU",
             "ST0=3.141592653589793239      4000 C90FDAA22168C235", "ST1=1                         3FFF 8000000000000000",
             "ST2 empty                     0000 0000000000000000", "ST7 empty                     0000 0000000000000000",
