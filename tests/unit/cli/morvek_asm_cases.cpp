@@ -48,6 +48,22 @@ TEST(MorvekAsm, AssemblesAndWritesBesideTheSource) {
   EXPECT_EQ(ReadAll(dir / "prog.com"), std::string("HI\0\x34\x12", 5));
 }
 
+// --boot makes a boot image: written beside the source as .bin, and run as a
+// BIOS boots it.
+TEST(MorvekAsm, ABootImageIsWrittenAsBinAndBooted) {
+  TempDir dir;
+  const std::string src = dir / "boot.asm";
+  WriteAll(src, "[ORG 7C00]\nMOV AX,0E41\nINT 10\nCLI\nHLT\nTIMES 1FE-($-7C00) DB 0\nDW 0AA55\n");
+  const AsmRun run = Asm(dir, "--boot --run " + Quote(src));
+  EXPECT_EQ(run.exitCode, 125) << run.err;
+  EXPECT_EQ(run.out, "A");
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), src + ": stopped: HLT with interrupts off at 0000:7C06 at line 5");
+  const std::string image = ReadAll(dir / "boot.bin");
+  ASSERT_EQ(image.size(), 512u);
+  EXPECT_EQ(image.substr(0, 5), "\xB8\x41\x0E\xCD\x10");
+  EXPECT_FALSE(std::filesystem::exists(dir / "boot.com"));
+}
+
 // A whole program through both passes, forward and backward labels, in
 // 16- and 32-bit code, against the same program assembled by nasm.
 // A source written with LF alone, as Linux editors write it, has every one of
