@@ -19,7 +19,8 @@ const char kUsage[] =
 
 const char kHelp[] =
     "Assembles SOURCE into a flat binary named like SOURCE with .com in place of\n"
-    "its extension. SOURCE may be a pipe, or - for standard input (with -o).\n"
+    "its extension (.bin with --boot). SOURCE may be a pipe, or - for standard\n"
+    "input (with -o).\n"
     "The binary is written whole or not at all: a failed run keeps an older one.\n"
     "  -o FILE     write the binary to FILE instead (a regular file or a new name)\n"
     "  -O          the shortest encodings, as [OPTIMIZE] at the top of SOURCE:\n"

@@ -1,5 +1,5 @@
 // morvek-asm: the assembler on the command line, without a window.
-// `morvek-asm [-o FILE] [-I DIR] [-D NAME] [--listing] SOURCE` writes SOURCE's .com file where
+// `morvek-asm [-o FILE] [-I DIR] [-D NAME] [--listing] SOURCE` writes SOURCE's program where
 // the workbench would, or to FILE; every failing line is reported.
 #include <sys/stat.h>
 

@@ -25,7 +25,7 @@ struct BroughtLine {
 
 // What the last compilation found, for the error panel and the debug run.
 struct CompileReport {
-  // The first fault; with code 0 and state3 = 0 the .com file could not be
+  // The first fault; with code 0 and state3 = 0 the program could not be
   // written, and Number is the errno of the write.
   LineFault Fault;
   uint32_t FaultCount;  // faults in the source: the panel counts them
@@ -43,7 +43,7 @@ struct CompileReport {
 
 // Assembles the source the record describes (unless report.Refused). Leaves state2 = kCompileDone on
 // success; on failure kCompileFailed and state3 = the first failing line (or
-// the first line the workbench has no room for), or 0 when the .com file
+// the first line the workbench has no room for), or 0 when the program
 // could not be written. A failed compilation writes no file. The LineOutput
 // records hold each line's byte count and its offset in the image after a
 // success, its run-time address after a failure.
