@@ -47,7 +47,7 @@ void BM_RunLoopToItsEnd(benchmark::State& state) {
     LoadMachine(*machine, Program(image, 20000000));
     while (RunMachine(*machine, ~uint64_t{0}, 0, 0) != kRunStopped) {
     }
-    if (machine->Stop.Kind != kStopExit) state.SkipWithError("the loop did not end by INT 20h");
+    if (machine->Stop.Kind != StopKind::kExit) state.SkipWithError("the loop did not end by INT 20h");
     instructions += machine->Steps;
     FreeMachine(*machine);
   }

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   program.Folder = folder;
   Machine& machine = gMachine;
   LoadMachine(machine, program);
-  if (machine.Stop.Kind == kStopBadExeHeader) {
+  if (machine.Stop.Kind == StopKind::kBadExeHeader) {
     char reason[160] = {};
     FormatMachineStop(machine.Stop, reason, sizeof reason);
     std::fprintf(stderr, "%s: error: cannot run %s: %s\n", name, name, reason);

@@ -116,7 +116,7 @@ int RunWithTerminal(Machine& machine, const char* name, const RunOptions& option
     PrintScreen(stdout, machine);
     if (std::fflush(stdout) != 0) StopMachineForOutput(machine, errno);
   }
-  if (machine.Stop.Kind == kStopExit) return static_cast<int>(machine.Stop.Value & 0xFF);
+  if (machine.Stop.Kind == StopKind::kExit) return static_cast<int>(machine.Stop.Value & 0xFF);
   std::fflush(stdout);
   ReportStop(machine, name, source);
   return kExitStopped;

@@ -148,4 +148,4 @@ void SayHistoryEnds(uint64_t undone, std::string& out) {
 
 uint32_t CodeSegment(const Machine& machine) { return ReadMachineRegisters(machine).CS; }
 uint32_t DataSegment(const Machine& machine) { return ReadMachineRegisters(machine).DS; }
-bool IsStopped(const Debugger& debugger) { return debugger.Target->Stop.Kind != kStopNone; }
+bool IsStopped(const Debugger& debugger) { return debugger.Target->Stop.Kind != StopKind::kNone; }

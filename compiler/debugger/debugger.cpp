@@ -185,7 +185,7 @@ void CatchUp(Debugger& debugger) {
   CollectOutput(debugger);
   Machine& machine = *debugger.Target;
   const uint64_t last = debugger.History.Checkpoints.empty() ? 0 : debugger.History.Checkpoints.back().Steps;
-  if (machine.Steps >= last + kCheckpointSteps && machine.Stop.Kind == kStopNone) {
+  if (machine.Steps >= last + kCheckpointSteps && machine.Stop.Kind == StopKind::kNone) {
     TakeCheckpoint(debugger.History, machine, OutputWritten(debugger));
   }
 }

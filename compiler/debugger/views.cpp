@@ -158,7 +158,7 @@ void ShowEnd(const Debugger& debugger, DebugEnd end, std::string& out) {
     return;
   }
   if (end != DebugEnd::kStopped) return;
-  if (machine.Stop.Kind == kStopExit) {
+  if (machine.Stop.Kind == StopKind::kExit) {
     Append(out, "Program ended with exit code %u\n", machine.Stop.Value);
     return;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "machine_internal.h"
+#include "services.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int32_t ReadOrWriteChs(Machine& machine, ServiceRegisters& regs, bool write) {
 int32_t ReadOrWriteBlocks(Machine& machine, ServiceRegisters& regs, bool write) {
   const uint64_t at = Linear(machine, regs.DS, regs.ESI);
   uint8_t* packet = GuestBytes(machine, at, 16);
-  if (packet == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessRead);
+  if (packet == nullptr) return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(at), kAccessRead);
   uint16_t count = 0, offset = 0, segment = 0;
   uint64_t first = 0;
   std::memcpy(&count, packet + 2, 2);
@@ -103,30 +104,34 @@ int32_t Parameters(Machine& machine, ServiceRegisters& regs) {
   return DiskStatus(regs, 0);
 }
 
+bool IsTheDrive(const Machine& machine, const ServiceRegisters& regs) { return Low(regs.EDX) == machine.Disk.Drive; }
+
 }  // namespace
 
-int32_t ServeDisk(Machine& machine, ServiceRegisters& regs) {
-  const uint8_t ah = High(regs.EAX);
-  if (machine.Kind != ProgramKind::kBoot) return Stopped(machine, kStopMissingService, 0x13, ah);
-  if (Low(regs.EDX) != machine.Disk.Drive) return DiskStatus(regs, kBadCommand);  // no such drive
-  switch (ah) {
-    case 0x00:
-      return DiskStatus(regs, 0);
-    case 0x02:
-    case 0x03:
-      return ReadOrWriteChs(machine, regs, ah == 0x03);
-    case 0x08:
-      return Parameters(machine, regs);
-    case 0x41:
-      if (Word(regs.EBX) != 0x55AA) return DiskStatus(regs, kBadCommand);
-      SetWord(regs.EBX, 0xAA55);
-      SetWord(regs.ECX, 0x0001);  // the packet calls
-      SetHigh(regs.EAX, 0x21);
-      return Succeed(regs);
-    case 0x42:
-    case 0x43:
-      return ReadOrWriteBlocks(machine, regs, ah == 0x43);
-    default:
-      return Stopped(machine, kStopMissingService, 0x13, ah);
-  }
+// A call for a drive the machine does not have fails as the BIOS fails it.
+int32_t DiskReset(Machine& machine, ServiceRegisters& regs) {
+  return DiskStatus(regs, IsTheDrive(machine, regs) ? 0 : kBadCommand);
+}
+
+int32_t DiskReadWrite(Machine& machine, ServiceRegisters& regs) {
+  if (!IsTheDrive(machine, regs)) return DiskStatus(regs, kBadCommand);
+  return ReadOrWriteChs(machine, regs, High(regs.EAX) == 0x03);
+}
+
+int32_t DiskParameters(Machine& machine, ServiceRegisters& regs) {
+  if (!IsTheDrive(machine, regs)) return DiskStatus(regs, kBadCommand);
+  return Parameters(machine, regs);
+}
+
+int32_t DiskExtensions(Machine& machine, ServiceRegisters& regs) {
+  if (!IsTheDrive(machine, regs) || Word(regs.EBX) != 0x55AA) return DiskStatus(regs, kBadCommand);
+  SetWord(regs.EBX, 0xAA55);
+  SetWord(regs.ECX, 0x0001);  // the packet calls
+  SetHigh(regs.EAX, 0x21);
+  return Succeed(regs);
+}
+
+int32_t DiskReadWriteBlocks(Machine& machine, ServiceRegisters& regs) {
+  if (!IsTheDrive(machine, regs)) return DiskStatus(regs, kBadCommand);
+  return ReadOrWriteBlocks(machine, regs, High(regs.EAX) == 0x43);
 }

@@ -3,34 +3,30 @@
 // held). A key comes with scan code 0: the machine reads characters, not
 // keys.
 #include "machine_internal.h"
+#include "services.h"
 
-int32_t ServeKeyboard(Machine& machine, ServiceRegisters& regs) {
-  const uint8_t ah = High(regs.EAX);
+int32_t KeyboardRead(Machine& machine, ServiceRegisters& regs) {
   uint8_t key = 0;
-  switch (ah) {
-    case 0x00:
-    case 0x10: {
-      const int32_t got = NextKey(machine, 0x16, ah, true, &key);
-      if (got == kServiceDone) SetWord(regs.EAX, key);
-      return got;
-    }
-    case 0x01:
-    case 0x11: {
-      const int32_t waiting = KeyWaiting(machine);
-      if (waiting < 0) return kServiceNeedsInput;
-      if (waiting == 0) {
-        regs.EFLAGS |= kZeroFlag;
-        return kServiceDone;
-      }
-      NextKey(machine, 0x16, ah, false, &key);
-      SetWord(regs.EAX, key);
-      regs.EFLAGS &= ~kZeroFlag;
-      return kServiceDone;
-    }
-    case 0x02:
-      SetLow(regs.EAX, 0);
-      return kServiceDone;
-    default:
-      return Stopped(machine, kStopMissingService, 0x16, ah);
+  const int32_t got = NextKey(machine, 0x16, High(regs.EAX), true, &key);
+  if (got == kServiceDone) SetWord(regs.EAX, key);
+  return got;
+}
+
+int32_t KeyboardLook(Machine& machine, ServiceRegisters& regs) {
+  const int32_t waiting = KeyWaiting(machine);
+  if (waiting < 0) return kServiceNeedsInput;
+  if (waiting == 0) {
+    regs.EFLAGS |= kZeroFlag;
+    return kServiceDone;
   }
+  uint8_t key = 0;
+  NextKey(machine, 0x16, High(regs.EAX), false, &key);
+  SetWord(regs.EAX, key);
+  regs.EFLAGS &= ~kZeroFlag;
+  return kServiceDone;
+}
+
+int32_t KeyboardShifts(Machine&, ServiceRegisters& regs) {
+  SetLow(regs.EAX, 0);
+  return kServiceDone;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine_internal.h"
+#include "services.h"
 
 namespace {
 
@@ -66,16 +67,18 @@ void Repeat(Machine& machine, uint8_t character, const uint8_t* attribute, uint3
   machine.Console.Drawn = 1;
 }
 
+}  // namespace
+
 // AH = 13: CX characters at ES:BP from row DH, column DL; AL bit 1: the
 // string holds an attribute after each character, else BL is the
 // attribute; AL bit 0: the cursor moves along.
-int32_t WriteString(Machine& machine, ServiceRegisters& regs) {
+int32_t VideoWriteString(Machine& machine, ServiceRegisters& regs) {
   const uint8_t mode = Low(regs.EAX);
   const bool withAttributes = mode & 2;
   const uint32_t count = Word(regs.ECX);
   const uint64_t at = Linear(machine, regs.ES, regs.EBP);
   const uint8_t* text = GuestBytes(machine, at, count * (withAttributes ? 2 : 1) + 1);
-  if (text == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(at), kAccessRead);
+  if (text == nullptr) return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(at), kAccessRead);
   uint32_t savedRow = 0, savedColumn = 0;
   Cursor(machine, &savedRow, &savedColumn);
   SetCursor(machine, High(regs.EDX), Low(regs.EDX));
@@ -92,17 +95,15 @@ int32_t WriteString(Machine& machine, ServiceRegisters& regs) {
   return kServiceDone;
 }
 
-int32_t SetMode(Machine& machine, ServiceRegisters& regs) {
+int32_t VideoSetMode(Machine& machine, ServiceRegisters& regs) {
   const uint8_t mode = Low(regs.EAX) & 0x7F;
   // The text modes; the 40-column ones keep the 80-column screen.
-  if (mode > 3 && mode != 7) return Stopped(machine, kStopVideoMode, mode, 0);
+  if (mode > 3 && mode != 7) return Stopped(machine, StopKind::kVideoMode, mode, 0);
   *BiosData(machine, kModeByte) = mode;
   if (!(Low(regs.EAX) & 0x80)) ClearScreen(machine);
   SetCursor(machine, 0, 0);
   return kServiceDone;
 }
-
-}  // namespace
 
 void ClearScreen(Machine& machine) {
   if (machine.Bits != 16) return;
@@ -143,56 +144,56 @@ void TeletypeToScreen(Machine& machine, uint8_t character) {
   SetCursor(machine, row, column);
 }
 
-int32_t ServeVideo(Machine& machine, ServiceRegisters& regs) {
-  const uint8_t ah = High(regs.EAX);
-  if (machine.Bits != 16 && ah != 0x0E) return Stopped(machine, kStopMissingService, 0x10, ah);
+int32_t VideoSetCursor(Machine& machine, ServiceRegisters& regs) {
+  SetCursor(machine, High(regs.EDX), Low(regs.EDX));
+  return kServiceDone;
+}
+
+int32_t VideoCursor(Machine& machine, ServiceRegisters& regs) {
   uint32_t row = 0, column = 0;
-  switch (ah) {
-    case 0x00:
-      return SetMode(machine, regs);
-    case 0x02:
-      SetCursor(machine, High(regs.EDX), Low(regs.EDX));
-      return kServiceDone;
-    case 0x03:
-      Cursor(machine, &row, &column);
-      SetHigh(regs.EDX, static_cast<uint8_t>(row));
-      SetLow(regs.EDX, static_cast<uint8_t>(column));
-      SetWord(regs.ECX, 0x0607);
-      return kServiceDone;
-    case 0x06:
-    case 0x07:
-      Scroll(machine, High(regs.ECX), Low(regs.ECX), High(regs.EDX), Low(regs.EDX), Low(regs.EAX), High(regs.EBX),
-             ah == 0x06);
-      machine.Console.Drawn = 1;
-      return kServiceDone;
-    case 0x08:
-      Cursor(machine, &row, &column);
-      if (row < kScreenRows && column < kScreenColumns) {
-        const uint8_t* cell = Cell(machine, row, column);
-        SetLow(regs.EAX, cell[0]);
-        SetHigh(regs.EAX, cell[1]);
-      }
-      return kServiceDone;
-    case 0x09: {
-      const uint8_t attribute = Low(regs.EBX);
-      Repeat(machine, Low(regs.EAX), &attribute, Word(regs.ECX));
-      return kServiceDone;
-    }
-    case 0x0A:
-      Repeat(machine, Low(regs.EAX), nullptr, Word(regs.ECX));
-      return kServiceDone;
-    case 0x0E:
-      return StreamCharacter(machine, Low(regs.EAX));
-    case 0x0F:
-      SetLow(regs.EAX, *BiosData(machine, kModeByte));
-      SetHigh(regs.EAX, kScreenColumns);
-      SetHigh(regs.EBX, 0);
-      return kServiceDone;
-    case 0x13:
-      return WriteString(machine, regs);
-    default:
-      return Stopped(machine, kStopMissingService, 0x10, ah);
+  Cursor(machine, &row, &column);
+  SetHigh(regs.EDX, static_cast<uint8_t>(row));
+  SetLow(regs.EDX, static_cast<uint8_t>(column));
+  SetWord(regs.ECX, 0x0607);
+  return kServiceDone;
+}
+
+int32_t VideoScroll(Machine& machine, ServiceRegisters& regs) {
+  Scroll(machine, High(regs.ECX), Low(regs.ECX), High(regs.EDX), Low(regs.EDX), Low(regs.EAX), High(regs.EBX),
+         High(regs.EAX) == 0x06);
+  machine.Console.Drawn = 1;
+  return kServiceDone;
+}
+
+int32_t VideoReadCell(Machine& machine, ServiceRegisters& regs) {
+  uint32_t row = 0, column = 0;
+  Cursor(machine, &row, &column);
+  if (row < kScreenRows && column < kScreenColumns) {
+    const uint8_t* cell = Cell(machine, row, column);
+    SetLow(regs.EAX, cell[0]);
+    SetHigh(regs.EAX, cell[1]);
   }
+  return kServiceDone;
+}
+
+int32_t VideoWriteCells(Machine& machine, ServiceRegisters& regs) {
+  const uint8_t attribute = Low(regs.EBX);
+  Repeat(machine, Low(regs.EAX), &attribute, Word(regs.ECX));
+  return kServiceDone;
+}
+
+int32_t VideoWriteCharacters(Machine& machine, ServiceRegisters& regs) {
+  Repeat(machine, Low(regs.EAX), nullptr, Word(regs.ECX));
+  return kServiceDone;
+}
+
+int32_t VideoTeletype(Machine& machine, ServiceRegisters& regs) { return StreamCharacter(machine, Low(regs.EAX)); }
+
+int32_t VideoMode(Machine& machine, ServiceRegisters& regs) {
+  SetLow(regs.EAX, *BiosData(machine, kModeByte));
+  SetHigh(regs.EAX, kScreenColumns);
+  SetHigh(regs.EBX, 0);
+  return kServiceDone;
 }
 
 bool ReadMachineScreen(const Machine& machine, uint8_t characters[kScreenRows][kScreenColumns]) {

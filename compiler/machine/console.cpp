@@ -55,7 +55,7 @@ int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uin
     if (take) machine.Console.AfterReturn = machine.Input[machine.InputUsed++] == kReturn;
     return kServiceDone;
   }
-  if (machine.InputEnded) return Stopped(machine, kStopNoInput, interrupt, ah);
+  if (machine.InputEnded) return Stopped(machine, StopKind::kNoInput, interrupt, ah);
   machine.Console.OnlyLooking = 0;
   return kServiceNeedsInput;
 }

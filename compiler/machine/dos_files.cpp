@@ -131,7 +131,7 @@ int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
   DosPath path;
   bool outside = false;
   const uint32_t refused = ReadPath(machine, regs, path, false, &outside);
-  if (outside) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), kAccessRead);
+  if (outside) return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), kAccessRead);
   if (refused != 0) return Fail(regs, refused);
   if (path.Count == 0) return Fail(regs, create ? kAccessDenied : kFileNotFound);
   const int32_t handle = FreeHandle(machine);
@@ -204,7 +204,7 @@ void SetCount(const Machine& machine, ServiceRegisters& regs, uint32_t count) {
 }
 
 int32_t OutsideTransfer(Machine& machine, const ServiceRegisters& regs, uint32_t access) {
-  return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), access);
+  return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), access);
 }
 
 // AH = 3F on the console: the line typed, ended by CR LF, as DOS gives it;
@@ -366,7 +366,7 @@ int32_t SeekHandle(Machine& machine, ServiceRegisters& regs) {
 // AH = 44, AL = 00: DX the device word: the console for handles 0-2, the
 // serial and printer devices for 3 and 4, drive C: for a file.
 int32_t DeviceInformation(Machine& machine, ServiceRegisters& regs) {
-  if (Low(regs.EAX) != 0x00) return Stopped(machine, kStopMissingService, 0x21, 0x44);
+  if (Low(regs.EAX) != 0x00) return Stopped(machine, StopKind::kMissingService, 0x21, 0x44);
   const int32_t handle = OpenHandle(machine, regs);
   if (handle < 0) return Fail(regs, kInvalidHandle);
   const DosDevice* device = DeviceOfCode(machine.Dos.Handles[handle]);
@@ -519,32 +519,25 @@ int32_t Find(Machine& machine, ServiceRegisters& regs, bool first) {
 
 }  // namespace
 
-int32_t ServeDosFile(Machine& machine, ServiceRegisters& regs) {
-  switch (High(regs.EAX)) {
-    case 0x3C:
-      return OpenFile(machine, regs, true);
-    case 0x3D:
-      return OpenFile(machine, regs, false);
-    case 0x3E:
-      return CloseHandle(machine, regs);
-    case 0x3F:
-      return ReadHandle(machine, regs);
-    case 0x40:
-      return WriteHandle(machine, regs);
-    case 0x41:
-      return DeleteFile(machine, regs);
-    case 0x42:
-      return SeekHandle(machine, regs);
-    case 0x44:
-      return DeviceInformation(machine, regs);
-    case 0x4E:
-      return Find(machine, regs, true);
-    case 0x4F:
-      return Find(machine, regs, false);
-    default:
-      return Stopped(machine, kStopMissingService, 0x21, High(regs.EAX));
-  }
-}
+int32_t DosCreate(Machine& machine, ServiceRegisters& regs) { return OpenFile(machine, regs, true); }
+
+int32_t DosOpen(Machine& machine, ServiceRegisters& regs) { return OpenFile(machine, regs, false); }
+
+int32_t DosClose(Machine& machine, ServiceRegisters& regs) { return CloseHandle(machine, regs); }
+
+int32_t DosRead(Machine& machine, ServiceRegisters& regs) { return ReadHandle(machine, regs); }
+
+int32_t DosWrite(Machine& machine, ServiceRegisters& regs) { return WriteHandle(machine, regs); }
+
+int32_t DosDelete(Machine& machine, ServiceRegisters& regs) { return DeleteFile(machine, regs); }
+
+int32_t DosSeek(Machine& machine, ServiceRegisters& regs) { return SeekHandle(machine, regs); }
+
+int32_t DosDeviceInformation(Machine& machine, ServiceRegisters& regs) { return DeviceInformation(machine, regs); }
+
+int32_t DosFindFirst(Machine& machine, ServiceRegisters& regs) { return Find(machine, regs, true); }
+
+int32_t DosFindNext(Machine& machine, ServiceRegisters& regs) { return Find(machine, regs, false); }
 
 bool StartDos(Machine& machine, uint32_t prefixSegment, uint32_t paragraphs, const char* folder) {
   MachineDos& dos = machine.Dos;

@@ -4,11 +4,16 @@
 // preceded by one paragraph, DOS's block header, which the machine keeps to
 // itself.
 #include "machine_internal.h"
+#include "services.h"
 
 namespace {
 
 constexpr uint32_t kInsufficientMemory = 0x08;
 constexpr uint32_t kInvalidBlock = 0x09;
+
+int32_t NoBlocks(Machine& machine, const ServiceRegisters& regs) {
+  return Stopped(machine, StopKind::kMissingService, 0x21, High(regs.EAX));
+}
 
 // The block that starts at `segment`; -1 when none does.
 int32_t BlockAt(const MachineDos& dos, uint32_t segment) {
@@ -70,14 +75,15 @@ int32_t Resize(Machine& machine, ServiceRegisters& regs) {
 
 }  // namespace
 
-int32_t ServeDosMemory(Machine& machine, ServiceRegisters& regs) {
-  if (machine.Dos.BlockCount == 0) return Stopped(machine, kStopMissingService, 0x21, High(regs.EAX));
-  switch (High(regs.EAX)) {
-    case 0x48:
-      return Allocate(machine, regs);
-    case 0x49:
-      return Release(machine, regs);
-    default:
-      return Resize(machine, regs);
-  }
+// A 32-bit program has no blocks to keep.
+int32_t DosAllocate(Machine& machine, ServiceRegisters& regs) {
+  return machine.Dos.BlockCount == 0 ? NoBlocks(machine, regs) : Allocate(machine, regs);
+}
+
+int32_t DosRelease(Machine& machine, ServiceRegisters& regs) {
+  return machine.Dos.BlockCount == 0 ? NoBlocks(machine, regs) : Release(machine, regs);
+}
+
+int32_t DosResize(Machine& machine, ServiceRegisters& regs) {
+  return machine.Dos.BlockCount == 0 ? NoBlocks(machine, regs) : Resize(machine, regs);
 }

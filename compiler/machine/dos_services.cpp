@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "machine_internal.h"
+#include "services.h"
 
 namespace {
 
@@ -24,14 +25,16 @@ int32_t ReadKey(Machine& machine, ServiceRegisters& regs, bool echo) {
   return echo ? StreamCharacter(machine, key) : kServiceDone;
 }
 
+}  // namespace
+
 // AH = 09: the string at DS:DX up to its '$'.
-int32_t WriteDollarString(Machine& machine, ServiceRegisters& regs) {
+int32_t DosWriteString(Machine& machine, ServiceRegisters& regs) {
   const uint64_t start = Linear(machine, regs.DS, regs.EDX);
   uint32_t length = 0;
   for (;; ++length) {
-    if (length == kStringScan) return Stopped(machine, kStopUnendedString, 0x21, 0x09);
+    if (length == kStringScan) return Stopped(machine, StopKind::kUnendedString, 0x21, 0x09);
     const uint8_t* byte = GuestBytes(machine, start + length, 1);
-    if (byte == nullptr) return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(start + length), kAccessRead);
+    if (byte == nullptr) return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(start + length), kAccessRead);
     if (*byte == '$') break;
   }
   const int32_t done = StreamOut(machine, GuestBytes(machine, start, length), length, false);
@@ -41,7 +44,7 @@ int32_t WriteDollarString(Machine& machine, ServiceRegisters& regs) {
 
 // AH = 06: DL = FF reads a key without waiting (ZF set when none), any
 // other DL is written.
-int32_t DirectConsole(Machine& machine, ServiceRegisters& regs) {
+int32_t DosDirectConsole(Machine& machine, ServiceRegisters& regs) {
   if (Low(regs.EDX) != 0xFF) {
     const int32_t done = StreamCharacter(machine, Low(regs.EDX));
     if (done == kServiceDone) SetLow(regs.EAX, Low(regs.EDX));
@@ -63,7 +66,7 @@ int32_t DirectConsole(Machine& machine, ServiceRegisters& regs) {
 
 // AH = 0A: a line into the buffer at DS:DX (its first byte the room, CR
 // included; the count and the characters follow), echoed as typed.
-int32_t ReadLine(Machine& machine, ServiceRegisters& regs) {
+int32_t DosReadLine(Machine& machine, ServiceRegisters& regs) {
   const uint64_t buffer = Linear(machine, regs.DS, regs.EDX);
   uint8_t* head = WritableGuestBytes(machine, buffer, 2);
   if (head == nullptr) return WriteRefused(machine, buffer, 2);
@@ -84,26 +87,28 @@ int32_t ReadLine(Machine& machine, ServiceRegisters& regs) {
 // AH = 0C: the keyboard function in AL. The keys typed ahead are kept: with
 // input from a file or pipe, dropping them would make a run depend on how
 // the input arrived.
-int32_t KeyboardFunction(Machine& machine, ServiceRegisters& regs) {
+int32_t DosKeyboardFunction(Machine& machine, ServiceRegisters& regs) {
   switch (Low(regs.EAX)) {
     case 0x01:
       return ReadKey(machine, regs, true);
     case 0x06:
-      return DirectConsole(machine, regs);
+      return DosDirectConsole(machine, regs);
     case 0x07:
     case 0x08:
       return ReadKey(machine, regs, false);
     case 0x0A:
-      return ReadLine(machine, regs);
+      return DosReadLine(machine, regs);
     default:
       return kServiceDone;
   }
 }
 
+namespace {
+
 // AH = 25 and 35: the vector table in memory, as a program could write it.
 int32_t Vector(Machine& machine, ServiceRegisters& regs, bool set) {
   uint8_t* entry = machine.Bits == 16 ? GuestBytes(machine, uint32_t{Low(regs.EAX)} * 4, 4) : nullptr;
-  if (entry == nullptr) return Stopped(machine, kStopMissingService, 0x21, High(regs.EAX));
+  if (entry == nullptr) return Stopped(machine, StopKind::kMissingService, 0x21, High(regs.EAX));
   if (set) {
     const uint16_t words[2] = {static_cast<uint16_t>(regs.EDX), static_cast<uint16_t>(regs.DS)};
     std::memcpy(entry, words, 4);
@@ -136,9 +141,11 @@ int32_t DateOrTime(ServiceRegisters& regs, bool date) {
   return kServiceDone;
 }
 
+}  // namespace
+
 // AH = 47: the current folder of drive DL, written to DS:SI without drive
 // and leading backslash: the run folder is the root, so it is empty.
-int32_t CurrentFolder(Machine& machine, ServiceRegisters& regs) {
+int32_t DosCurrentFolder(Machine& machine, ServiceRegisters& regs) {
   const uint8_t drive = Low(regs.EDX);
   if (drive != 0 && drive != kDriveC + 1) return Fail(regs, 0x0F);  // invalid drive
   const uint64_t at = Linear(machine, regs.DS, regs.ESI);
@@ -149,78 +156,66 @@ int32_t CurrentFolder(Machine& machine, ServiceRegisters& regs) {
   return Succeed(regs);
 }
 
-}  // namespace
+int32_t DosEnd(Machine& machine, ServiceRegisters&) { return Stopped(machine, StopKind::kExit, 0, 0); }
 
-int32_t ServeDos(Machine& machine, ServiceRegisters& regs) {
-  const uint8_t ah = High(regs.EAX);
-  switch (ah) {
-    case 0x00:
-      return Stopped(machine, kStopExit, 0, 0);
-    case 0x01:
-      return ReadKey(machine, regs, true);
-    case 0x02: {
-      const int32_t done = StreamCharacter(machine, Low(regs.EDX));
-      if (done == kServiceDone) SetLow(regs.EAX, Low(regs.EDX));
-      return done;
-    }
-    case 0x06:
-      return DirectConsole(machine, regs);
-    case 0x07:
-    case 0x08:
-      return ReadKey(machine, regs, false);
-    case 0x09:
-      return WriteDollarString(machine, regs);
-    case 0x0A:
-      return ReadLine(machine, regs);
-    case 0x0B: {
-      const int32_t waiting = KeyWaiting(machine);
-      if (waiting < 0) return kServiceNeedsInput;
-      SetLow(regs.EAX, waiting ? 0xFF : 0x00);
-      return kServiceDone;
-    }
-    case 0x0C:
-      return KeyboardFunction(machine, regs);
-    case 0x19:
-      SetLow(regs.EAX, kDriveC);
-      return kServiceDone;
-    case 0x1A:
-      machine.Dos.DtaSegment = regs.DS & 0xFFFF;
-      machine.Dos.DtaOffset = regs.EDX;
-      return kServiceDone;
-    case 0x2F:
-      regs.ES = machine.Dos.DtaSegment;
-      if (machine.Bits == 32) {
-        regs.EBX = machine.Dos.DtaOffset;
-      } else {
-        SetWord(regs.EBX, machine.Dos.DtaOffset);
-      }
-      return kServiceDone;
-    case 0x25:
-    case 0x35:
-      return Vector(machine, regs, ah == 0x25);
-    case 0x2A:
-    case 0x2C:
-      return DateOrTime(regs, ah == 0x2A);
-    case 0x30:  // version 5.0
-      SetWord(regs.EAX, 0x0005);
-      SetWord(regs.EBX, 0);
-      SetWord(regs.ECX, 0);
-      return kServiceDone;
-    case 0x47:
-      return CurrentFolder(machine, regs);
-    case 0x48:
-    case 0x49:
-    case 0x4A:
-      return ServeDosMemory(machine, regs);
-    case 0x4C:
-      return Stopped(machine, kStopExit, Low(regs.EAX), 0);
-    case 0x62:
-      SetWord(regs.EBX, machine.Dos.PrefixSegment);
-      return kServiceDone;
-    case 0x3C: case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x44:
-    case 0x4E: case 0x4F:
-      return ServeDosFile(machine, regs);
-    default:
-      return Stopped(machine, kStopMissingService, 0x21, ah);
+int32_t DosReadKeyEcho(Machine& machine, ServiceRegisters& regs) { return ReadKey(machine, regs, true); }
+
+int32_t DosReadKey(Machine& machine, ServiceRegisters& regs) { return ReadKey(machine, regs, false); }
+
+int32_t DosWriteCharacter(Machine& machine, ServiceRegisters& regs) {
+  const int32_t done = StreamCharacter(machine, Low(regs.EDX));
+  if (done == kServiceDone) SetLow(regs.EAX, Low(regs.EDX));
+  return done;
+}
+
+int32_t DosKeyStatus(Machine& machine, ServiceRegisters& regs) {
+  const int32_t waiting = KeyWaiting(machine);
+  if (waiting < 0) return kServiceNeedsInput;
+  SetLow(regs.EAX, waiting ? 0xFF : 0x00);
+  return kServiceDone;
+}
+
+int32_t DosCurrentDrive(Machine&, ServiceRegisters& regs) {
+  SetLow(regs.EAX, kDriveC);
+  return kServiceDone;
+}
+
+int32_t DosSetTransferArea(Machine& machine, ServiceRegisters& regs) {
+  machine.Dos.DtaSegment = regs.DS & 0xFFFF;
+  machine.Dos.DtaOffset = regs.EDX;
+  return kServiceDone;
+}
+
+int32_t DosTransferArea(Machine& machine, ServiceRegisters& regs) {
+  regs.ES = machine.Dos.DtaSegment;
+  if (machine.Bits == 32) {
+    regs.EBX = machine.Dos.DtaOffset;
+  } else {
+    SetWord(regs.EBX, machine.Dos.DtaOffset);
   }
+  return kServiceDone;
+}
+
+int32_t DosSetVector(Machine& machine, ServiceRegisters& regs) { return Vector(machine, regs, true); }
+
+int32_t DosVector(Machine& machine, ServiceRegisters& regs) { return Vector(machine, regs, false); }
+
+int32_t DosDate(Machine&, ServiceRegisters& regs) { return DateOrTime(regs, true); }
+
+int32_t DosTime(Machine&, ServiceRegisters& regs) { return DateOrTime(regs, false); }
+
+int32_t DosVersion(Machine&, ServiceRegisters& regs) {  // 5.0
+  SetWord(regs.EAX, 0x0005);
+  SetWord(regs.EBX, 0);
+  SetWord(regs.ECX, 0);
+  return kServiceDone;
+}
+
+int32_t DosExit(Machine& machine, ServiceRegisters& regs) {
+  return Stopped(machine, StopKind::kExit, Low(regs.EAX), 0);
+}
+
+int32_t DosPrefix(Machine& machine, ServiceRegisters& regs) {
+  SetWord(regs.EBX, machine.Dos.PrefixSegment);
+  return kServiceDone;
 }

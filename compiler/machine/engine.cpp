@@ -115,23 +115,23 @@ bool OpenEngine(Machine& machine, bool fresh) {
   const uc_err opened = gUnicorn.Open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
   if (opened != UC_ERR_OK) {
     engine.Uc = nullptr;
-    SetStop(machine, kStopEmulatorFailed, opened, 0);
+    SetStop(machine, StopKind::kEmulatorFailed, opened, 0);
     return false;
   }
   for (int32_t i = 0; i < machine.RegionCount; ++i) {
     if (!MapRegion(machine, machine.Regions[i])) {
-      SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
+      SetStop(machine, StopKind::kEmulatorFailed, UC_ERR_NOMEM, 0);
       return false;
     }
   }
   // A fresh machine gets its system state here; a reopened one gets it back
   // with the rest of the CPU state.
   if (fresh && !EnableSse(machine)) {
-    SetStop(machine, kStopEmulatorFailed, UC_ERR_EXCEPTION, 0);
+    SetStop(machine, StopKind::kEmulatorFailed, UC_ERR_EXCEPTION, 0);
     return false;
   }
   if (!AddRunHooks(engine)) {
-    SetStop(machine, kStopEmulatorFailed, UC_ERR_HOOK, 0);
+    SetStop(machine, StopKind::kEmulatorFailed, UC_ERR_HOOK, 0);
     return false;
   }
   return true;
@@ -176,7 +176,7 @@ int32_t NextInstructionOffset(const Machine& machine) {
 }
 
 int32_t StopOffset(const Machine& machine) {
-  if (machine.Stop.Kind == kStopDoesNotFit) {
+  if (machine.Stop.Kind == StopKind::kDoesNotFit) {
     return machine.Stop.Address < machine.ImageSize ? static_cast<int32_t>(machine.Stop.Address) : -1;
   }
   const uint64_t base = machine.Bits == 32 ? 0 : uint64_t{machine.Stop.Segment} << 4;

@@ -15,7 +15,7 @@ constexpr uint32_t kPageSize = 512;
 uint32_t WordAt(const uint8_t* bytes, uint32_t at) { return bytes[at] | uint32_t{bytes[at + 1]} << 8; }
 
 bool Refuse(Machine& machine, uint32_t what, uint32_t value, uint32_t address) {
-  SetStop(machine, kStopBadExeHeader, value, what);
+  SetStop(machine, StopKind::kBadExeHeader, value, what);
   machine.Stop.Address = address;
   return false;
 }

@@ -16,7 +16,7 @@ struct ExeHeader {
 };
 
 // Reads the header and checks every size and relocation it gives against
-// the file: false with machine.Stop saying what is wrong (kStopBadExeHeader).
+// the file: false with machine.Stop saying what is wrong (StopKind::kBadExeHeader).
 bool ReadExeHeader(Machine& machine, const MachineProgram& program, ExeHeader* header);
 // The image offset of relocation `index`'s segment word (ReadExeHeader has
 // checked that it lies in the load module).

@@ -23,9 +23,9 @@ uint8_t* WritableGuestBytes(const Machine& machine, uint64_t linear, uint32_t si
 
 int32_t WriteRefused(Machine& machine, uint64_t linear, uint32_t size) {
   if (IsOwnCode(machine, linear, size == 0 ? 1 : size)) {
-    return Stopped(machine, kStopOwnCode, static_cast<uint32_t>(std::max<uint64_t>(linear, kOwnCodeLinear)), 0);
+    return Stopped(machine, StopKind::kOwnCode, static_cast<uint32_t>(std::max<uint64_t>(linear, kOwnCodeLinear)), 0);
   }
-  return Stopped(machine, kStopOutsideMemory, static_cast<uint32_t>(linear), kAccessWrite);
+  return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(linear), kAccessWrite);
 }
 
 uint32_t ReadMachineCode(const Machine& machine, uint64_t linear, uint8_t bytes[15]) {

@@ -33,7 +33,7 @@ uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / un
 // The image does not fit below `limit`: the stop names the first byte that
 // does not.
 void DoesNotFit(Machine& machine, const MachineProgram& program, uint64_t limit) {
-  SetStop(machine, kStopDoesNotFit, program.Size, program.Origin);
+  SetStop(machine, StopKind::kDoesNotFit, program.Size, program.Origin);
   machine.Stop.Address = limit > program.Origin ? static_cast<uint32_t>(limit - program.Origin) : 0;
 }
 
@@ -84,7 +84,7 @@ bool LoadExe(Machine& machine, const MachineProgram& program, MachineRegisters* 
   const uint64_t module = kPrefixParagraphs + (uint64_t{header.ModuleSize} + 15) / 16;
   const uint64_t least = module + header.MinParagraphs;
   if (least > free) {
-    SetStop(machine, kStopBadExeHeader, static_cast<uint32_t>(least), kExeNoMemory);
+    SetStop(machine, StopKind::kBadExeHeader, static_cast<uint32_t>(least), kExeNoMemory);
     machine.Stop.Address = free;
     return false;
   }
@@ -181,22 +181,23 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   machine.StepLimit = program.StepLimit ? program.StepLimit : kDefaultStepLimit;
   machine.Dos.WriteLimit = program.WriteLimit ? program.WriteLimit : kDefaultWriteLimit;
   machine.TimeLimitNs = program.TimeLimitNs;
+  machine.Mhz = program.Mhz ? program.Mhz : kDefaultMhz;
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Address = program.Origin;
   machine.Dos.Folder = -1;
   for (int32_t& handle : machine.Dos.Handles) handle = -1;
   MachineRegisters start{};
   if (!loader->Load(machine, program, &start)) {
-    if (machine.Stop.Kind == kStopNone) SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
+    if (machine.Stop.Kind == StopKind::kNone) SetStop(machine, StopKind::kEmulatorFailed, UC_ERR_NOMEM, 0);
     return;
   }
   if (!OpenUnicorn()) {
-    SetStop(machine, kStopNoEmulator, 0, 0);
+    SetStop(machine, StopKind::kNoEmulator, 0, 0);
     return;
   }
   machine.Engine = static_cast<MachineEngine*>(std::calloc(1, sizeof(MachineEngine)));
   if (machine.Engine == nullptr) {
-    SetStop(machine, kStopEmulatorFailed, UC_ERR_NOMEM, 0);
+    SetStop(machine, StopKind::kEmulatorFailed, UC_ERR_NOMEM, 0);
     return;
   }
   machine.Engine->Owner = &machine;

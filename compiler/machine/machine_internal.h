@@ -38,16 +38,9 @@ constexpr uint32_t kEnvironmentSegment = 0x0F00;  // a program's environment, be
 constexpr uint32_t kEnvironmentRoom = 0x1000;
 constexpr uint32_t kPrefixParagraphs = 0x10;       // an .exe's load module follows its prefix
 
-// Answers INT `interrupt` with the DOS and BIOS services the machine provides.
+// Answers INT `interrupt` with the service the table names for it and AH;
+// a stop when there is none.
 int32_t ServeInterrupt(Machine& machine, ServiceRegisters& registers, uint32_t interrupt);
-
-// The services of each family (ServeInterrupt's parts).
-int32_t ServeDos(Machine& machine, ServiceRegisters& registers);
-int32_t ServeDosFile(Machine& machine, ServiceRegisters& registers);      // AH = 3C-42, 44, 4E, 4F
-int32_t ServeDosMemory(Machine& machine, ServiceRegisters& registers);    // AH = 48-4A
-int32_t ServeVideo(Machine& machine, ServiceRegisters& registers);        // INT 10h
-int32_t ServeKeyboard(Machine& machine, ServiceRegisters& registers);     // INT 16h
-int32_t ServeDisk(Machine& machine, ServiceRegisters& registers);         // INT 13h
 
 // Sets up DOS's state for a program at `prefixSegment`: the standard
 // handles, the transfer area, `paragraphs` from the prefix on as the
@@ -82,9 +75,9 @@ inline bool IsOtherSegment(const Machine& machine, uint32_t segment) {
 }
 
 // Sets the kind, value and detail of a stop; the emulator adds where.
-void SetStop(Machine& machine, int32_t kind, uint32_t value, uint32_t detail);
+void SetStop(Machine& machine, StopKind kind, uint32_t value, uint32_t detail);
 // SetStop, and the result a service returns for it.
-int32_t Stopped(Machine& machine, int32_t kind, uint32_t value, uint32_t detail);
+int32_t Stopped(Machine& machine, StopKind kind, uint32_t value, uint32_t detail);
 
 // Registers as DOS and the BIOS set them.
 inline uint8_t Low(uint32_t reg) { return static_cast<uint8_t>(reg); }

@@ -141,7 +141,7 @@ void LoadExeProgram(Machine& machine, uint8_t* memory, const MachineProgram& pro
 
 bool LoadBootImage(Machine& machine, uint8_t* memory, const MachineProgram& program) {
   if (program.Size < kSectorSize || program.Image[510] != 0x55 || program.Image[511] != 0xAA) {
-    SetStop(machine, kStopNoBootSignature, program.Size, 0);
+    SetStop(machine, StopKind::kNoBootSignature, program.Size, 0);
     return false;
   }
   MachineDisk& disk = machine.Disk;

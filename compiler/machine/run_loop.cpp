@@ -40,6 +40,7 @@
 #include "machine/crash_guard.h"
 #include "machine/disassembly.h"
 #include "pc_layout.h"
+#include "ports.h"
 
 namespace {
 
@@ -204,12 +205,12 @@ bool ServeEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
 // a boot image with interrupts on goes on after the clock's next tick.
 bool Halts(MachineEngine& engine, Machine& machine, uint64_t address) {
   if (machine.Kind != ProgramKind::kBoot) {
-    SetStop(machine, kStopHalt, 0, 0);
+    SetStop(machine, StopKind::kHalt, 0, 0);
     EndRun(engine, kRunStopped, address);
     return true;
   }
   if (!(ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag)) {
-    SetStop(machine, kStopHaltForever, 0, 0);
+    SetStop(machine, StopKind::kHaltForever, 0, 0);
     EndRun(engine, kRunStopped, address);
     return true;
   }
@@ -242,7 +243,7 @@ inline bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
     return false;
   }
   if (clock == kRunStopped) {
-    SetStop(machine, kStopTimeLimit, static_cast<uint32_t>((machine.TimeLimitNs + 999999999) / 1000000000), 0);
+    SetStop(machine, StopKind::kTimeLimit, static_cast<uint32_t>((machine.TimeLimitNs + 999999999) / 1000000000), 0);
     EndRun(engine, kRunStopped, address);
     return false;
   }
@@ -251,7 +252,7 @@ inline bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
     return false;
   }
   if (machine.Steps >= machine.StepLimit) {
-    SetStop(machine, kStopStepLimit, 0, 0);
+    SetStop(machine, StopKind::kStepLimit, 0, 0);
     EndRun(engine, kRunStopped, address);
     return false;
   }
@@ -283,7 +284,7 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
     return;
   }
   if (IsPastSegment(engine, machine, address)) {
-    SetStop(machine, kStopSegmentEnd, static_cast<uint32_t>(engine.CodeBase >> 4), 0);
+    SetStop(machine, StopKind::kSegmentEnd, static_cast<uint32_t>(engine.CodeBase >> 4), 0);
     EndRun(engine, kRunStopped, address);
     return;
   }
@@ -336,7 +337,7 @@ void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
   engine.Translated += kTranslatedPerEvent;
   if (!IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) {
     // A processor exception raised by the instruction last begun.
-    SetStop(machine, interrupt == 0 ? kStopDivideError : kStopException, interrupt, 0);
+    SetStop(machine, interrupt == 0 ? StopKind::kDivideError : StopKind::kException, interrupt, 0);
     EndRun(engine, kRunStopped, engine.LastAddress);
     return;
   }
@@ -385,6 +386,20 @@ void OnTranslated(uc_engine*, uc_tb* block, uc_tb*, void* data) {
   engine.Translated += kTranslatedPerBlock + kTranslatedPerInstruction * block->icount;
 }
 
+// IN and OUT: a word or double word is that many bytes at consecutive
+// ports, lowest first.
+uint32_t OnPortIn(uc_engine*, uint32_t port, int size, void* data) {
+  Machine& machine = *static_cast<MachineEngine*>(data)->Owner;
+  uint32_t value = 0;
+  for (int i = 0; i < size; ++i) value |= uint32_t{ReadPort(machine, port + static_cast<uint32_t>(i))} << (8 * i);
+  return value;
+}
+
+void OnPortOut(uc_engine*, uint32_t port, int size, uint32_t value, void* data) {
+  Machine& machine = *static_cast<MachineEngine*>(data)->Owner;
+  for (int i = 0; i < size; ++i) WritePort(machine, port + static_cast<uint32_t>(i), static_cast<uint8_t>(value >> (8 * i)));
+}
+
 // Records where a stop happened: the instruction at `linear`.
 void PlaceStopAt(Machine& machine, uint32_t segment, uint32_t offset) {
   machine.Stop.Bits = machine.Bits;
@@ -420,7 +435,7 @@ void AbandonEngine(Machine& machine, int signal) {
   MachineEngine& engine = *machine.Engine;
   if (signal == SIGABRT) RunGuarded(CloseGuarded, engine.Uc);
   engine.Uc = nullptr;
-  SetStop(machine, kStopEmulatorCrashed, static_cast<uint32_t>(signal), 0);
+  SetStop(machine, StopKind::kEmulatorCrashed, static_cast<uint32_t>(signal), 0);
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Address = static_cast<uint32_t>(engine.LastAddress - engine.CodeBase);
   machine.Stop.Segment = machine.Bits == 32 ? 0 : static_cast<uint32_t>(engine.CodeBase >> 4);
@@ -452,13 +467,13 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
 
   int32_t result = engine.Result;
   if (err == UC_ERR_WRITE_PROT) {
-    SetStop(machine, kStopOwnCode, static_cast<uint32_t>(engine.FaultAddress), 0);
+    SetStop(machine, StopKind::kOwnCode, static_cast<uint32_t>(engine.FaultAddress), 0);
     result = kRunStopped;
   } else if (err == UC_ERR_READ_UNMAPPED || err == UC_ERR_WRITE_UNMAPPED || err == UC_ERR_FETCH_UNMAPPED) {
-    SetStop(machine, kStopOutsideMemory, static_cast<uint32_t>(engine.FaultAddress), engine.FaultAccess);
+    SetStop(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(engine.FaultAddress), engine.FaultAccess);
     result = kRunStopped;
   } else if (err == UC_ERR_INSN_INVALID) {
-    SetStop(machine, kStopInvalidInstruction, 0, 0);
+    SetStop(machine, StopKind::kInvalidInstruction, 0, 0);
     for (uint32_t i = 0; i < 2; ++i) {
       const uint8_t* byte = GuestBytes(machine, engine.LastAddress + i, 1);
       if (byte == nullptr) break;
@@ -466,11 +481,11 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
     }
     result = kRunStopped;
   } else if (err != UC_ERR_OK) {
-    SetStop(machine, kStopEmulatorFailed, err, 0);
+    SetStop(machine, StopKind::kEmulatorFailed, err, 0);
     result = kRunStopped;
   } else if (result == 0) {
     // The emulator ended the run by itself: only a halt does that.
-    SetStop(machine, kStopHalt, 0, 0);
+    SetStop(machine, StopKind::kHalt, 0, 0);
     result = kRunStopped;
   }
   // A run ended by a hook or a fault leaves the emulator's EIP unreliable:
@@ -497,13 +512,18 @@ bool AddRunHooks(MachineEngine& engine) {
   const auto add = [&](int type, auto* callback) {
     return gUnicorn.AddHook(engine.Uc, &hook, type, reinterpret_cast<void*>(callback), &engine, 1, 0) == UC_ERR_OK;
   };
+  const auto addInstruction = [&](int instruction, auto* callback) {
+    return gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(callback), &engine, 1, 0,
+                            instruction) == UC_ERR_OK;
+  };
   return add(UC_HOOK_CODE, OnInstruction) && add(UC_HOOK_INTR, OnInterrupt) &&
          add(UC_HOOK_MEM_UNMAPPED | UC_HOOK_MEM_WRITE_PROT, OnRefused) && add(UC_HOOK_MEM_WRITE, OnWrite) &&
-         add(UC_HOOK_EDGE_GENERATED, OnTranslated);
+         add(UC_HOOK_EDGE_GENERATED, OnTranslated) && addInstruction(UC_X86_INS_IN, OnPortIn) &&
+         addInstruction(UC_X86_INS_OUT, OnPortOut);
 }
 
 int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd) {
-  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr || machine.Stop.Kind != kStopNone) {
+  if (machine.Engine == nullptr || machine.Engine->Uc == nullptr || machine.Stop.Kind != StopKind::kNone) {
     return kRunStopped;
   }
   if (budget == 0) return kRunBudgetUsed;

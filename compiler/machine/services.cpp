@@ -1,18 +1,130 @@
-// Which service answers which interrupt, and the BIOS's small ones: the
-// equipment word (INT 11h), the memory size (INT 12h), the clock's ticks
-// since midnight (INT 1Ah). DOS (INT 20h, 21h) is there for programs, not
-// for boot images; the disk (INT 13h) for boot images only.
+// The one table of the services: which handler answers an interrupt and the
+// function in AH, and for which programs. DOS (INT 20h, 21h) is there for
+// programs, not for boot images; the disk (INT 13h) for boot images only.
+// Here too the BIOS's small ones: the equipment word (INT 11h), the memory
+// size (INT 12h), the clock's ticks since midnight (INT 1Ah).
 #include <time.h>
 
-#include "machine_internal.h"
+#include "machine/tables.h"
+#include "services.h"
 
 namespace {
+
+using enum ServiceScope;
+
+constexpr MachineService kServices[] = {
+    {0x03, kAnyFunction, kBoth, "stop with `breakpoint`", BiosBreakpoint},
+    {0x10, 0x00, kReal, "set the mode: text modes 00-03 and 07", VideoSetMode},
+    {0x10, 0x02, kReal, "set the cursor", VideoSetCursor},
+    {0x10, 0x03, kReal, "the cursor", VideoCursor},
+    {0x10, 0x06, kReal, "scroll a window up", VideoScroll},
+    {0x10, 0x07, kReal, "scroll a window down", VideoScroll},
+    {0x10, 0x08, kReal, "the character and attribute at the cursor", VideoReadCell},
+    {0x10, 0x09, kReal, "write characters with an attribute", VideoWriteCells},
+    {0x10, 0x0A, kReal, "write characters", VideoWriteCharacters},
+    {0x10, 0x0E, kBoth, "teletype: the character written and the cursor moved on", VideoTeletype},
+    {0x10, 0x0F, kReal, "the mode and the columns", VideoMode},
+    {0x10, 0x13, kReal, "write a string", VideoWriteString},
+    {0x11, kAnyFunction, kBoth, "the equipment word", BiosEquipment},
+    {0x12, kAnyFunction, kBoth, "the memory size: 640 KB", BiosMemorySize},
+    {0x13, 0x00, kBoot, "reset the disk", DiskReset},
+    {0x13, 0x02, kBoot, "read sectors", DiskReadWrite},
+    {0x13, 0x03, kBoot, "write sectors (into the copy in memory, never the file)", DiskReadWrite},
+    {0x13, 0x08, kBoot, "the drive's parameters", DiskParameters},
+    {0x13, 0x41, kBoot, "whether the block calls are there", DiskExtensions},
+    {0x13, 0x42, kBoot, "read blocks", DiskReadWriteBlocks},
+    {0x13, 0x43, kBoot, "write blocks (into the copy in memory)", DiskReadWriteBlocks},
+    {0x16, 0x00, kBoth, "wait for a key", KeyboardRead},
+    {0x16, 0x01, kBoth, "whether a key waits (ZF set when none)", KeyboardLook},
+    {0x16, 0x02, kBoth, "the shift keys", KeyboardShifts},
+    {0x16, 0x10, kBoth, "wait for a key (extended keyboard)", KeyboardRead},
+    {0x16, 0x11, kBoth, "whether a key waits (extended keyboard)", KeyboardLook},
+    {0x1A, 0x00, kBoth, "the clock's ticks since midnight", BiosTicks},
+    {0x20, kAnyFunction, kDos, "end the program", DosEnd},
+    {0x21, 0x00, kDos, "end the program", DosEnd},
+    {0x21, 0x01, kDos, "read a key with echo", DosReadKeyEcho},
+    {0x21, 0x02, kDos, "write the character in DL", DosWriteCharacter},
+    {0x21, 0x06, kDos, "direct console: DL=FF reads a key without waiting, else writes DL", DosDirectConsole},
+    {0x21, 0x07, kDos, "read a key without echo", DosReadKey},
+    {0x21, 0x08, kDos, "read a key without echo", DosReadKey},
+    {0x21, 0x09, kDos, "write the string at DS:DX up to its '$'", DosWriteString},
+    {0x21, 0x0A, kDos, "read a line into the buffer at DS:DX", DosReadLine},
+    {0x21, 0x0B, kDos, "whether a key waits", DosKeyStatus},
+    {0x21, 0x0C, kDos, "the keyboard function in AL (01 06 07 08 0A); typed keys are kept", DosKeyboardFunction},
+    {0x21, 0x19, kDos, "the current drive: C:", DosCurrentDrive},
+    {0x21, 0x1A, kDos, "set the transfer area", DosSetTransferArea},
+    {0x21, 0x25, kDos, "set a vector", DosSetVector},
+    {0x21, 0x2A, kDos, "the host's local date", DosDate},
+    {0x21, 0x2C, kDos, "the host's local time", DosTime},
+    {0x21, 0x2F, kDos, "the transfer area", DosTransferArea},
+    {0x21, 0x30, kDos, "the version: 5.0", DosVersion},
+    {0x21, 0x35, kDos, "a vector", DosVector},
+    {0x21, 0x3C, kDos, "create a file", DosCreate},
+    {0x21, 0x3D, kDos, "open a file", DosOpen},
+    {0x21, 0x3E, kDos, "close a handle", DosClose},
+    {0x21, 0x3F, kDos, "read from a handle", DosRead},
+    {0x21, 0x40, kDos, "write to a handle", DosWrite},
+    {0x21, 0x41, kDos, "delete a file", DosDelete},
+    {0x21, 0x42, kDos, "move a handle's position", DosSeek},
+    {0x21, 0x44, kDos, "AL=00: a handle's device word", DosDeviceInformation},
+    {0x21, 0x47, kDos, "the current folder: the root", DosCurrentFolder},
+    {0x21, 0x48, kDos, "allocate a memory block above the program", DosAllocate},
+    {0x21, 0x49, kDos, "free a memory block", DosRelease},
+    {0x21, 0x4A, kDos, "resize a memory block", DosResize},
+    {0x21, 0x4C, kDos, "end the program with the exit code in AL", DosExit},
+    {0x21, 0x4E, kDos, "find the first file", DosFindFirst},
+    {0x21, 0x4F, kDos, "find the next file", DosFindNext},
+    {0x21, 0x62, kDos, "the program segment prefix", DosPrefix},
+};
+
+bool InScope(const Machine& machine, ServiceScope scope) {
+  switch (scope) {
+    case kDos:
+      return machine.Kind != ProgramKind::kBoot;
+    case kBoot:
+      return machine.Kind == ProgramKind::kBoot;
+    case kBoth:
+      return true;
+    case kReal:
+      return machine.Bits == 16;
+  }
+  return false;
+}
 
 constexpr uint32_t kEquipment = 0x0021;  // one diskette drive, an 80 x 25 colour screen
 constexpr uint32_t kMemoryKiB = 640;
 
+}  // namespace
+
+std::span<const MachineService> MachineServices() { return kServices; }
+
+int32_t ServeInterrupt(Machine& machine, ServiceRegisters& regs, uint32_t interrupt) {
+  const uint8_t ah = High(regs.EAX);
+  for (const MachineService& service : kServices) {
+    if (service.Interrupt == interrupt && (service.Function == kAnyFunction || service.Function == ah) &&
+        InScope(machine, service.Scope)) {
+      return service.Handler(machine, regs);
+    }
+  }
+  return Stopped(machine, StopKind::kMissingService, interrupt, ah);
+}
+
+int32_t BiosBreakpoint(Machine& machine, ServiceRegisters&) {
+  return Stopped(machine, StopKind::kBreakpoint, 0, 0);
+}
+
+int32_t BiosEquipment(Machine&, ServiceRegisters& regs) {
+  SetWord(regs.EAX, kEquipment);
+  return kServiceDone;
+}
+
+int32_t BiosMemorySize(Machine&, ServiceRegisters& regs) {
+  SetWord(regs.EAX, kMemoryKiB);
+  return kServiceDone;
+}
+
 // The clock ticks 1,573,040 times a day (about 18.2 a second).
-int32_t Ticks(ServiceRegisters& regs) {
+int32_t BiosTicks(Machine&, ServiceRegisters& regs) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
@@ -23,39 +135,4 @@ int32_t Ticks(ServiceRegisters& regs) {
   SetWord(regs.EDX, ticks & 0xFFFF);
   SetLow(regs.EAX, 0);  // midnight has not passed since the last call
   return kServiceDone;
-}
-
-}  // namespace
-
-int32_t ServeInterrupt(Machine& machine, ServiceRegisters& regs, uint32_t interrupt) {
-  const uint8_t ah = High(regs.EAX);
-  const bool dos = machine.Kind != ProgramKind::kBoot;
-  switch (interrupt) {
-    case 0x03:
-      return Stopped(machine, kStopBreakpoint, 0, 0);
-    case 0x10:
-      return ServeVideo(machine, regs);
-    case 0x11:
-      SetWord(regs.EAX, kEquipment);
-      return kServiceDone;
-    case 0x12:
-      SetWord(regs.EAX, kMemoryKiB);
-      return kServiceDone;
-    case 0x13:
-      return ServeDisk(machine, regs);
-    case 0x16:
-      return ServeKeyboard(machine, regs);
-    case 0x1A:
-      if (ah == 0x00) return Ticks(regs);
-      break;
-    case 0x20:
-      if (dos) return Stopped(machine, kStopExit, 0, 0);
-      break;
-    case 0x21:
-      if (dos) return ServeDos(machine, regs);
-      break;
-    default:
-      break;
-  }
-  return Stopped(machine, kStopMissingService, interrupt, ah);
 }

@@ -11,6 +11,7 @@ struct MachineCore {
   MachineStop Stop;
   MachineConsole Console;
   MachineDos Dos;
+  MachineVga Vga;
   uint32_t InputUsed;
   int32_t InputEnded;
   int32_t AfterEntry;
@@ -29,6 +30,7 @@ MachineCore* SaveMachineCore(const Machine& machine) {
   core->Stop = machine.Stop;
   core->Console = machine.Console;
   core->Dos = machine.Dos;
+  core->Vga = machine.Vga;
   core->InputUsed = machine.InputUsed;
   core->InputEnded = machine.InputEnded;
   core->AfterEntry = machine.Engine->AfterEntry;
@@ -43,6 +45,7 @@ bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
   machine.Steps = core.Steps;
   machine.Stop = core.Stop;
   machine.Console = core.Console;
+  machine.Vga = core.Vga;
   const MachineDos now = machine.Dos;
   machine.Dos = core.Dos;
   machine.Dos.Folder = now.Folder;

@@ -6,21 +6,21 @@
 
 #include "machine_internal.h"
 
-void SetStop(Machine& machine, int32_t kind, uint32_t value, uint32_t detail) {
+void SetStop(Machine& machine, StopKind kind, uint32_t value, uint32_t detail) {
   machine.Stop.Kind = kind;
   machine.Stop.Value = value;
   machine.Stop.Detail = detail;
 }
 
-int32_t Stopped(Machine& machine, int32_t kind, uint32_t value, uint32_t detail) {
+int32_t Stopped(Machine& machine, StopKind kind, uint32_t value, uint32_t detail) {
   SetStop(machine, kind, value, detail);
   return kServiceStopped;
 }
 
 void StopMachineForOutput(Machine& machine, int32_t error) {
-  if (machine.Stop.Kind != kStopNone && machine.Stop.Kind != kStopExit) return;
-  const bool running = machine.Stop.Kind == kStopNone;
-  SetStop(machine, kStopOutputFailed, static_cast<uint32_t>(error), 0);
+  if (machine.Stop.Kind != StopKind::kNone && machine.Stop.Kind != StopKind::kExit) return;
+  const bool running = machine.Stop.Kind == StopKind::kNone;
+  SetStop(machine, StopKind::kOutputFailed, static_cast<uint32_t>(error), 0);
   if (!running) return;  // the exit's place stays
   const MachineRegisters regs = ReadMachineRegisters(machine);
   machine.Stop.Bits = machine.Bits;
@@ -81,88 +81,88 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
   const size_t size = static_cast<size_t>(room);
   int written = 0;
   switch (stop.Kind) {
-    case kStopNone:
+    case StopKind::kNone:
       written = std::snprintf(dst, size, "running");
       break;
-    case kStopExit:
+    case StopKind::kExit:
       written = std::snprintf(dst, size, "exit code %u", stop.Value);
       break;
-    case kStopInvalidInstruction:
+    case StopKind::kInvalidInstruction:
       written = std::snprintf(dst, size, "invalid instruction at %s:", place);
       for (int32_t i = 0; i < stop.ByteCount && i < 2 && written > 0 && written < room; ++i) {
         written += std::snprintf(dst + written, size - static_cast<size_t>(written), " %02X", stop.Bytes[i]);
       }
       break;
-    case kStopOutsideMemory:
+    case StopKind::kOutsideMemory:
       written = std::snprintf(dst, size, "%s outside memory at %s (address %X)", AccessName(stop.Detail), place,
                               stop.Value);
       break;
-    case kStopStepLimit:
+    case StopKind::kStepLimit:
       written = std::snprintf(dst, size, "stopped after %" PRIu64 " instructions", stop.Steps);
       break;
-    case kStopHalt:
+    case StopKind::kHalt:
       written = std::snprintf(dst, size, "HLT at %s", place);
       break;
-    case kStopMissingService:
+    case StopKind::kMissingService:
       written = std::snprintf(dst, size, "interrupt %02Xh AH=%02Xh is not provided", stop.Value, stop.Detail);
       break;
-    case kStopDivideError:
+    case StopKind::kDivideError:
       written = std::snprintf(dst, size, "division overflow at %s", place);
       break;
-    case kStopException:
+    case StopKind::kException:
       written = std::snprintf(dst, size, "processor exception %02Xh at %s", stop.Value, place);
       break;
-    case kStopNoInput:
+    case StopKind::kNoInput:
       written = std::snprintf(dst, size, "interrupt %02Xh AH=%02Xh reads input and none is left", stop.Value,
                               stop.Detail);
       break;
-    case kStopUnendedString:
+    case StopKind::kUnendedString:
       written = std::snprintf(dst, size, "interrupt %02Xh AH=%02Xh: no '$' within 64 KiB", stop.Value,
                               stop.Detail);
       break;
-    case kStopDoesNotFit:
+    case StopKind::kDoesNotFit:
       written = stop.Bits == 32
                     ? std::snprintf(dst, size, "%u bytes at %08X do not fit in 4 GiB", stop.Value, stop.Detail)
                     : std::snprintf(dst, size, "%u bytes at %04X do not fit in a 64 KiB segment", stop.Value,
                                     stop.Detail);
       break;
-    case kStopSegmentEnd:
+    case StopKind::kSegmentEnd:
       written = std::snprintf(dst, size, "execution ran past %04X:FFFF", stop.Value & 0xFFFF);
       break;
-    case kStopBreakpoint:
+    case StopKind::kBreakpoint:
       written = std::snprintf(dst, size, "breakpoint at %s", place);
       break;
-    case kStopHaltForever:
+    case StopKind::kHaltForever:
       written = std::snprintf(dst, size, "HLT with interrupts off at %s", place);
       break;
-    case kStopNoBootSignature:
+    case StopKind::kNoBootSignature:
       written = std::snprintf(dst, size, "no boot signature 55 AA at the end of the first sector");
       break;
-    case kStopVideoMode:
+    case StopKind::kVideoMode:
       written = std::snprintf(dst, size, "video mode %02Xh is not provided (text modes 00-03 and 07 are)", stop.Value);
       break;
-    case kStopOutputFailed:
+    case StopKind::kOutputFailed:
       written = std::snprintf(dst, size, "cannot write the program's output: %s", strerror(static_cast<int>(stop.Value)));
       break;
-    case kStopOwnCode:
+    case StopKind::kOwnCode:
       written = std::snprintf(dst, size, "write to the machine's own code at %04X:%04X", kBiosSegment,
                               (stop.Value - (kBiosSegment << 4)) & 0xFFFF);
       break;
-    case kStopTimeLimit:
+    case StopKind::kTimeLimit:
       written = std::snprintf(dst, size, "time limit of %u second%s reached", stop.Value,
                               stop.Value == 1 ? "" : "s");
       break;
-    case kStopBadExeHeader:
+    case StopKind::kBadExeHeader:
       written = FormatExeFault(stop, dst, size);
       break;
-    case kStopEmulatorCrashed:
+    case StopKind::kEmulatorCrashed:
       written = std::snprintf(dst, size, "the emulator crashed (%s) at %s", strsignal(static_cast<int>(stop.Value)),
                               place);
       break;
-    case kStopNoEmulator:
+    case StopKind::kNoEmulator:
       written = std::snprintf(dst, size, "the emulator %s could not be opened", MORVEK_UNICORN_LIBRARY);
       break;
-    default:
+    case StopKind::kEmulatorFailed:
       written = stop.Value == kEmulatorNoMemory ? std::snprintf(dst, size, "out of memory")
                                                 : std::snprintf(dst, size, "the emulator failed (error %u)", stop.Value);
       break;

@@ -49,7 +49,7 @@ void ShowStop(const Machine& machine, RunConsole& console) {
     std::snprintf(console.StopText, sizeof console.StopText, "Stopped: breakpoint at line %u", CurrentLine());
     return;
   }
-  if (machine.Stop.Kind == kStopNone) return;
+  if (machine.Stop.Kind == StopKind::kNone) return;
   static const char kStopped[] = "Stopped: ";
   std::memcpy(console.StopText, kStopped, sizeof kStopped - 1);
   FormatMachineStop(machine.Stop, console.StopText + sizeof kStopped - 1,
@@ -70,7 +70,7 @@ void Follow(WorkbenchState& record, SimRegisters& registers) {
   ShowRegisters(machine, registers);
   // The view follows the program: to the line of the next instruction, or
   // where the run stopped.
-  const int32_t offset = machine.Stop.Kind != kStopNone ? StopOffset(machine) : NextInstructionOffset(machine);
+  const int32_t offset = machine.Stop.Kind != StopKind::kNone ? StopOffset(machine) : NextInstructionOffset(machine);
   const uint32_t shown = offset >= 0 ? OwnLine(gDebugRun.Source, LineAtOffset(gDebugRun.Source, static_cast<uint32_t>(offset))) : 0;
   if (shown != 0) record.PosSCL = shown;
   ShowStop(machine, gDebugRun.Console);
@@ -114,7 +114,7 @@ void StepDebugRun(WorkbenchState& record, SimRegisters& registers) {
   WorkbenchState rec = record;
   Machine& machine = gDebugRun.Program;
   if (gDebugRun.AtBreakpoint) gDebugRun.SeenOnRun = 1;
-  if (machine.Stop.Kind != kStopNone || gDebugRun.AtBreakpoint) return;
+  if (machine.Stop.Kind != StopKind::kNone || gDebugRun.AtBreakpoint) return;
   // A step that begins at a breakpoint stops there first (a run pauses at
   // one only after an instruction, and a step ends where its line does).
   const uint64_t at = NextInstructionAddress(machine);
@@ -142,7 +142,7 @@ void LeaveRun() {
 
 void FollowConsole(WorkbenchState& record, SimRegisters& registers) {
   gDebugRun.AtBreakpoint = 0;
-  if (gDebugRun.Program.Stop.Kind == kStopNone && BreakpointHere(gDebugRun.Debug) >= 0) Hold();
+  if (gDebugRun.Program.Stop.Kind == StopKind::kNone && BreakpointHere(gDebugRun.Debug) >= 0) Hold();
   Follow(record, registers);
 }
 

@@ -105,7 +105,7 @@ void RunPlainly(Machine& machine, const GuestInput& input) {
       EndMachineInput(machine);
     }
   }
-  if (machine.Stop.Kind == kStopNone) std::abort();
+  if (machine.Stop.Kind == StopKind::kNone) std::abort();
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The emulator aborts on a few instructions it cannot translate, and the
   // machine stops for them; any other crash it caught is news.
-  if (machine.Stop.Kind == kStopEmulatorCrashed && machine.Stop.Value != SIGABRT) std::abort();
+  if (machine.Stop.Kind == StopKind::kEmulatorCrashed && machine.Stop.Value != SIGABRT) std::abort();
   if (machine.Steps > program.StepLimit) std::abort();
   char reason[160] = {};
   const int32_t length = FormatMachineStop(machine.Stop, reason, sizeof reason);

@@ -82,10 +82,10 @@ TEST(Debugger, GoingBackFarLandsOnTheStateItHadInBoundedMemory) {
 
   // From the end of the program too, and on from there as before.
   EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
-  EXPECT_EQ(session.machine->Stop.Kind, kStopExit);
+  EXPECT_EQ(session.machine->Stop.Kind, StopKind::kExit);
   const uint64_t end = session.machine->Steps;
   EXPECT_EQ(StepBack(debugger, 100000), 100000u);
-  EXPECT_EQ(session.machine->Stop.Kind, kStopNone);
+  EXPECT_EQ(session.machine->Stop.Kind, StopKind::kNone);
   EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
   EXPECT_EQ(session.machine->Steps, end);
   // Two copies of the 1 MiB of memory and the bounded changes.
@@ -106,7 +106,7 @@ TEST(Debugger, ABreakpointStopsEveryRunThatReachesIt) {
     ++hits;
   }
   EXPECT_EQ(hits, 3000u);
-  EXPECT_EQ(session.machine->Stop.Kind, kStopExit);
+  EXPECT_EQ(session.machine->Stop.Kind, StopKind::kExit);
   // Going back and on again meets the breakpoint as before.
   StepBack(debugger, 5000);
   ASSERT_EQ(Go(debugger, false, 0), DebugEnd::kBreakpoint);
@@ -175,7 +175,7 @@ TEST(Debugger, KeepsTheNewestOutputAndGoesBackThroughWhatWasDropped) {
   std::vector<uint64_t> writtenAt{0};
   while (StepInto(debugger, 1) == DebugEnd::kDone) writtenAt.push_back(OutputWritten(debugger));
   writtenAt.push_back(OutputWritten(debugger));
-  ASSERT_EQ(session.machine->Stop.Kind, kStopExit);
+  ASSERT_EQ(session.machine->Stop.Kind, StopKind::kExit);
   EXPECT_EQ(heard.size(), 30000u);
   EXPECT_EQ(OutputWritten(debugger), 30000u);
   EXPECT_LE(debugger.Output.capacity(), kRoom);
@@ -251,7 +251,7 @@ TEST(DebugConsole, AnswersGoOutAsTheyAreMadeAndEndAtTheLimits) {
     Pieces sink;
     RunConsoleLine(console, c.command, ConsoleSink{PutPiece, &sink});
     const std::string whole = sink.Whole();
-    EXPECT_EQ(session.machine->Stop.Kind, kStopStepLimit);
+    EXPECT_EQ(session.machine->Stop.Kind, StopKind::kStepLimit);
     EXPECT_NE(whole.find(c.end), std::string::npos);
     EXPECT_EQ(Count(whole, c.each), c.count);
     EXPECT_GT(sink.pieces.size(), 4u);
@@ -267,7 +267,7 @@ TEST(DebugConsole, AnswersGoOutAsTheyAreMadeAndEndAtTheLimits) {
     StartConsole(console, session.debugger);
     Pieces sink;
     RunConsoleLine(console, "T 7FFFFFFF", ConsoleSink{PutPiece, &sink});
-    EXPECT_EQ(session.machine->Stop.Kind, kStopTimeLimit);
+    EXPECT_EQ(session.machine->Stop.Kind, StopKind::kTimeLimit);
     EXPECT_NE(sink.Whole().find("Stopped: time limit of 1 second reached"), std::string::npos);
   }
   // A sink that fails ends the command and the console.

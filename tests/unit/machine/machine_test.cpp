@@ -7,10 +7,12 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "machine/crash_guard.h"
 #include "machine/machine.h"
+#include "machine_run.h"
 #include "reference.h"
 #include "sse_series.h"
 
@@ -22,70 +24,6 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"
 #endif
 
 namespace {
-
-struct Outcome {
-  std::string stop;  // FormatMachineStop's text
-  int32_t kind;
-  std::string out;
-  std::string err;
-  MachineRegisters regs;
-  uint64_t steps;
-};
-
-// A machine on the heap (its record holds the output buffers), freed at the end.
-struct MachineHolder {
-  std::unique_ptr<Machine> machine{new Machine{}};
-  ~MachineHolder() { FreeMachine(*machine); }
-  Machine& operator*() { return *machine; }
-};
-
-ByteList Assemble(const std::string& source, int bits) {
-  std::string error;
-  ByteList image = ReferenceAssembleProgram(source, bits, &error);
-  EXPECT_FALSE(image.empty()) << error;
-  return image;
-}
-
-void Load(Machine& machine, const ByteList& image, uint32_t origin, int bits, uint64_t limit = 0) {
-  MachineProgram program{};
-  program.Image = image.data();
-  program.Size = static_cast<uint32_t>(image.size());
-  program.Origin = origin;
-  program.Kind = bits == 32 ? ProgramKind::kFlat32 : ProgramKind::kCom;
-  program.StepLimit = limit;
-  LoadMachine(machine, program);
-}
-
-std::string Text(const MachineOutput& out) {
-  return std::string(reinterpret_cast<const char*>(out.Bytes), out.Count);
-}
-
-// Runs to the end, with all of `input` given at once and then ended.
-Outcome RunToEnd(Machine& machine, const std::string& input = "") {
-  GiveMachineInput(machine, reinterpret_cast<const uint8_t*>(input.data()), static_cast<uint32_t>(input.size()));
-  EndMachineInput(machine);
-  Outcome outcome{};
-  while (RunMachine(machine, ~uint64_t{0}, 0, 0) != kRunStopped) {
-    outcome.out += Text(machine.Output);
-    outcome.err += Text(machine.ErrorOutput);
-    machine.Output.Count = machine.ErrorOutput.Count = 0;
-  }
-  outcome.out += Text(machine.Output);
-  outcome.err += Text(machine.ErrorOutput);
-  char text[128] = {};
-  FormatMachineStop(machine.Stop, text, sizeof text);
-  outcome.stop = text;
-  outcome.kind = machine.Stop.Kind;
-  outcome.regs = ReadMachineRegisters(machine);
-  outcome.steps = machine.Steps;
-  return outcome;
-}
-
-Outcome RunCom(const std::string& source, const std::string& input = "", uint64_t limit = 0) {
-  MachineHolder holder;
-  Load(*holder, Assemble("org 0x100\n" + source, 16), 0x100, 16, limit);
-  return RunToEnd(*holder, input);
-}
 
 struct ServiceCase {
   const char* what;
@@ -143,56 +81,56 @@ struct StopCase {
   int bits;
   const char* source;  // assembled at 0x100 (16-bit) or 0x400000 (32-bit)
   uint64_t limit;
-  int32_t kind;
+  StopKind kind;
   const char* stop;
 };
 
 TEST(Machine, EveryStopEndsTheRunWithItsReason) {
   const StopCase cases[] = {
-      {"invalid instruction", 16, "db 0xFF,0xFF", 0, kStopInvalidInstruction, "invalid instruction at 0100: FF FF"},
-      {"UD2 after a NOP", 16, "nop\nud2", 0, kStopInvalidInstruction, "invalid instruction at 0101: 0F 0B"},
-      {"a read past 1 MiB", 16, "mov bx,0xFFFF\nmov ds,bx\nmov al,[0xFFFF]", 0, kStopOutsideMemory,
+      {"invalid instruction", 16, "db 0xFF,0xFF", 0, StopKind::kInvalidInstruction, "invalid instruction at 0100: FF FF"},
+      {"UD2 after a NOP", 16, "nop\nud2", 0, StopKind::kInvalidInstruction, "invalid instruction at 0101: 0F 0B"},
+      {"a read past 1 MiB", 16, "mov bx,0xFFFF\nmov ds,bx\nmov al,[0xFFFF]", 0, StopKind::kOutsideMemory,
        "read outside memory at 0105 (address 10FFEF)"},
-      {"a write past 1 MiB", 16, "mov bx,0xFFFF\nmov es,bx\nmov [es:0x20],ax", 0, kStopOutsideMemory,
+      {"a write past 1 MiB", 16, "mov bx,0xFFFF\nmov es,bx\nmov [es:0x20],ax", 0, StopKind::kOutsideMemory,
        "write outside memory at 0105 (address 100010)"},
-      {"a write below a 32-bit image", 32, "mov [0x1000],eax", 0, kStopOutsideMemory,
+      {"a write below a 32-bit image", 32, "mov [0x1000],eax", 0, StopKind::kOutsideMemory,
        "write outside memory at 00400000 (address 1000)"},
-      {"a jump out of 32-bit memory", 32, "mov eax,0x7FFF0000\njmp eax", 0, kStopOutsideMemory,
+      {"a jump out of 32-bit memory", 32, "mov eax,0x7FFF0000\njmp eax", 0, StopKind::kOutsideMemory,
        "execution outside memory at 00400005 (address 7FFF0000)"},
-      {"a loop without end", 16, "here: jmp here", 1000, kStopStepLimit, "stopped after 1000 instructions"},
-      {"HLT", 16, "nop\nhlt", 0, kStopHalt, "HLT at 0101"},
-      {"division by zero", 16, "xor cx,cx\ndiv cx", 0, kStopDivideError, "division overflow at 0102"},
-      {"a quotient too large", 16, "mov dx,1\nmov cx,1\ndiv cx", 0, kStopDivideError, "division overflow at 0106"},
-      {"BOUND out of range", 16, "mov ax,9\nbound ax,[lim]\nret\nlim: dw 0,5", 0, kStopException,
+      {"a loop without end", 16, "here: jmp here", 1000, StopKind::kStepLimit, "stopped after 1000 instructions"},
+      {"HLT", 16, "nop\nhlt", 0, StopKind::kHalt, "HLT at 0101"},
+      {"division by zero", 16, "xor cx,cx\ndiv cx", 0, StopKind::kDivideError, "division overflow at 0102"},
+      {"a quotient too large", 16, "mov dx,1\nmov cx,1\ndiv cx", 0, StopKind::kDivideError, "division overflow at 0106"},
+      {"BOUND out of range", 16, "mov ax,9\nbound ax,[lim]\nret\nlim: dw 0,5", 0, StopKind::kException,
        "processor exception 05h at 0103"},
-      {"a far jump into another segment", 16, "jmp 0x0FF0:0x0205\nhlt", 0, kStopHalt, "HLT at 0FF0:0205"},
-      {"a program that writes a HLT over itself", 16, "mov byte [next],0xF4\nnext: nop\nret", 0, kStopHalt,
+      {"a far jump into another segment", 16, "jmp 0x0FF0:0x0205\nhlt", 0, StopKind::kHalt, "HLT at 0FF0:0205"},
+      {"a program that writes a HLT over itself", 16, "mov byte [next],0xF4\nnext: nop\nret", 0, StopKind::kHalt,
        "HLT at 0105"},
-      {"a jump into data", 16, "jmp near data\nret\ndata: db 0xFE,0xFF", 0, kStopInvalidInstruction,
+      {"a jump into data", 16, "jmp near data\nret\ndata: db 0xFE,0xFF", 0, StopKind::kInvalidInstruction,
        "invalid instruction at 0104: FE FF"},
-      {"16-bit code running past FFFF", 16, "jmp 0xFFFE", 0, kStopSegmentEnd, "execution ran past 1000:FFFF"},
+      {"16-bit code running past FFFF", 16, "jmp 0xFFFE", 0, StopKind::kSegmentEnd, "execution ran past 1000:FFFF"},
       // The emulator aborts on these instead of raising #UD: the run ends,
       // the process goes on.
-      {"CALL FAR with a register operand", 16, "nop\ndb 0xFF,0xD8", 0, kStopEmulatorCrashed,
+      {"CALL FAR with a register operand", 16, "nop\ndb 0xFF,0xD8", 0, StopKind::kEmulatorCrashed,
        "the emulator crashed (Aborted) at 0100"},
-      {"JMP FAR with a register operand", 16, "db 0xFF,0xE8", 0, kStopEmulatorCrashed,
+      {"JMP FAR with a register operand", 16, "db 0xFF,0xE8", 0, StopKind::kEmulatorCrashed,
        "the emulator crashed (Aborted) at 0100"},
       // The entry points are the machine's own code: no instruction and no
       // service may write there.
       {"JMP $ over an entry point's IRET", 16,
-       "mov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021", 1000, kStopOwnCode,
+       "mov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021", 1000, StopKind::kOwnCode,
        "write to the machine's own code at F000:1021"},
-      {"a stack among the entry points", 16, "mov ax,0xF000\nmov ss,ax\nmov sp,0x1100\npush ax", 0, kStopOwnCode,
+      {"a stack among the entry points", 16, "mov ax,0xF000\nmov ss,ax\nmov sp,0x1100\npush ax", 0, StopKind::kOwnCode,
        "write to the machine's own code at F000:10FE"},
       {"AH=47 writing the folder there", 16, "mov ax,0xF000\nmov ds,ax\nmov si,0x1000\nxor dl,dl\nmov ah,0x47\nint 0x21",
-       0, kStopOwnCode, "write to the machine's own code at F000:1000"},
+       0, StopKind::kOwnCode, "write to the machine's own code at F000:1000"},
       {"AH=3F reading into a buffer that reaches them", 16,
-       "mov ax,0xF000\nmov ds,ax\nmov dx,0x0FF0\nmov cx,0x20\nxor bx,bx\nmov ah,0x3F\nint 0x21", 0, kStopOwnCode,
+       "mov ax,0xF000\nmov ds,ax\nmov dx,0x0FF0\nmov cx,0x20\nxor bx,bx\nmov ah,0x3F\nint 0x21", 0, StopKind::kOwnCode,
        "write to the machine's own code at F000:1000"},
       {"an own vector's frame pushed there", 16,
        "xor ax,ax\nmov es,ax\nmov word [es:0x180],0\nmov word [es:0x182],0\nmov ax,0xF000\nmov ss,ax\n"
        "mov sp,0x1100\nint 0x60",
-       0, kStopOwnCode, "write to the machine's own code at F000:10FA"},
+       0, StopKind::kOwnCode, "write to the machine's own code at F000:10FA"},
   };
   for (const StopCase& c : cases) {
     MachineHolder holder;
@@ -350,7 +288,7 @@ TEST(Machine, EmulatorAbortsGiveTheirMemoryBack) {
   for (int i = 0; i < 100; ++i) {
     MachineHolder holder;
     Load(*holder, image, 0x100, 16, 0);
-    ASSERT_EQ(RunToEnd(*holder).kind, kStopEmulatorCrashed);
+    ASSERT_EQ(RunToEnd(*holder).kind, StopKind::kEmulatorCrashed);
   }
   // Left behind, the hundred take some 300 MiB.
   EXPECT_LT(PeakKiB() - before, 128 * 1024) << "the peak grew by " << PeakKiB() - before << " KiB";
@@ -391,7 +329,7 @@ TEST(Machine, StopsAtItsTimeLimitHoweverShortItsRuns) {
   int32_t result = kRunBudgetUsed;
   for (int i = 0; i < 1000 && result == kRunBudgetUsed; ++i) result = RunMachine(*holder, 1, 0, 0);
   EXPECT_EQ(result, kRunStopped);
-  EXPECT_EQ((*holder).Stop.Kind, kStopTimeLimit);
+  EXPECT_EQ((*holder).Stop.Kind, StopKind::kTimeLimit);
   EXPECT_LE((*holder).Steps, 256u);  // the clock is read every 256 instructions, across runs
   char text[64] = {};
   FormatMachineStop((*holder).Stop, text, sizeof text);
@@ -490,7 +428,7 @@ TEST(Machine, PausesForOutputRoomAndForInput) {
   const uint8_t key = 9;
   GiveMachineInput(*holder, &key, 1);
   EXPECT_EQ(RunMachine(*holder, 1000, 0, 0), kRunStopped);
-  EXPECT_EQ((*holder).Stop.Kind, kStopExit);
+  EXPECT_EQ((*holder).Stop.Kind, StopKind::kExit);
   EXPECT_EQ((*holder).Stop.Value, 9u);
   EXPECT_EQ((*holder).Steps, 10u);  // every INT counted once, however often it waited
 }
@@ -499,7 +437,7 @@ TEST(Machine, AnImageThatDoesNotFitIsNotRun) {
   MachineHolder holder;
   const ByteList big(0xFF00, 0x90);
   Load(*holder, big, 0x100, 16);
-  EXPECT_EQ((*holder).Stop.Kind, kStopDoesNotFit);
+  EXPECT_EQ((*holder).Stop.Kind, StopKind::kDoesNotFit);
   EXPECT_EQ(RunMachine(*holder, 10, 0, 0), kRunStopped);
   char text[96] = {};
   FormatMachineStop((*holder).Stop, text, sizeof text);
@@ -508,7 +446,7 @@ TEST(Machine, AnImageThatDoesNotFitIsNotRun) {
   // A 32-bit image that passes the end of the 4 GiB names its first byte there.
   MachineHolder high;
   Load(*high, ByteList(0x2000, 0x90), 0xFFFFF000u, 32);
-  EXPECT_EQ((*high).Stop.Kind, kStopDoesNotFit);
+  EXPECT_EQ((*high).Stop.Kind, StopKind::kDoesNotFit);
   EXPECT_EQ(StopOffset(*high), 0x1000);
   // One that ends before it runs, with what room for data is left behind it.
   MachineHolder top;
@@ -517,7 +455,7 @@ TEST(Machine, AnImageThatDoesNotFitIsNotRun) {
   // One byte less fits: the image ends where the zero word begins.
   MachineHolder fits;
   Load(*fits, ByteList(0xFEFE, 0x90), 0x100, 16);
-  EXPECT_EQ((*fits).Stop.Kind, kStopNone);
+  EXPECT_EQ((*fits).Stop.Kind, StopKind::kNone);
 }
 
 // Memory the emulator or a guest region could not get is said as such.
@@ -528,7 +466,7 @@ TEST(Machine, EmulatorFailuresSayWhatFailed) {
   } kCases[] = {{kEmulatorNoMemory, "out of memory"}, {5, "the emulator failed (error 5)"}};
   for (const auto& c : kCases) {
     MachineStop stop{};
-    stop.Kind = kStopEmulatorFailed;
+    stop.Kind = StopKind::kEmulatorFailed;
     stop.Value = c.code;
     char text[64];
     FormatMachineStop(stop, text, sizeof text);
@@ -536,9 +474,22 @@ TEST(Machine, EmulatorFailuresSayWhatFailed) {
   }
 }
 
+// Each kind has a text of its own: none falls through to another's.
+TEST(Machine, EveryStopKindHasItsOwnText) {
+  std::set<std::string> texts;
+  for (int32_t kind = 0; kind <= static_cast<int32_t>(StopKind::kBadExeHeader); ++kind) {
+    MachineStop stop{};
+    stop.Kind = static_cast<StopKind>(kind);
+    stop.Value = 0x21;
+    char text[128] = {};
+    EXPECT_GT(FormatMachineStop(stop, text, sizeof text), 0) << kind;
+    EXPECT_TRUE(texts.insert(text).second) << kind << ": " << text;
+  }
+}
+
 TEST(Machine, StopTextsFitTheRoomGiven) {
   MachineStop stop{};
-  stop.Kind = kStopMissingService;
+  stop.Kind = StopKind::kMissingService;
   stop.Value = 0x13;
   stop.Detail = 2;
   char text[12];

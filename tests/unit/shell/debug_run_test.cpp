@@ -66,7 +66,7 @@ class DebugRunTest : public WorkbenchTest {
   // Steps until the run stops (at most `steps`), collecting PosSCL after each.
   std::vector<uint32_t> StepsUntilStopped(int steps) {
     std::vector<uint32_t> lines;
-    for (int i = 0; i < steps && gDebugRun.Program.Stop.Kind == kStopNone; ++i) {
+    for (int i = 0; i < steps && gDebugRun.Program.Stop.Kind == StopKind::kNone; ++i) {
       Step();
       lines.push_back(gWorkbench.PosSCL);
     }
@@ -98,7 +98,7 @@ TEST_F(DebugRunTest, EachStepRunsOneLineAndFollowsCallsLoopsAndReturns) {
   EXPECT_EQ(gSimRegisters.EAX, 15u);
   EXPECT_EQ(gSimRegisters.ECX, 0u);
   EXPECT_EQ(gSimRegisters.ESP, 0u);  // the RET took the zero word at FFFE
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopExit);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kExit);
   // Stopped: later steps change nothing.
   Step();
   EXPECT_EQ(gWorkbench.PosSCL, 7u);
@@ -171,7 +171,7 @@ TEST_F(DebugRunTest, AStopIsShownAndTheViewStaysOnItsLine) {
   Step();  // line 2
   EXPECT_EQ(gWorkbench.PosSCL, 3u);
   Step();
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopInvalidInstruction);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kInvalidInstruction);
   EXPECT_STREQ(gDebugRun.Console.StopText, "Stopped: invalid instruction at 0101: FF FF");
   EXPECT_EQ(gWorkbench.PosSCL, 3u);
   Step();
@@ -192,7 +192,7 @@ TEST_F(DebugRunTest, AProgramThatWritesOverAnEntryPointStopsAtTheWrite) {
   EnterDebugAndRest();
   const std::vector<uint32_t> lines = StepsUntilStopped(20);
   EXPECT_EQ(lines.size(), 5u);
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopOwnCode);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kOwnCode);
   EXPECT_STREQ(gDebugRun.Console.StopText, "Stopped: write to the machine's own code at F000:1021");
   EXPECT_EQ(gWorkbench.PosSCL, 6u);  // the STOSW's line
 }
@@ -233,7 +233,7 @@ TEST_F(DebugRunTest, ANewCompileStartsAfresh) {
   Click(50, 50);  // back to the views
   Click(650, 20);
   ASSERT_EQ(gWorkbench.state2, 3u);
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kNone);
   EXPECT_EQ(gDebugRun.Program.Steps, 0u);
   EXPECT_EQ(gSimRegisters.EAX, 0u);
   EXPECT_EQ(gSimRegisters.ESP, 0xFFFEu);
@@ -272,7 +272,7 @@ TEST_F(DebugRunTest, A32BitProgramRunsFlat) {
   EnterDebugAndRest();
   StepsUntilStopped(10);
   EXPECT_EQ(gSimRegisters.EBX, 7u);
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopExit);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kExit);
 }
 
 // The Command view takes the console's answer piece by piece: a line of
@@ -315,7 +315,7 @@ TEST_F(DebugRunTest, ACommandViewCommandEndsAtItsTimeLimitAndRunGoesOnAfterBack)
       "        JMP AGAIN\r\n");
   OpenCommandView();
   EnterCommand("T 7FFFFFFF");
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopTimeLimit);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kTimeLimit);
   const std::deque<std::string>& rows = gCommandView.Lines;
   const auto said = [&](const std::string& text) {
     for (const std::string& row : rows) {
@@ -327,13 +327,13 @@ TEST_F(DebugRunTest, ACommandViewCommandEndsAtItsTimeLimitAndRunGoesOnAfterBack)
   // The limit is each command's: after BACK the next command has it afresh,
   // and the debug view's steps go on.
   EnterCommand("BACK");
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kNone);
   EnterCommand("T 3");
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kNone);
   EnterDebugAndRest();
   const uint64_t before = gDebugRun.Program.Steps;
   for (int i = 0; i < 5; ++i) Step();
-  EXPECT_EQ(gDebugRun.Program.Stop.Kind, kStopNone);
+  EXPECT_EQ(gDebugRun.Program.Stop.Kind, StopKind::kNone);
   EXPECT_GT(gDebugRun.Program.Steps, before);
 }
 

@@ -24,6 +24,8 @@
 // can make a run crash or hang.
 #include <cstdint>
 
+#include "machine/devices.h"
+
 // What kind of program an image is: how it is loaded and how it starts.
 enum class ProgramKind : int32_t {
   kCom,     // real mode, the image at PSP:ORG in one segment
@@ -48,45 +50,52 @@ struct MachineProgram {
   const char* Folder;       // the run folder for the program's files (nullptr: it may open none)
   uint64_t WriteLimit;      // bytes its files may grow by in all; 0 for the default, kNoWriteLimit for none
   uint64_t TimeLimitNs;     // the machine's time limit (Machine's TimeLimitNs); 0: none
+  uint32_t Mhz;             // millions of instructions a second of virtual time; 0 for kDefaultMhz
 };
 
 constexpr uint64_t kDefaultStepLimit = 1000000000;
 constexpr uint64_t kNoStepLimit = ~uint64_t{0};
 constexpr uint64_t kDefaultWriteLimit = uint64_t{64} << 20;
 constexpr uint64_t kNoWriteLimit = ~uint64_t{0};
+// The machine's clock is its instruction count: a run with the same input
+// repeats exactly, however fast the host. This rate is a fast 486's.
+constexpr uint32_t kDefaultMhz = 25;
 constexpr uint32_t kBootAddress = 0x7C00;     // where a boot sector is loaded, at 0000
 constexpr uint32_t kCommandTailRoom = 126;    // characters of a command tail, as DOS allows
 
 // Why a machine stopped. Address is the offset (IP or EIP) of the instruction
-// concerned; Value and Detail depend on the kind.
-constexpr int32_t kStopNone = 0;                // still running
-constexpr int32_t kStopExit = 1;                // Value = exit code
-constexpr int32_t kStopInvalidInstruction = 2;  // Bytes, ByteCount
-constexpr int32_t kStopOutsideMemory = 3;       // Value = the address, Detail = kAccess...
-constexpr int32_t kStopStepLimit = 4;           // Steps
-constexpr int32_t kStopHalt = 5;
-constexpr int32_t kStopMissingService = 6;      // Value = interrupt, Detail = AH
-constexpr int32_t kStopDivideError = 7;
-constexpr int32_t kStopException = 8;           // Value = exception number
-constexpr int32_t kStopNoInput = 9;             // Value = interrupt, Detail = AH
-constexpr int32_t kStopUnendedString = 10;      // Value = interrupt, Detail = AH
-constexpr int32_t kStopDoesNotFit = 11;         // Value = image size, Detail = origin,
-                                                // Address = the image offset of the first byte that does not fit
-constexpr int32_t kStopEmulatorFailed = 12;     // Value = the emulator's error code
-constexpr uint32_t kEmulatorNoMemory = 1;       // the error code of memory the emulator or a region could not get
-constexpr int32_t kStopNoEmulator = 13;         // the emulator's library could not be opened
-constexpr int32_t kStopSegmentEnd = 14;         // 16-bit code ran past FFFF; Value = CS
-constexpr int32_t kStopEmulatorCrashed = 15;    // Value = the host signal
-constexpr int32_t kStopBreakpoint = 16;         // INT 3 reached its own vector
-constexpr int32_t kStopHaltForever = 17;        // HLT with interrupts off (a boot image)
-constexpr int32_t kStopNoBootSignature = 18;    // Value = the image size
-constexpr int32_t kStopVideoMode = 19;          // Value = the mode asked for
-constexpr int32_t kStopOutputFailed = 20;       // the caller could not write the output; Value = errno
-constexpr int32_t kStopOwnCode = 21;            // a write to the machine's entry points; Value = the address
-constexpr int32_t kStopTimeLimit = 22;          // Value = the limit in seconds
-constexpr int32_t kStopBadExeHeader = 23;       // Detail = kExe..., Value and Address as it says
+// concerned; Value and Detail depend on the kind. Every switch over the kinds
+// names each of them (no default), so a new kind is reported as itself.
+enum class StopKind : int32_t {
+  kNone,                // still running
+  kExit,                // Value = exit code
+  kInvalidInstruction,  // Bytes, ByteCount
+  kOutsideMemory,       // Value = the address, Detail = kAccess...
+  kStepLimit,           // Steps
+  kHalt,
+  kMissingService,      // Value = interrupt, Detail = AH
+  kDivideError,
+  kException,           // Value = exception number
+  kNoInput,             // Value = interrupt, Detail = AH
+  kUnendedString,       // Value = interrupt, Detail = AH
+  kDoesNotFit,          // Value = image size, Detail = origin,
+                        // Address = the image offset of the first byte that does not fit
+  kEmulatorFailed,      // Value = the emulator's error code (kEmulatorNoMemory: memory it could not get)
+  kNoEmulator,          // the emulator's library could not be opened
+  kSegmentEnd,          // 16-bit code ran past FFFF; Value = CS
+  kEmulatorCrashed,     // Value = the host signal
+  kBreakpoint,          // INT 3 reached its own vector
+  kHaltForever,         // HLT with interrupts off (a boot image)
+  kNoBootSignature,     // Value = the image size
+  kVideoMode,           // Value = the mode asked for
+  kOutputFailed,        // the caller could not write the output; Value = errno
+  kOwnCode,             // a write to the machine's entry points; Value = the address
+  kTimeLimit,           // Value = the limit in seconds
+  kBadExeHeader,        // Detail = kExe..., Value and Address as it says
+};
+constexpr uint32_t kEmulatorNoMemory = 1;  // the error code of memory the emulator or a region could not get
 
-// What an .exe header gets wrong (kStopBadExeHeader's Detail).
+// What an .exe header gets wrong (StopKind::kBadExeHeader's Detail).
 constexpr uint32_t kExeHeaderCut = 1;       // Value = the file's size: shorter than its header
 constexpr uint32_t kExePastFile = 2;        // Value = the size the header gives, Address = the file's
 constexpr uint32_t kExeNegativeSize = 3;    // Value = the header's size, Address = the image's it exceeds
@@ -100,7 +109,7 @@ constexpr uint32_t kAccessWrite = 2;
 constexpr uint32_t kAccessFetch = 3;
 
 struct MachineStop {
-  int32_t Kind;
+  StopKind Kind;
   int32_t Bits;
   uint32_t Segment;       // CS of the instruction (16-bit code)
   int32_t OtherSegment;   // 1 when that is not a .com program's segment (an .exe has several)
@@ -202,7 +211,7 @@ struct Machine {
   uint64_t Steps;  // instructions executed so far
   uint64_t StepLimit;
   uint64_t RunTimeLimitNs;  // a run also pauses (kRunBudgetUsed) after this long; 0: no limit
-  // The machine stops (kStopTimeLimit) once its runs have taken TimeLimitNs
+  // The machine stops (StopKind::kTimeLimit) once its runs have taken TimeLimitNs
   // in all (0: no limit); a caller may set TimeUsedNs back to 0 to grant it
   // afresh.
   uint64_t TimeLimitNs;
@@ -219,6 +228,8 @@ struct Machine {
   MachineDisk Disk;
   uint64_t Breakpoints[kMachineBreakpoints];
   int32_t BreakpointCount;
+  uint32_t Mhz;  // virtual time: Steps / Mhz microseconds have passed
+  MachineVga Vga;
 };
 
 // What RunMachine returns.
@@ -306,7 +317,7 @@ void FormatMachineFlags(uint32_t flags, char* dst, int32_t room);
 
 // What a machine holds between runs besides its memory and its output
 // buffers: every register of the processor, the step count, the stop, the
-// console's and DOS's records. Saved and restored, it takes a machine back
+// console's, DOS's and the devices' records. Saved and restored, it takes a machine back
 // to that moment together with its memory. Open files are the host's: a
 // restore keeps the handles as they are now.
 struct MachineCore;

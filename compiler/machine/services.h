@@ -1,0 +1,74 @@
+#pragma once
+// The handlers the services table names, by the file that holds them. Each
+// takes the registers as the INT left them and returns kServiceDone (the
+// registers changed), or what ended or paused the run.
+#include "machine_internal.h"
+
+// dos_services.cpp: INT 20h and INT 21h's console, vectors, clock and exits.
+int32_t DosEnd(Machine& machine, ServiceRegisters& regs);
+int32_t DosReadKeyEcho(Machine& machine, ServiceRegisters& regs);
+int32_t DosWriteCharacter(Machine& machine, ServiceRegisters& regs);
+int32_t DosDirectConsole(Machine& machine, ServiceRegisters& regs);
+int32_t DosReadKey(Machine& machine, ServiceRegisters& regs);
+int32_t DosWriteString(Machine& machine, ServiceRegisters& regs);
+int32_t DosReadLine(Machine& machine, ServiceRegisters& regs);
+int32_t DosKeyStatus(Machine& machine, ServiceRegisters& regs);
+int32_t DosKeyboardFunction(Machine& machine, ServiceRegisters& regs);
+int32_t DosCurrentDrive(Machine& machine, ServiceRegisters& regs);
+int32_t DosSetTransferArea(Machine& machine, ServiceRegisters& regs);
+int32_t DosSetVector(Machine& machine, ServiceRegisters& regs);
+int32_t DosDate(Machine& machine, ServiceRegisters& regs);
+int32_t DosTime(Machine& machine, ServiceRegisters& regs);
+int32_t DosTransferArea(Machine& machine, ServiceRegisters& regs);
+int32_t DosVersion(Machine& machine, ServiceRegisters& regs);
+int32_t DosVector(Machine& machine, ServiceRegisters& regs);
+int32_t DosCurrentFolder(Machine& machine, ServiceRegisters& regs);
+int32_t DosExit(Machine& machine, ServiceRegisters& regs);
+int32_t DosPrefix(Machine& machine, ServiceRegisters& regs);
+
+// dos_files.cpp
+int32_t DosCreate(Machine& machine, ServiceRegisters& regs);
+int32_t DosOpen(Machine& machine, ServiceRegisters& regs);
+int32_t DosClose(Machine& machine, ServiceRegisters& regs);
+int32_t DosRead(Machine& machine, ServiceRegisters& regs);
+int32_t DosWrite(Machine& machine, ServiceRegisters& regs);
+int32_t DosDelete(Machine& machine, ServiceRegisters& regs);
+int32_t DosSeek(Machine& machine, ServiceRegisters& regs);
+int32_t DosDeviceInformation(Machine& machine, ServiceRegisters& regs);
+int32_t DosFindFirst(Machine& machine, ServiceRegisters& regs);
+int32_t DosFindNext(Machine& machine, ServiceRegisters& regs);
+
+// dos_memory.cpp
+int32_t DosAllocate(Machine& machine, ServiceRegisters& regs);
+int32_t DosRelease(Machine& machine, ServiceRegisters& regs);
+int32_t DosResize(Machine& machine, ServiceRegisters& regs);
+
+// bios_video.cpp: INT 10h.
+int32_t VideoSetMode(Machine& machine, ServiceRegisters& regs);
+int32_t VideoSetCursor(Machine& machine, ServiceRegisters& regs);
+int32_t VideoCursor(Machine& machine, ServiceRegisters& regs);
+int32_t VideoScroll(Machine& machine, ServiceRegisters& regs);
+int32_t VideoReadCell(Machine& machine, ServiceRegisters& regs);
+int32_t VideoWriteCells(Machine& machine, ServiceRegisters& regs);
+int32_t VideoWriteCharacters(Machine& machine, ServiceRegisters& regs);
+int32_t VideoTeletype(Machine& machine, ServiceRegisters& regs);
+int32_t VideoMode(Machine& machine, ServiceRegisters& regs);
+int32_t VideoWriteString(Machine& machine, ServiceRegisters& regs);
+
+// bios_keyboard.cpp: INT 16h.
+int32_t KeyboardRead(Machine& machine, ServiceRegisters& regs);
+int32_t KeyboardLook(Machine& machine, ServiceRegisters& regs);
+int32_t KeyboardShifts(Machine& machine, ServiceRegisters& regs);
+
+// bios_disk.cpp: INT 13h.
+int32_t DiskReset(Machine& machine, ServiceRegisters& regs);
+int32_t DiskReadWrite(Machine& machine, ServiceRegisters& regs);
+int32_t DiskParameters(Machine& machine, ServiceRegisters& regs);
+int32_t DiskExtensions(Machine& machine, ServiceRegisters& regs);
+int32_t DiskReadWriteBlocks(Machine& machine, ServiceRegisters& regs);
+
+// services.cpp: the BIOS's small ones.
+int32_t BiosBreakpoint(Machine& machine, ServiceRegisters& regs);
+int32_t BiosEquipment(Machine& machine, ServiceRegisters& regs);
+int32_t BiosMemorySize(Machine& machine, ServiceRegisters& regs);
+int32_t BiosTicks(Machine& machine, ServiceRegisters& regs);
