@@ -4,8 +4,11 @@
 // and morvek-asm --debug.
 #include "debugger/source_map.h"
 #include "machine/machine.h"
+#include "run_options.h"
 
-// Runs the console on a loaded machine until Q or the end of input;
-// returns the exit status: 0, or 1 when standard output could not take the
-// session (said on standard error).
-int DebugWithTerminal(Machine& machine, const SourceMap& source);
+// Runs the console on a loaded machine until Q or the end of the commands
+// (standard input, or --commands FILE), the program's input from --input
+// FILE; returns the exit status: 0, 1 when standard output could not take
+// the session, 2 for --input - without --commands, 126 when --input or
+// --commands cannot be read (said on standard error).
+int DebugWithTerminal(Machine& machine, const SourceMap& source, const RunOptions& options);

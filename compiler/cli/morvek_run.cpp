@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     return kExitCannotStart;
   }
   const int status =
-      options.debug ? DebugWithTerminal(machine, SourceMap{}) : RunWithTerminal(machine, name, options, nullptr);
+      options.debug ? DebugWithTerminal(machine, SourceMap{}, options) : RunWithTerminal(machine, name, options, nullptr);
   FreeMachine(machine);
   return status;
 }

@@ -25,7 +25,13 @@ const char kRunOptionsHelp[] =
     "  --boot      run a boot sector or disk image as a BIOS boots it\n"
     "  --debug     load the program into the debugger: its commands, one a line,\n"
     "              come from standard input (? lists them), its answers go to\n"
-    "              standard output; the program gets no keyboard input\n";
+    "              standard output\n"
+    "  --input FILE\n"
+    "              with --debug (which it implies): the program's keys and lines\n"
+    "              (- for standard input, with --commands); I in the console gives\n"
+    "              more; a read with none left stops the session's run there\n"
+    "  --commands FILE\n"
+    "              the debugger's commands from FILE instead of standard input\n";
 
 namespace {
 
@@ -83,6 +89,12 @@ RunOptionFault ReadRunOption(int argc, char** argv, int* i, RunOptions& options,
     options.boot = true;
   } else if (std::strcmp(option, "--debug") == 0) {
     options.debug = true;
+  } else if (std::strcmp(option, "--input") == 0 || std::strcmp(option, "--commands") == 0) {
+    *argument = option;
+    if (value == nullptr || value[0] == '\0') return RunOptionFault::kMissingFile;
+    (option[2] == 'i' ? options.input : options.commands) = value;
+    options.debug = true;
+    ++*i;
   } else if (std::strcmp(option, "--dir") == 0) {
     *argument = option;
     if (value == nullptr || value[0] == '\0') return RunOptionFault::kMissingFolder;
@@ -102,6 +114,7 @@ void PrintRunOptionFault(RunOptionFault fault, const char* argument) {
     }
   }
   if (fault == RunOptionFault::kMissingFolder) std::fprintf(stderr, "%s needs a DIR", argument);
+  if (fault == RunOptionFault::kMissingFile) std::fprintf(stderr, "%s needs a FILE", argument);
 }
 
 uint64_t StepLimitOf(const RunOptions& options) {

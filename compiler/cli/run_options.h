@@ -1,7 +1,7 @@
 #pragma once
 // The options of a run, the same for morvek-run and morvek-asm --run:
 // --trace, --steps N, --max-written N, --time-limit SECONDS, --dir DIR,
-// --screen, --boot, --debug.
+// --screen, --boot, --debug, --input FILE, --commands FILE.
 #include <cstdint>
 #include <string>
 
@@ -17,6 +17,8 @@ struct RunOptions {
   bool timeLimitGiven;
   uint64_t timeLimit;   // --time-limit SECONDS; 0 stands for no limit
   const char* folder;  // --dir DIR: the run folder (nullptr: the current folder)
+  const char* input;     // --input FILE: the debugged program's keys ("-": standard input); nullptr: none
+  const char* commands;  // --commands FILE: the debugger's commands; nullptr: standard input
 };
 
 enum class RunOptionFault {
@@ -26,11 +28,12 @@ enum class RunOptionFault {
   kBadWriteLimit, // --max-written without a count from 0 to 2^64 - 1
   kBadTimeLimit,  // --time-limit without a count from 0 to 2^32 - 1
   kMissingFolder, // --dir without a DIR
+  kMissingFile,   // --input or --commands without a FILE
 };
 
 // Reads the run option at argv[*i] and its value, moving *i past what it
-// took. On a bad count, *argument is what followed; on kMissingFolder, the
-// option.
+// took. On a bad count, *argument is what followed; on kMissingFolder and
+// kMissingFile, the option.
 RunOptionFault ReadRunOption(int argc, char** argv, int* i, RunOptions& options, const char** argument);
 
 // The fault as the rest of a usage message ("--steps needs a count ...").

@@ -34,7 +34,7 @@ int RunProgram(const Program& program, const SourceMap& map, const char* name, c
 
 int DebugProgram(const Program& program, const SourceMap& map, const RunOptions& options, const char* arguments) {
   Load(program, options, arguments);
-  const int status = DebugWithTerminal(gMachine, map);
+  const int status = DebugWithTerminal(gMachine, map, options);
   FreeMachine(gMachine);
   return status;
 }

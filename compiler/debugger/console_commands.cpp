@@ -21,6 +21,8 @@ const ConsoleCommand kConsoleCommands[] = {
     {"D", "[addr [len]]", "dump memory (DS by default)", CommandDump},
     {"E", "addr bytes", "enter bytes or 'text' at addr", CommandEnter},
     {"U", "[addr [len]]", "unassemble (CS by default), with the source lines", CommandUnassemble},
+    {"I", "[text]", "give the program text and an Enter ('keys' in quotes: just them); I alone: what waits",
+     CommandInput},
     {"?", "", "this list", CommandHelp},
     {"Q", "", "quit", CommandQuit},
 };

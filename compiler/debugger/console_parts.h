@@ -59,7 +59,7 @@ void ForgetShownOutput(DebugConsole& console);
 // The handlers, one per command of the table.
 using ConsoleHandler = void(DebugConsole& console, ConsoleCursor& cursor, std::string& out);
 ConsoleHandler CommandRegisters, CommandWideRegisters, CommandTrace, CommandProceed, CommandGo, CommandBack, CommandBreakpoint,
-    CommandListBreakpoints, CommandClearBreakpoints, CommandDump, CommandEnter, CommandUnassemble, CommandHelp,
+    CommandListBreakpoints, CommandClearBreakpoints, CommandDump, CommandEnter, CommandUnassemble, CommandInput, CommandHelp,
     CommandQuit;
 // The line after "R REG" or "R F": the value or the flags; false when the
 // line is no value but a command, which then runs as one (nothing is set).

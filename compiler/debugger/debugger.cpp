@@ -81,11 +81,15 @@ int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
     const uint64_t lastCheckpoint =
         debugger.History.Checkpoints.empty() ? 0 : debugger.History.Checkpoints.back().Steps;
     const uint64_t nextCheckpoint = lastCheckpoint + kCheckpointSteps;
-    const uint64_t stretchEnd = std::min(end, std::max(nextCheckpoint, machine.Steps + 1));
+    // A stretch also ends where more input was given, so a replay sees it
+    // come at that step.
+    const uint64_t nextInput = ShowInputAtStep(debugger);
+    const uint64_t stretchEnd = std::min({end, std::max(nextCheckpoint, machine.Steps + 1), nextInput});
     const int32_t result = RunMachine(machine, stretchEnd - machine.Steps, 0, 0);
     CatchUp(debugger);
     if (result == kRunStopped || result == kRunAtBreakpoint) return result;
-    if (result == kRunNeedsInput) EndMachineInput(machine);
+    if (result == kRunNeedsInput && !machine.Console.OnlyLooking) return result;
+    if (result == kRunNeedsInput) NoMachineInputNow(machine);
     if (machine.Steps >= end) return kRunBudgetUsed;
     // A stretch that ended at a checkpoint ended before a breakpoint the
     // next one would pass over, having run none yet.
@@ -95,6 +99,7 @@ int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
 
 DebugEnd EndOf(int32_t result) {
   if (result == kRunStopped) return DebugEnd::kStopped;
+  if (result == kRunNeedsInput) return DebugEnd::kWaitingForInput;
   return result == kRunAtBreakpoint ? DebugEnd::kBreakpoint : DebugEnd::kDone;
 }
 
@@ -128,7 +133,8 @@ void StartDebugger(Debugger& debugger, Machine& machine, const SourceMap& source
   debugger.OutputDropped = 0;
   debugger.OutputRoom = kOutputBytes;
   debugger.Listener = OutputListener{};
-  EndMachineInput(machine);
+  debugger.Input.clear();
+  debugger.InputGrants.clear();
   TakeCheckpoint(debugger.History, machine, 0);
 }
 

@@ -147,13 +147,14 @@ void ShowMemory(const Debugger& debugger, DebugPlace place, uint32_t count, std:
 
 void ShowEnd(const Debugger& debugger, DebugEnd end, std::string& out) {
   const Machine& machine = *debugger.Target;
-  if (end == DebugEnd::kBreakpoint) {
+  if (end == DebugEnd::kBreakpoint || end == DebugEnd::kWaitingForInput) {
+    const char* why = end == DebugEnd::kBreakpoint ? "breakpoint" : "waiting for input";
     const uint64_t at = NextInstructionAddress(machine);
     const uint32_t line = LineAtAddress(debugger, at);
     if (line != 0) {
-      Append(out, "Stopped: breakpoint at %s\n", LinePlace(*debugger.Source, line).c_str());
+      Append(out, "Stopped: %s at %s\n", why, LinePlace(*debugger.Source, line).c_str());
     } else {
-      Append(out, "Stopped: breakpoint at %s\n", PlaceText(machine, NextPlace(machine)).c_str());
+      Append(out, "Stopped: %s at %s\n", why, PlaceText(machine, NextPlace(machine)).c_str());
     }
     return;
   }

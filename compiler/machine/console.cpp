@@ -122,6 +122,12 @@ void GiveMachineInput(Machine& machine, const uint8_t* bytes, uint32_t size) {
   machine.Console.Idle = 0;
 }
 
+void MoreMachineInput(Machine& machine, const uint8_t* bytes, uint32_t size) {
+  machine.Input = bytes;
+  machine.InputSize = bytes ? size : 0;
+  if (machine.InputUsed > machine.InputSize) machine.InputUsed = machine.InputSize;
+}
+
 void NoMachineInputNow(Machine& machine) { machine.Console.Idle = 1; }
 
 void EndMachineInput(Machine& machine) { machine.InputEnded = 1; }

@@ -19,17 +19,22 @@ namespace {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// Runs `program` (morvek-asm or morvek-run) with --debug on `file`, the
-// commands as standard input; its standard output.
-std::string Session(const TempDir& dir, const char* program, const std::string& file, const std::string& commands,
-                    int* exitCode) {
+// Runs `program` (morvek-asm or morvek-run) with --debug and `options` on
+// `file`, `commands` as standard input; its standard output.
+std::string SessionWith(const TempDir& dir, const char* program, const std::string& options, const std::string& file,
+                        const std::string& commands, int* exitCode) {
   WriteAll(dir / "commands.txt", commands);
-  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/" + program) + " --debug " + Quote(file) +
-                              " <" + Quote(dir / "commands.txt") + " >" + Quote(dir / "out.txt") + " 2>" +
-                              Quote(dir / "err.txt");
+  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/" + program) + " --debug " + options + " " +
+                              Quote(file) + " <" + Quote(dir / "commands.txt") + " >" + Quote(dir / "out.txt") +
+                              " 2>" + Quote(dir / "err.txt");
   const int status = std::system(command.c_str());
   *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ReadAll(dir / "out.txt");
+}
+
+std::string Session(const TempDir& dir, const char* program, const std::string& file, const std::string& commands,
+                    int* exitCode) {
+  return SessionWith(dir, program, "", file, commands, exitCode);
 }
 
 // Whether every one of `lines` is a whole line of `out`, in this order.
@@ -227,6 +232,99 @@ TEST(DebugSession, ShowsEveryRegisterAndSetsFlags) {
       << out;
   // D after R F is the command, not flags; the run's registers are wide.
   EXPECT_NE(out.find(":D\n1000:0100 "), std::string::npos) << out;
+}
+
+// Reads lines (INT 21h AH=0A) and prints each reversed, until an empty
+// line. Line 11 prints a character of the reversed line.
+const char kReverser[] =
+    "[ORG 100]\n"
+    "again:  mov dx,buf\n"
+    "        mov ah,0A\n"
+    "        int 21\n"
+    "        mov cl,[buf+1]\n"
+    "        mov ch,0\n"
+    "        jcxz done\n"
+    "        mov si,buf+1\n"
+    "        add si,cx\n"
+    "back:   mov dl,[si]\n"
+    "        mov ah,2\n"
+    "        int 21\n"
+    "        dec si\n"
+    "        loop back\n"
+    "        mov dl,0A\n"
+    "        int 21\n"
+    "        jmp again\n"
+    "done:   mov ax,4C00\n"
+    "        int 21\n"
+    "buf     db 40,0\n"
+    "        times 40 db 0\n";
+
+// The program's input from --input FILE (or standard input with --commands),
+// from I, waited for where none is left; the same at every replay.
+TEST(DebugSession, GivesTheProgramItsInput) {
+  TempDir dir;
+  const std::string source = dir / "rev.asm";
+  WriteAll(source, kReverser);
+  // DOS echoes a line as it is typed, its Enter as a CR.
+  WriteAll(dir / "lines.txt", "abc\nhello there\n\n");
+  // Waits five times for a key by looking (INT 16h AH=01), then reads one;
+  // prints how many looks were left and the key.
+  const std::string menu = dir / "menu.asm";
+  WriteAll(menu,
+           "[ORG 100]\nmov cx,5\nlook: mov ah,1\nint 16\njnz key\nloop look\nkey: mov ah,0\nint 16\nmov bl,al\n"
+           "mov dl,30\nadd dl,cl\nmov ah,2\nint 21\nmov dl,bl\nint 21\ncmp bl,71\njne key\nmov ax,4C00\nint 21\n");
+  const struct {
+    const char* what;
+    std::string options;
+    std::string file;
+    std::string commands;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"--input: a breakpoint in the middle, BACK 50, and G prints the same", "--input " + Quote(dir / "lines.txt"),
+       source, "B :11\nG\nBC *\nG\nBACK 50\nG\n",
+       {"-G", "abc\r", "Stopped: breakpoint at line 11", "-G", "cba", "hello there\rereht olleh", "\r",
+        "Program ended with exit code 0", "-BACK 50", "-G", "hello there\rereht olleh", "\r",
+        "Program ended with exit code 0"}},
+      {"--input - with --commands: the input on standard input", "--input - --commands " + Quote(dir / "script"),
+       source, "G\n", {"-G", "abc\rcba", "hello there\rereht olleh", "Program ended with exit code 0"}},
+      {"no input: the run waits; I gives a line, I alone shows what waits", "", source,
+       "G\nI\nI xyz\nI\nG\nI 'ab'\nI\nI c\nI\nG\n",
+       {"-G", "Stopped: waiting for input at line 4", "-I", "No input waiting", "-I xyz", "-I",
+        "Waiting (4 bytes): xyz\\n", "-G", "xyz\rzyx", "Stopped: waiting for input at line 4", "-I 'ab'", "-I",
+        "Waiting (2 bytes): ab", "-I c", "-I", "Waiting (4 bytes): abc\\n", "-G", "abc\rcba",
+        "Stopped: waiting for input at line 4"}},
+      {"a menu driven by I: looks answer no key until one is given, also when BACK runs it again", "", menu,
+       "G\nI 'a'\nG\nI 'q'\nG\nBACK 40\nG\n",
+       {"-G", "Stopped: waiting for input at line 8", "-I 'a'", "-G", "0a", "Stopped: waiting for input at line 8",
+        "-I 'q'", "-G", "0q", "Program ended with exit code 0", "-BACK 40", "-G", "0a0q",
+        "Program ended with exit code 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(dir / "script", c.commands);
+    int exitCode = -1;
+    const std::string commands = c.options.find("--commands") != std::string::npos ? ReadAll(dir / "lines.txt") : c.commands;
+    const std::string out = SessionWith(dir, "morvek-asm", c.options, c.file, commands, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(HasLinesInOrder(out, c.lines)) << out;
+  }
+  const struct {
+    const char* what;
+    std::string options;
+    int exitCode;
+    const char* error;
+  } faults[] = {
+      {"--input - without --commands", "--input -", 2, "--input - takes standard input for the program"},
+      {"an input that cannot be read", "--input " + Quote(dir / "none.txt"), 126, "cannot read the input"},
+      {"commands that cannot be read", "--commands " + Quote(dir / "none.txt"), 126, "cannot read the commands"},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.what);
+    int exitCode = -1;
+    SessionWith(dir, "morvek-run", c.options, NasmCom(dir, "org 0x100\nret\n"), "", &exitCode);
+    EXPECT_EQ(exitCode, c.exitCode);
+    EXPECT_NE(ReadAll(dir / "err.txt").find(c.error), std::string::npos) << ReadAll(dir / "err.txt");
+  }
 }
 
 TEST(DebugSession, DebugsAComFileWithoutSource) {

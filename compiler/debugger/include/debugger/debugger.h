@@ -2,9 +2,12 @@
 // The debugger's core on a loaded machine: breakpoints, stepping into and
 // over instructions, running to a place, and going back. Whatever the
 // program writes goes to the listener as it comes and collects in Output,
-// of which the newest OutputRoom bytes are kept; the program reads no input
-// (a read ends it with "no input"), so that every run from a checkpoint is
-// the run it was, output included.
+// of which the newest OutputRoom bytes are kept. The program reads the
+// input the debugger was given (a file, the console's I), each piece from
+// the step at which it was given on: every run from a checkpoint sees the
+// same input at the same steps, so it is the run it was, output included. A
+// read with no input left pauses the run there (waiting for input); a look
+// whether a key waits answers no.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +34,14 @@ struct OutputListener {
   void* To;
 };
 
+constexpr uint64_t kInputBytes = uint64_t{16} << 20;  // all the input a session may give the program
+
+// From step Step on, the program may read the first Size bytes of Input.
+struct InputGrant {
+  uint64_t Step;
+  uint32_t Size;
+};
+
 struct Debugger {
   Machine* Target;
   const SourceMap* Source;  // never nullptr; empty without a source
@@ -40,6 +51,8 @@ struct Debugger {
   uint64_t OutputDropped;    // what it wrote before Output's first byte, no longer kept
   uint64_t OutputRoom;       // Output's most; kOutputBytes from the start
   OutputListener Listener;
+  std::vector<uint8_t> Input;           // every byte given to the program, in order
+  std::vector<InputGrant> InputGrants;  // when each part was given, in order of steps
 };
 
 // How a step or run ended.
@@ -47,6 +60,7 @@ enum class DebugEnd {
   kDone,        // the steps asked for, or the place asked for, are reached
   kBreakpoint,  // a breakpoint was reached (Debugger's HitBreakpoint says which)
   kStopped,     // the machine stopped (machine.Stop says why)
+  kWaitingForInput,  // the next instruction reads input and none is left; give some and go on
 };
 
 // Sets up the debugger on a loaded machine and takes the first checkpoint.
@@ -84,6 +98,16 @@ int32_t AddBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);
 // Removes the breakpoint at `linear`, or adds one there; true when one is
 // there afterwards.
 bool ToggleBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);
+
+// Gives the program `size` more bytes of input from now on. Given after a
+// way back, it replaces what was given later than now. False (nothing
+// given) when the session's input would pass kInputBytes.
+bool GiveInput(Debugger& debugger, const uint8_t* bytes, size_t size);
+// The input given and not yet read, as of now.
+std::string InputWaiting(const Debugger& debugger);
+// The machine's view of the input for the step it is at; the first step
+// after it at which more input comes (~0 when none does).
+uint64_t ShowInputAtStep(Debugger& debugger);
 
 // How much the program has written in all.
 uint64_t OutputWritten(const Debugger& debugger);

@@ -291,6 +291,9 @@ uint32_t ReadMachineCode(const Machine& machine, uint64_t linear, uint8_t bytes[
 // input now but may have later (a terminal) says so with NoMachineInputNow:
 // a status check then answers that no key is waiting, a read asks again.
 void GiveMachineInput(Machine& machine, const uint8_t* bytes, uint32_t size);
+// The same input, grown or moved: `bytes` begins with what was given
+// before, and what was read of it stays read (never more than `size`).
+void MoreMachineInput(Machine& machine, const uint8_t* bytes, uint32_t size);
 void NoMachineInputNow(Machine& machine);
 void EndMachineInput(Machine& machine);
 
