@@ -12,14 +12,13 @@ namespace {
 Machine gMachine;
 
 void Load(const Program& program, const RunOptions& options, const char* arguments) {
-  MachineProgram loaded = MachineProgramOf(program);
-  loaded.StepLimit = StepLimitOf(options);
-  loaded.WriteLimit = WriteLimitOf(options);
-  loaded.TimeLimitNs = TimeLimitNsOf(options);
-  if (options.boot) loaded.Kind = ProgramKind::kBoot;
-  loaded.CommandTail = arguments;
-  loaded.Folder = options.folder ? options.folder : ".";
-  LoadMachine(gMachine, loaded);
+  MachineProgram run{};
+  run.StepLimit = StepLimitOf(options);
+  run.WriteLimit = WriteLimitOf(options);
+  run.TimeLimitNs = TimeLimitNsOf(options);
+  run.CommandTail = arguments;
+  run.Folder = options.folder ? options.folder : ".";
+  LoadProgram(gMachine, program, run);
 }
 
 }  // namespace

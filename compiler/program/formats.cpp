@@ -122,14 +122,20 @@ int32_t FormOutputName(const char* sourcePath, ProgramFormat format, char* dst, 
   return total;
 }
 
-int32_t WriteProgramFile(const Program& program, const char* name) {
-  std::vector<uint8_t> bytes;
+int32_t ProgramFileBytes(const Program& program, std::vector<uint8_t>& bytes) {
   const int32_t fault = FormatRow(program.Format).Header(program, bytes);
-  if (fault != 0) return fault;
-  // A flat image is written as it is, however large.
-  if (bytes.empty()) return WriteWholeFile(name, program.Image.data(), program.Image.size());
-  bytes.insert(bytes.end(), program.Image.begin(), program.Image.end());
-  return WriteWholeFile(name, bytes.data(), bytes.size());
+  if (fault == 0) bytes.insert(bytes.end(), program.Image.begin(), program.Image.end());
+  return fault;
+}
+
+int32_t WriteProgramFile(const Program& program, const char* name) {
+  // A flat image is written as it is, however large, without a copy.
+  if (FormatRow(program.Format).Header == FlatHeader) {
+    return WriteWholeFile(name, program.Image.data(), program.Image.size());
+  }
+  std::vector<uint8_t> bytes;
+  const int32_t fault = ProgramFileBytes(program, bytes);
+  return fault != 0 ? fault : WriteWholeFile(name, bytes.data(), bytes.size());
 }
 
 const char* ProgramFileFaultText(int32_t fault) {

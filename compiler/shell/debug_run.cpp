@@ -80,9 +80,9 @@ void Follow(WorkbenchState& record, SimRegisters& registers) {
 
 void StartDebugRun(const CompileReport& report, SimRegisters& registers) {
   EndDebugRun(registers);
-  MachineProgram program = MachineProgramOf(report.Compiled);
-  program.StepLimit = kDebugRunStepLimit;
-  LoadMachine(gDebugRun.Program, program);
+  MachineProgram run{};
+  run.StepLimit = kDebugRunStepLimit;
+  LoadProgram(gDebugRun.Program, report.Compiled, run);
   gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
   gDebugRun.Program.TimeLimitNs = kCommandTimeLimitNs;
   // The view has no keyboard for the program: a read ends the run.

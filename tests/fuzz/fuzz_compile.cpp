@@ -94,9 +94,9 @@ void CheckRecords(const SourceSet& set, const AssemblyResult& result) {
 void Debug(const SourceSet& set, AssemblyResult&& result, const std::string& commands) {
   const Program assembled = MakeProgram(set, std::move(result));
   const SourceMap map = SourceMapOf(assembled);
-  MachineProgram program = MachineProgramOf(assembled);
-  program.StepLimit = kDebugStepLimit;
-  LoadMachine(gMachine, program);
+  MachineProgram run{};
+  run.StepLimit = kDebugStepLimit;
+  LoadProgram(gMachine, assembled, run);
   RunDebugScript(gMachine, map, commands);
   FreeMachine(gMachine);
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "debugger/program_run.h"
 #include "debugger/source_map.h"
 #include "file_bytes.h"
 #include "platform/files.h"
@@ -21,19 +23,29 @@ uint32_t WordAt(const std::string& bytes, size_t at) {
   return static_cast<uint8_t>(bytes[at]) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
 }
 
-// A program of two segments as a segmented assembly leaves it: code at 0
-// loading the data segment's frame (a relocated word at 1), data at 20h with
-// a far pointer to the code (its segment word at 22h relocated) and a stack
-// in its uninitialised tail.
+// A program of two segments as a segmented assembly leaves it. The code
+// starts at 3 (the HLTs before it stop a start at 0), loads the data
+// segment's frame (a relocated word at 4), prints "hi" from there and calls
+// far through a pointer in the data (its segment word at 22h relocated) a
+// routine that exits with 42; the stack is the data segment's uninitialised
+// tail.
 AssemblyResult TwoSegments() {
   AssemblyResult result{};
-  result.Image = {0xB8, 0x00, 0x00, 0x8E, 0xD8, 0xB4, 0x4C, 0xCD, 0x21};
+  result.Image = {0xF4, 0xF4, 0xF4,        // HLT HLT HLT
+                  0xB8, 0x02, 0x00,        // MOV AX,DATA (its frame: 2 paragraphs in)
+                  0x8E, 0xD8,              // MOV DS,AX
+                  0xBA, 0x04, 0x00,        // MOV DX,4
+                  0xB4, 0x09, 0xCD, 0x21,  // MOV AH,9 / INT 21
+                  0xFF, 0x1E, 0x00, 0x00,  // CALL FAR [0]
+                  0xF4,                    // HLT
+                  0xB8, 0x2A, 0x4C,        // 14: MOV AX,4C2A
+                  0xCD, 0x21};             // INT 21
   result.Image.resize(0x20, 0x90);
-  result.Image.insert(result.Image.end(), {0x10, 0x00, 0x00, 0x00, 'h', 'i'});
+  result.Image.insert(result.Image.end(), {0x14, 0x00, 0x00, 0x00, 'h', 'i', '$'});
   result.Origin = 0;
   result.Code = CodeSize::k16;
-  result.Segments = {{"CODE", 0x00, 0x09, 0x09}, {"DATA", 0x20, 0x06, 0x100}};
-  result.Relocations = {0x01, 0x22};
+  result.Segments = {{"CODE", 0x00, 0x19, 0x19}, {"DATA", 0x20, 0x07, 0x100}};
+  result.Relocations = {0x04, 0x22};
   result.Entry = SegmentAddress{0, 3};
   result.Stack = SegmentAddress{1, 0x100};
   return result;
@@ -50,7 +62,7 @@ TEST(Program, MadeFromTheResultOfASegmentedAssembly) {
   EXPECT_EQ(program.Entry.Offset, 3u);
   EXPECT_EQ(program.Stack.Segment, 2u);  // the data segment's frame
   EXPECT_EQ(program.Stack.Offset, 0x100u);
-  EXPECT_EQ(program.Relocations, (std::vector<uint32_t>{0x01, 0x22}));
+  EXPECT_EQ(program.Relocations, (std::vector<uint32_t>{0x04, 0x22}));
 }
 
 TEST(Program, AFlatAssemblyIsAComProgramThatStartsAtItsOrigin) {
@@ -76,27 +88,51 @@ TEST(ProgramFormats, TheMzHeaderAsLinkersWriteIt) {
   const Program program = MakeProgram(set, TwoSegments());
   ASSERT_EQ(WriteProgramFile(program, (dir / "prog.exe").c_str()), 0);
   const std::string file = ReadAll(dir / "prog.exe");
-  // 1Ch bytes of fields, two relocations, padded to 30h; then 26h of image.
-  ASSERT_EQ(file.size(), 0x56u);
+  // 1Ch bytes of fields, two relocations, padded to 30h; then 27h of image.
+  ASSERT_EQ(file.size(), 0x57u);
   EXPECT_EQ(file.substr(0, 2), "MZ");
   const struct {
     size_t at;
     uint32_t value;
     const char* field;
   } fields[] = {
-      {0x02, 0x56, "bytes in the last page"}, {0x04, 1, "pages"},
+      {0x02, 0x57, "bytes in the last page"}, {0x04, 1, "pages"},
       {0x06, 2, "relocations"},               {0x08, 3, "header paragraphs"},
       {0x0A, 0x10, "minimum allocation"},     {0x0C, 0xFFFF, "maximum allocation"},
       {0x0E, 2, "SS"},                        {0x10, 0x100, "SP"},
       {0x12, 0, "checksum"},                  {0x14, 3, "IP"},
       {0x16, 0, "CS"},                        {0x18, 0x1C, "relocation table"},
-      {0x1A, 0, "overlay"},                   {0x1C, 0x01, "first relocation's offset"},
+      {0x1A, 0, "overlay"},                   {0x1C, 0x04, "first relocation's offset"},
       {0x1E, 0, "its segment"},               {0x20, 0x02, "second relocation's offset in its segment"},
       {0x22, 2, "its segment, the data's"},
   };
   for (const auto& f : fields) EXPECT_EQ(WordAt(file, f.at), f.value) << f.field;
   EXPECT_EQ(file.substr(0x24, 0x0C), std::string(0x0C, '\0'));
   EXPECT_EQ(file.substr(0x30), std::string(program.Image.begin(), program.Image.end()));
+}
+
+// The program written as MZ runs as DOS loads it: from CS:IP with its
+// relocated words, its stack where SS:SP says; and the source map's offsets
+// are the load module's.
+TEST(ProgramFormats, AnMzProgramRunsFromItsFile) {
+  const SourceSet set;
+  const Program program = MakeProgram(set, TwoSegments());
+  const std::unique_ptr<Machine> machine(new Machine{});
+  MachineProgram run{};
+  run.StepLimit = 1000;
+  LoadProgram(*machine, program, run);
+  ASSERT_EQ(machine->Kind, ProgramKind::kExe);
+  const MachineRegisters start = ReadMachineRegisters(*machine);
+  EXPECT_EQ(start.EIP, 3u);
+  EXPECT_EQ(start.SS, start.CS + 2);
+  EXPECT_EQ(start.ESP & 0xFFFF, 0x100u);
+  EXPECT_EQ(NextInstructionOffset(*machine), 3);
+  while (RunMachine(*machine, ~uint64_t{0}, 0, 0) != kRunStopped) {
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(machine->Output.Bytes), machine->Output.Count), "hi");
+  EXPECT_EQ(machine->Stop.Kind, StopKind::kExit);
+  EXPECT_EQ(machine->Stop.Value, 42u);
+  FreeMachine(*machine);
 }
 
 // A file that ends on a page's end has 0 bytes in its last page; a
@@ -128,7 +164,7 @@ TEST(ProgramFormats, WhatAnMzHeaderCannotHoldFails) {
     void (*change)(Program&);
     int32_t fault;
   } cases[] = {
-      {"a relocated word past the image", [](Program& p) { p.Relocations.push_back(0x25); }, kProgramRelocationOutside},
+      {"a relocated word past the image", [](Program& p) { p.Relocations.push_back(0x26); }, kProgramRelocationOutside},
       {"65536 relocations", [](Program& p) { p.Relocations.assign(0x10000, 1); }, kProgramTooManyRelocations},
       {"more paragraphs than a header counts", [](Program& p) { p.Extent = 0x100000 + 0x20; }, kProgramTooLarge},
       {"more pages than a header counts", [](Program& p) { p.Image.resize(0x2000000); }, kProgramTooLarge},

@@ -2,14 +2,17 @@
 // An assembled program on the machine: loaded as its format says, and run
 // one source line at a time. Shared by the command line and the workbench.
 #include <cstdint>
+#include <vector>
 
 #include "debugger/source_map.h"
 #include "machine/machine.h"
 #include "program/program.h"
 
-// The program as the machine loads it; the caller may add the limits, the
-// arguments and the run folder.
-MachineProgram MachineProgramOf(const Program& program);
+// Loads the program into `machine` as its format says (an MZ program from
+// the bytes of its file), with the limits, arguments, name and run folder
+// of `run`, whose image and kind are the program's. FreeMachine is due
+// afterwards.
+void LoadProgram(Machine& machine, const Program& program, MachineProgram run);
 
 // Runs the instructions of the line of `map` that holds the next
 // instruction (with `whole`, of the source's own line with the lines it

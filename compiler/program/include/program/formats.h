@@ -34,6 +34,10 @@ constexpr uint32_t kSourcePathSize = 250;
 // returns the length, -1 when it does not fit.
 int32_t FormOutputName(const char* sourcePath, ProgramFormat format, char* dst, int32_t room);
 
+// The program's file in its format, whole, in `bytes`: 0, or a fault above
+// when the format cannot hold the program.
+int32_t ProgramFileBytes(const Program& program, std::vector<uint8_t>& bytes);
+
 // Makes the program in its format the whole content of the output `name`
 // (as WriteWholeFile does: a failure leaves an older file as it was).
 // Returns 0, a fault above when the format cannot hold the program (nothing
