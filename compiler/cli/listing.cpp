@@ -3,7 +3,7 @@
 #include <cstdio>
 
 void PrintListing(const Program& program) {
-  for (const ProgramSpan& span : program.Spans) {
+  for (const AssembledLine& span : program.Spans) {
     if (span.Count == 0) continue;
     // A line of the first file is its number alone, as a one-file source
     // lists; another file's line is FILE:LINE; an expanded line has a '+'.

@@ -7,7 +7,7 @@
 namespace {
 
 // Where a line that is not one of the source's own stands.
-std::string PlaceOf(const Program& program, const ProgramSpan& span) {
+std::string PlaceOf(const Program& program, const AssembledLine& span) {
   std::string place = span.File == 0 ? "" : ProgramFile(program, span.File).Name + ":";
   return place + std::to_string(span.Line) + (span.Expansion >= 0 ? "+" : "");
 }
@@ -39,7 +39,7 @@ SourceMap SourceMapOf(const Program& program) {
   for (uint32_t n = 1; n <= text.LineStarts.size(); ++n) map.Texts.push_back(Trimmed(SourceLine(text, n)));
   map.Places.resize(map.Texts.size());
   for (uint32_t n = 1; n <= map.Texts.size(); ++n) map.OwnLines.push_back(n);
-  for (const ProgramSpan& span : program.Spans) {
+  for (const AssembledLine& span : program.Spans) {
     if (span.Count == 0) continue;
     uint32_t id = static_cast<uint32_t>(span.Line);
     if (span.File != 0 || span.Context >= 0) {

@@ -28,12 +28,7 @@ Program MakeProgram(const SourceSet& set, AssemblyResult&& result) {
   program.Entry = program.Segments.empty() ? FarAddress{0, program.Origin} : FarAddressOf(program.Segments, result.Entry);
   program.Stack = FarAddressOf(program.Segments, result.Stack);
   program.Relocations = std::move(result.Relocations);
-  program.Spans.reserve(result.Lines.size());
-  for (const AssembledLine& line : result.Lines) {
-    program.Spans.push_back(
-        ProgramSpan{line.File, line.Line, line.Context, line.Expansion, line.Offset, line.Address, line.Count});
-  }
-  std::vector<AssembledLine>().swap(result.Lines);
+  program.Spans = std::move(result.Lines);
   program.Symbols = std::move(result.Symbols);
   program.Set = &set;
   program.Included = std::move(result.Included);
@@ -56,12 +51,12 @@ std::string_view SourceLine(const SourceText& text, uint32_t n) {
   return std::string_view(text.Text + start, end - start);
 }
 
-std::string_view SpanText(const Program& program, const ProgramSpan& span) {
+std::string_view SpanText(const Program& program, const AssembledLine& span) {
   if (span.Expansion >= 0) return program.Expanded[static_cast<size_t>(span.Expansion)];
   return SourceLine(ProgramFile(program, span.File), static_cast<uint32_t>(span.Line));
 }
 
-uint32_t OwnLineOf(const Program& program, const ProgramSpan& span) {
+uint32_t OwnLineOf(const Program& program, const AssembledLine& span) {
   int32_t file = span.File, line = span.Line;
   for (int32_t c = span.Context; c >= 0; c = program.Contexts[static_cast<size_t>(c)].Parent) {
     file = program.Contexts[static_cast<size_t>(c)].File;

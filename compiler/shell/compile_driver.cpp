@@ -31,7 +31,7 @@ void Fail(WorkbenchState& rec, CompileReport& report, uint32_t line, int32_t cod
 
 // The first line whose bytes go past the image region, 0 when all fit.
 uint32_t FirstLineBeyondRoom(const Program& program) {
-  for (const ProgramSpan& span : program.Spans) {
+  for (const AssembledLine& span : program.Spans) {
     if (static_cast<uint64_t>(span.Offset) + span.Count > kOutputSize) return OwnLineOf(program, span);
   }
   return 0;
@@ -44,7 +44,7 @@ uint32_t FirstLineBeyondRoom(const Program& program) {
 void FillLineOutputs(const WorkbenchState& rec, const Program& program, bool offsets) {
   LineOutput* outputs = Region<LineOutput>(rec.lpASCIIResult);
   uint32_t editorLines = 0;
-  for (const ProgramSpan& span : program.Spans) {
+  for (const AssembledLine& span : program.Spans) {
     const uint32_t n = OwnLineOf(program, span) - 1;
     if (span.Context < 0) {
       outputs[n] = LineOutput{span.Count, offsets ? span.Offset : span.Address};
@@ -59,7 +59,7 @@ void FillLineOutputs(const WorkbenchState& rec, const Program& program, bool off
 
 // The lines the editor's lines brought in, with their own text and bytes.
 void CollectBroughtLines(const Program& program, bool offsets, CompileReport& report) {
-  for (const ProgramSpan& span : program.Spans) {
+  for (const AssembledLine& span : program.Spans) {
     if (span.Context < 0) continue;
     std::string text(SpanText(program, span));
     // An empty line brought in makes no row of its own.

@@ -30,19 +30,6 @@ struct FarAddress {
   uint32_t Offset;
 };
 
-// The bytes one source line made: `Count` from image offset `Offset`, laid
-// out at run-time address `Address` (the address is what a failed assembly
-// still knows).
-struct ProgramSpan {
-  int32_t File;       // as AssembledLine::File
-  int32_t Line;       // 1-based in its file
-  int32_t Context;    // in Program::Contexts, -1 for a line of the set's files
-  int32_t Expansion;  // in Program::Expanded, -1 when the line stands as written
-  uint32_t Offset;
-  uint32_t Address;
-  uint32_t Count;
-};
-
 struct Program {
   ProgramFormat Format = ProgramFormat::kCom;
   std::vector<uint8_t> Image;
@@ -53,7 +40,10 @@ struct Program {
   FarAddress Entry{};                    // CS:IP
   FarAddress Stack{};                    // SS:SP (a flat program's is its loader's)
   std::vector<uint32_t> Relocations;     // image offsets of words that hold a frame, in order
-  std::vector<ProgramSpan> Spans;        // every line assembled, in order (empty without line records)
+  // The bytes each line made, the assembler's records (their run-time
+  // address is what a failed assembly still knows): every line assembled,
+  // in order (empty without line records).
+  std::vector<AssembledLine> Spans;
   std::vector<SymbolEntry> Symbols;      // in order of declaration
   // What the spans name: the set's files then the included ones (the set
   // is not owned: it must outlive the program), how lines came to be where
@@ -77,9 +67,9 @@ std::string_view SourceLine(const SourceText& text, uint32_t n);
 
 // A span's line as written, or as expanded in a macro; its file's line
 // otherwise.
-std::string_view SpanText(const Program& program, const ProgramSpan& span);
+std::string_view SpanText(const Program& program, const AssembledLine& span);
 
 // The line of the set's first file that brought a span in: its own line,
 // or the INCLUDE line or macro call (REPT, IRP) its outermost context
 // stands at; 0 for a line another file of the set brought.
-uint32_t OwnLineOf(const Program& program, const ProgramSpan& span);
+uint32_t OwnLineOf(const Program& program, const AssembledLine& span);
