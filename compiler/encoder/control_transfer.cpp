@@ -57,8 +57,8 @@ bool EncodeJcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   if (!OperandCount(in, 1, fault)) return false;
   const Operand& target = Op(in, 0);
   if (!IsImmediate(target)) return Refuse(fault);
-  if (target.RawShort) return RawShort(0x70u + row.Digit, target, in, ins, fault);
-  const uint32_t shortOpcode = 0x70u + row.Digit;
+  if (target.RawShort) return RawShort(0x70u + row.Condition, target, in, ins, fault);
+  const uint32_t shortOpcode = 0x70u + row.Condition;
   if (target.Short) {
     SetOpcode(ins, shortOpcode, 1);
     return RelativeTarget(target, 1, kReachShort, ins);
@@ -66,7 +66,7 @@ bool EncodeJcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   const bool mayShorten = in.Shorten == kShortenAll && !target.Near;
   if (mayShorten) ins.ShortOpcode = static_cast<uint8_t>(shortOpcode);
   if (in.Cpu >= kCpu386) {
-    SetOpcode(ins, 0x0F80u + row.Digit, 2);
+    SetOpcode(ins, 0x0F80u + row.Condition, 2);
     return RelativeTarget(target, CodeBytes(in.Code), kReachAny, ins);
   }
   // Before the 386 a conditional jump is short. Shortening, one out of reach

@@ -1,12 +1,11 @@
 #pragma once
-// The processor levels of [CPU n]: what an instruction or a form needs.
+// The processor levels of [CPU n] for the forms that need more than their
+// mnemonic's row does (the row's Cpu column).
 #include "families.h"
 
-// The oldest processor that runs the mnemonic's row (its x87 included).
-CpuLevel MnemonicLevel(const MnemonicRow& row);
-
-// Below the 386: false with the reason when the encoded instruction uses a
-// form its processor lacks (32-bit registers, operands or addresses, FS or
-// GS, two-operand IMUL; below the 186 also shift counts other than 1 and the
-// immediates of PUSH and IMUL).
+// False with the reason when the encoded instruction uses a form its
+// processor lacks: XMM registers below the 686; below the 386 32-bit
+// registers, operands or addresses, FS or GS and two-operand IMUL; below the
+// 286 FSTSW AX; below the 186 shift counts other than 1 and the immediates of
+// PUSH and IMUL.
 bool CheckCpuForms(const EncodeInput& in, const Instruction& ins, LineFault& fault);

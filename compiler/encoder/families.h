@@ -20,11 +20,11 @@ enum Family : uint8_t {
   kFamilyShiftDouble,    // SHLD SHRD: Opcode of the immediate form
   kFamilyPush,
   kFamilyPop,
-  kFamilyJcc,            // Digit: condition 0-F
+  kFamilyJcc,            // Condition
   kFamilyJmp,
   kFamilyCall,
   kFamilyLoop,           // Opcode E0/E1/E2, E3 (JCXZ); Size: counter size, 0 = code size
-  kFamilyRet,            // Opcode: C3 (near) or CB (far); Flags kRowCountAlways for RETN
+  kFamilyRet,            // Opcode: C3 (near) or CB (far); kRowCountAlways for RETN
   kFamilyInt,
   kFamilyEnter,
   kFamilyAsciiAdjust,    // Opcode D4/D5
@@ -32,17 +32,17 @@ enum Family : uint8_t {
   kFamilyPort,           // Opcode E4 (IN) or E6 (OUT)
   kFamilyBitTest,        // Digit 4-7
   kFamilyRegRm,          // reg <- r/m: Opcode (BSF BSR LAR LSL CMOVcc)
-  kFamilyRmReg,          // r/m <- reg: Opcode with its byte form (XADD CMPXCHG), Flags for ARPL
+  kFamilyRmReg,          // r/m <- reg: Opcode with its byte form (XADD CMPXCHG), kRowWordOnly for ARPL
   kFamilyMovx,           // MOVZX MOVSX: Opcode of the byte-source form
-  kFamilySetcc,          // Digit: condition
-  kFamilyRmGroup,        // one r/m operand: Opcode and Digit (SLDT ... INVLPG, CMPXCHG8B)
+  kFamilySetcc,          // Condition
+  kFamilyRmGroup,        // one r/m operand: Opcode and Digit (SLDT ... INVLPG, CMPXCHG8B, FXSAVE)
   kFamilyBswap,
   kFamilyLoadFar,        // LDS LES LFS LGS LSS, BOUND: Opcode
   kFamilyControlMove,    // LMSD (0F 22) SMSD (0F 20): CR0 with a 32-bit register
-  kFamilyFpu,            // x87: Digit is the x87 form kind (fpu.cpp)
-  kFamilyMmx,            // mm, mm/m64 or xmm, xmm/m128 (66): Opcode; Digit and Group: the immediate-shift form
+  kFamilyFpu,            // x87: Form (FpuKind) and X87
+  kFamilyMmx,            // mm, mm/m64 or xmm, xmm/m128 (66): Opcode; ShiftOpcode and Digit: the immediate-shift form
   kFamilyMovdq,          // MOVD (Opcode 6E) MOVQ (6F), with MMX or XMM registers
-  kFamilySse,            // SSE and SSE2: Digit is the form kind (sse_forms.h)
+  kFamilySse,            // SSE and SSE2: Form (SseForm), Size of the memory operand
   kFamilyData,           // DB DW DD DQ DT: Size
   kFamilyAlign,          // ALIGN n, EVEN (Size 2): pads with NOP
   kFamilyTimes,          // TIMES n statement
@@ -50,20 +50,35 @@ enum Family : uint8_t {
 };
 
 // Row flags.
-constexpr uint8_t kRowMemoryOnly = 1;   // no register operand (LGDT)
-constexpr uint8_t kRowDirect32 = 4;     // a bare [NAME] keeps the 32-bit direct form
-constexpr uint8_t kRowWordOnly = 8;     // the operand is 16-bit whatever the code size
-constexpr uint8_t kRowCountAlways = 32; // a count is written even when none is given (RETN: C2 00 00)
+constexpr uint8_t kRowMemoryOnly = 1;    // no register operand (LGDT)
+constexpr uint8_t kRowDirect32 = 2;      // a bare [NAME] keeps the 32-bit direct form
+constexpr uint8_t kRowWordOnly = 4;      // the operand is 16-bit whatever the code size
+constexpr uint8_t kRowCountAlways = 8;   // a count is written even when none is given (RETN: C2 00 00)
+constexpr uint8_t kRowOnMmx = 16;        // an SSE form's vector registers are MMX registers (PSHUFW, MOVNTQ)
+constexpr uint8_t kRowLock = 32;         // LOCK may go before it, with a memory destination
 
+// A row names its level: one left out would be taken for the 8086's.
+constexpr CpuLevel kCpuNotGiven = static_cast<CpuLevel>(-1);
+
+// One mnemonic. Each family reads the fields its comment above names; the
+// others stay 0.
 struct MnemonicRow {
   const char* Name;
   uint8_t Family;
-  uint8_t Digit;
-  uint8_t Size;
-  uint8_t Flags;
-  uint32_t Opcode;
-  uint8_t OpcodeLength;
-  uint8_t Group = 0;  // an MMX shift's immediate form: its opcode byte after 0F (71, 72, 73)
+  // The oldest processor that runs the mnemonic (its x87 included); forms
+  // that need a later one (32-bit operands, FSTSW AX, ...) are checked by
+  // their own rule (cpu_levels.cpp).
+  CpuLevel Cpu = kCpuNotGiven;
+  uint32_t Opcode = 0;        // 0F xx is written F xx, with its mandatory 66/F2/F3 before it
+  uint8_t OpcodeLength = 0;
+  uint8_t Digit = 0;          // the ModRM reg field (/digit)
+  uint8_t Condition = 0;      // a conditional jump's or SETcc's condition, 0-F
+  uint8_t Form = 0;           // the family's form kind: FpuKind (fpu_forms.h), SseForm (sse_forms.h)
+  uint8_t Predicate = 0;      // the immediate of an SSE compare (CMPLTPS: 1)
+  uint8_t Size = 0;
+  uint8_t ShiftOpcode = 0;    // an MMX shift's immediate form: its opcode byte after 0F (71, 72, 73)
+  uint8_t Flags = 0;          // kRow...
+  uint32_t X87 = 0;           // an x87 row's forms, packed by PackFpu (fpu_forms.h)
 };
 
 // The index of the row of a whole word of `length` characters, or -1.

@@ -101,10 +101,10 @@ bool FpuLoadStore(const FpuForms& f, const EncodeInput& in, Instruction& ins, Li
 }  // namespace
 
 bool EncodeFpu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
-  const FpuForms f = UnpackFpuForms(row.Opcode);
+  const FpuForms f = UnpackFpuForms(row.X87);
   int32_t i = 0;
   bool reverse = false;
-  switch (row.Digit) {
+  switch (row.Form) {
     case kFpuArithmetic:
       return FpuArithmetic(f, in, ins, fault);
     case kFpuPopArithmetic:

@@ -1,5 +1,5 @@
 #pragma once
-// The x87 form kinds and the bytes a row packs into its Opcode field.
+// The x87 form kinds and the bytes a row packs into its X87 field.
 #include <cstdint>
 
 #include "operands/operand_record.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "cpu_levels.h"
@@ -16,15 +17,68 @@
 
 namespace {
 
-constexpr FamilyEncoder kEncoders[] = {
-    EncodeFixed,   EncodeAlu,        EncodeTest,   EncodeXchg,      EncodeMov,      EncodeLea,
-    EncodeUnary,   EncodeIncDec,     EncodeShift,  EncodeShiftDouble, EncodePush,   EncodePop,
-    EncodeJcc,     EncodeJmp,        EncodeCall,   EncodeLoop,      EncodeRet,      EncodeInt,
-    EncodeEnter,   EncodeAsciiAdjust, EncodeString, EncodePort,     EncodeBitTest,  EncodeRegRm,
-    EncodeRmReg,   EncodeMovx,       EncodeSetcc,  EncodeRmGroup,   EncodeBswap,    EncodeLoadFar,
-    EncodeControlMove, EncodeFpu,    EncodeMmx,    EncodeMovdq,     EncodeSse,
+struct FamilyEntry {
+  Family Of;
+  FamilyEncoder Encode;
 };
-static_assert(sizeof kEncoders / sizeof kEncoders[0] == kFamilyData, "one encoder per instruction family");
+
+// Indexed by Family: each entry names its family, so the order is checked.
+constexpr FamilyEntry kEncoders[] = {
+    {kFamilyFixed, EncodeFixed},
+    {kFamilyAlu, EncodeAlu},
+    {kFamilyTest, EncodeTest},
+    {kFamilyXchg, EncodeXchg},
+    {kFamilyMov, EncodeMov},
+    {kFamilyLea, EncodeLea},
+    {kFamilyUnary, EncodeUnary},
+    {kFamilyIncDec, EncodeIncDec},
+    {kFamilyShift, EncodeShift},
+    {kFamilyShiftDouble, EncodeShiftDouble},
+    {kFamilyPush, EncodePush},
+    {kFamilyPop, EncodePop},
+    {kFamilyJcc, EncodeJcc},
+    {kFamilyJmp, EncodeJmp},
+    {kFamilyCall, EncodeCall},
+    {kFamilyLoop, EncodeLoop},
+    {kFamilyRet, EncodeRet},
+    {kFamilyInt, EncodeInt},
+    {kFamilyEnter, EncodeEnter},
+    {kFamilyAsciiAdjust, EncodeAsciiAdjust},
+    {kFamilyString, EncodeString},
+    {kFamilyPort, EncodePort},
+    {kFamilyBitTest, EncodeBitTest},
+    {kFamilyRegRm, EncodeRegRm},
+    {kFamilyRmReg, EncodeRmReg},
+    {kFamilyMovx, EncodeMovx},
+    {kFamilySetcc, EncodeSetcc},
+    {kFamilyRmGroup, EncodeRmGroup},
+    {kFamilyBswap, EncodeBswap},
+    {kFamilyLoadFar, EncodeLoadFar},
+    {kFamilyControlMove, EncodeControlMove},
+    {kFamilyFpu, EncodeFpu},
+    {kFamilyMmx, EncodeMmx},
+    {kFamilyMovdq, EncodeMovdq},
+    {kFamilySse, EncodeSse},
+};
+
+constexpr bool EncodersInFamilyOrder() {
+  for (size_t i = 0; i < std::size(kEncoders); ++i) {
+    if (static_cast<size_t>(kEncoders[i].Of) != i) return false;
+  }
+  return std::size(kEncoders) == kFamilyData;
+}
+static_assert(EncodersInFamilyOrder(), "one encoder per instruction family, at its family's index");
+
+constexpr uint8_t kLockPrefix = 0xF0;
+
+// The processor locks a read-modify-write of memory only: the destination
+// of a lockable row is memory (either operand of XCHG, whose two orders are
+// one instruction).
+bool LockedDestination(const MnemonicRow& row, const OperandRecord& record) {
+  if (record.Count == 0) return false;
+  if (IsMemory(record.Ops[0])) return true;
+  return row.Family == kFamilyXchg && record.Count == 2 && IsMemory(record.Ops[1]);
+}
 
 bool IsJumpFamily(uint8_t family) {
   return family == kFamilyJcc || family == kFamilyJmp || family == kFamilyCall || family == kFamilyLoop;
@@ -37,7 +91,7 @@ uint8_t PrefixByte(const char* word, int32_t length) {
     const char* text;
     uint8_t byte;
   };
-  static constexpr PrefixWord kPrefixes[] = {{"LOCK", 0xF0}, {"REP", 0xF3},   {"REPE", 0xF3},
+  static constexpr PrefixWord kPrefixes[] = {{"LOCK", kLockPrefix}, {"REP", 0xF3},   {"REPE", 0xF3},
                                              {"REPZ", 0xF3}, {"REPNE", 0xF2}, {"REPNZ", 0xF2}};
   for (const PrefixWord& p : kPrefixes) {
     if (static_cast<int32_t>(std::strlen(p.text)) == length && std::memcmp(p.text, word, static_cast<size_t>(length)) == 0) {
@@ -99,10 +153,10 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
     return EncodeData(ctx, operands, row.Size);
   }
   if (kept.Prefix >= 0xF2 && row.Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
+  if (kept.Prefix == kLockPrefix && !(row.Flags & kRowLock)) return Fail(ctx, kFaultCannotLock, word, WordLength(word));
   if (ctx.Code != CodeSize::k16 && ctx.Code != CodeSize::k32) return Fail(ctx, kFaultCodeSize);
   if (ctx.Cpu < kCpu686) {
-    const CpuLevel needs = MnemonicLevel(row);
-    if (needs > ctx.Cpu) return Fail(ctx, kFaultCpuInstruction, word, WordLength(word), needs);
+    if (row.Cpu > ctx.Cpu) return Fail(ctx, kFaultCpuInstruction, word, WordLength(word), row.Cpu);
     if (ctx.Code == CodeSize::k32 && ctx.Cpu < kCpu386) {
       return Fail(ctx, kFaultCpuForm, nullptr, 0, CpuFormNumber(kFormCode32, kCpu386));
     }
@@ -115,10 +169,11 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   const OperandScope scope = ScopeOf(ctx, IsJumpFamily(row.Family));
   OperandRecord record{};
   if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
+  if (kept.Prefix == kLockPrefix && !LockedDestination(row, record)) return Fail(ctx, kFaultLockNeedsMemory);
   const Shortening shorten = !ctx.Optimize ? kShortenNone : ctx.Long ? kShortenNumbers : kShortenAll;
   const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass, ctx.Cpu, shorten};
   Instruction ins{};
-  if (!kEncoders[row.Family](row, in, ins, ctx.Fault)) return false;
+  if (!kEncoders[row.Family].Encode(row, in, ins, ctx.Fault)) return false;
   if (!CheckCpuForms(in, ins, ctx.Fault)) return false;
   ins.RepeatOrLock = kept.Prefix;
   return EmitInstruction(ctx, ins);

@@ -29,8 +29,8 @@ bool EncodeMmx(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   const bool xmm = IsXmm(dst);
   if (!IsMmx(dst) && !xmm) return Refuse(fault);
   if (IsImmediate(src)) {
-    if (row.Group == 0) return Refuse(fault);
-    SetVectorOpcode(ins, 0x0F00u | row.Group, xmm);
+    if (row.ShiftOpcode == 0) return Refuse(fault);
+    SetVectorOpcode(ins, 0x0F00u | row.ShiftOpcode, xmm);
     SetRegField(ins, row.Digit);
     SetRmRegister(ins, dst.Number);
     return SetImmediate(ins, src, 1, in, fault);

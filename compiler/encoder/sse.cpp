@@ -55,8 +55,8 @@ bool EncodeWithImmediate(const MnemonicRow& row, bool onMmx, const EncodeInput& 
 
 // PEXTRW r32, mm|xmm, imm8; PINSRW mm|xmm, r32/m16, imm8; PMOVMSKB r32, mm|xmm.
 bool EncodeWordAccess(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
-  const bool insert = row.Digit == kSseInsertWord;
-  const bool immediate = row.Digit != kSseMaskToGeneral;
+  const bool insert = row.Form == kSseInsertWord;
+  const bool immediate = row.Form != kSseMaskToGeneral;
   if (!OperandCount(in, immediate ? 3 : 2, fault)) return false;
   const Operand& vector = insert ? Op(in, 0) : Op(in, 1);
   const Operand& other = insert ? Op(in, 1) : Op(in, 0);
@@ -78,17 +78,17 @@ bool EncodeWordAccess(const MnemonicRow& row, const EncodeInput& in, Instruction
 }  // namespace
 
 bool EncodeSse(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
-  const bool onMmx = (row.Flags & kSseOnMmx) != 0;
+  const bool onMmx = (row.Flags & kRowOnMmx) != 0;
   const uint8_t vectorClass = onMmx ? kClassMmx : kClassXmm;
-  switch (row.Digit) {
+  switch (row.Form) {
     case kSseRm:
     case kSseCompare: {
       if (!OperandCount(in, 2, fault)) return false;
       if (!IsVector(Op(in, 0), onMmx)) return Refuse(fault);
       if (!Place(row, 0, Op(in, 0), Op(in, 1), vectorClass, row.Size, in, ins, fault)) return false;
-      if (row.Digit == kSseCompare) {
+      if (row.Form == kSseCompare) {
         ins.ImmediateSize = 1;
-        ins.Immediate = row.Flags;
+        ins.Immediate = row.Predicate;
       }
       return true;
     }
@@ -108,7 +108,7 @@ bool EncodeSse(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
     case kSseStoreGeneral: {
       if (!OperandCount(in, 2, fault)) return false;
       const Operand& source = Op(in, 1);
-      const bool fits = row.Digit == kSseStore ? IsVector(source, onMmx) : IsRegister(source, kClassGeneral32);
+      const bool fits = row.Form == kSseStore ? IsVector(source, onMmx) : IsRegister(source, kClassGeneral32);
       if (!fits || !IsMemory(Op(in, 0))) return Refuse(fault);
       return Place(row, 0, source, Op(in, 0), kClassNone, row.Size, in, ins, fault);
     }
@@ -132,14 +132,14 @@ bool EncodeSse(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
       if (!OperandCount(in, 1, fault)) return false;
       if (!SizedMemory(Op(in, 0), row.Size, fault)) return false;
       SetOpcode(ins, row.Opcode, row.OpcodeLength);
-      SetRegField(ins, row.Flags);
+      SetRegField(ins, row.Digit);
       return SetRmMemory(ins, Op(in, 0), in, fault);
     }
     case kSseShiftBytes:
       if (!OperandCount(in, 2, fault)) return false;
       if (!IsXmm(Op(in, 0)) || !IsImmediate(Op(in, 1))) return Refuse(fault);
       SetOpcode(ins, row.Opcode, row.OpcodeLength);
-      SetRegField(ins, row.Flags);
+      SetRegField(ins, row.Digit);
       SetRmRegister(ins, Op(in, 0).Number);
       return SetImmediate(ins, Op(in, 1), 1, in, fault);
     case kSseExtractWord:

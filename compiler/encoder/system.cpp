@@ -88,7 +88,7 @@ bool EncodeSetcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
   const Operand& rm = Op(in, 0);
   if (!IsRm(rm)) return Refuse(fault);
   if (OperandBytes(rm, 1) != 1) return Refuse(fault, kFaultSizeMismatch);
-  SetOpcode(ins, 0x0F90u + row.Digit, 2);
+  SetOpcode(ins, 0x0F90u + row.Condition, 2);
   SetRegField(ins, 0);
   return SetRm(ins, rm, in, fault);
 }

@@ -60,6 +60,8 @@ constexpr const char* kCpuForms[] = {
     "IMUL with an immediate needs",
     "IMUL with two operands needs",
     "near conditional jumps need",
+    "XMM registers need",
+    "the status word in AX needs",
 };
 
 const char* CpuFormText(int32_t form) {
@@ -151,6 +153,8 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
       }
       break;
     }
+    case kFaultCannotLock: written = std::snprintf(dst, size, "'%s' cannot take LOCK", w); break;
+    case kFaultLockNeedsMemory: written = std::snprintf(dst, size, "LOCK needs a memory destination"); break;
     case kFaultNotSupported: written = std::snprintf(dst, size, "%s is not supported", w); break;
     case kFaultNulInLine: written = std::snprintf(dst, size, "NUL character in the line"); break;
     case kFaultLineTooLong: written = std::snprintf(dst, size, "line longer than 65,535 characters"); break;

@@ -39,6 +39,8 @@ enum LineFaultCode : int32_t {
   kFaultNotAnInstruction,      // not an instruction
   kFaultUnknownInstruction,    // unknown instruction 'X'
   kFaultPrefixPair,            // LOCK cannot go with REP: ... (Word: the two prefix words, LOCK first)
+  kFaultCannotLock,            // 'NOP' cannot take LOCK
+  kFaultLockNeedsMemory,       // LOCK needs a memory destination
   kFaultNotSupported,          // X is not supported
   kFaultNulInLine,             // NUL character in the line
   kFaultLineTooLong,           // line longer than 65,535 characters
@@ -75,7 +77,8 @@ enum LineFaultCode : int32_t {
 };
 
 // The processors [CPU n] names, oldest first; the x87 of each goes with it
-// (8087 up to the 286, the 387 from the 386 on).
+// (the 8087 with the 8086 and 186, the 287 with the 286, the 387 from the
+// 386 on).
 enum CpuLevel : int32_t { kCpu8086, kCpu186, kCpu286, kCpu386, kCpu486, kCpu586, kCpu686 };
 
 // What a form needs beyond its mnemonic, for kFaultCpuForm.
@@ -90,6 +93,8 @@ enum CpuForm : int32_t {
   kFormImulImmediate,   // IMUL with an immediate
   kFormImulTwo,         // IMUL with two operands
   kFormNearJcc,         // near conditional jumps
+  kFormXmmRegisters,    // XMM registers (an MMX instruction's SSE2 form)
+  kFormStatusToAx,      // FSTSW AX, FNSTSW AX
 };
 // The Number of a kFaultCpuForm reason: the form and the processor it needs.
 inline int32_t CpuFormNumber(CpuForm form, CpuLevel level) { return form * 16 + level; }
