@@ -105,12 +105,30 @@ bool EncodeCall(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Lin
   return RelativeTarget(target, CodeBytes(in.Code), kReachAny, ins);
 }
 
+namespace {
+
+// LOOP, LOOPE and LOOPNE may name their counter after the target (LOOP L,ECX);
+// the rows with the counter in their name (LOOPW, JCXZ) take no second operand.
+bool CounterBytes(const MnemonicRow& row, const EncodeInput& in, int32_t& bytes, LineFault& fault) {
+  bytes = row.Size;
+  if (in.Record->Count == 1) return true;
+  if (!OperandCount(in, 2, fault)) return false;
+  const Operand& counter = Op(in, 1);
+  const bool named = IsRegister(counter, kClassGeneral16) || IsRegister(counter, kClassGeneral32);
+  if (row.Size != 0 || row.Opcode == 0xE3 || !named || counter.Number != 1) return Refuse(fault);
+  bytes = RegisterBytes(counter);
+  return true;
+}
+
+}  // namespace
+
 bool EncodeLoop(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
-  if (!OperandCount(in, 1, fault)) return false;
+  int32_t counterBytes = 0;
+  if (!CounterBytes(row, in, counterBytes, fault)) return false;
   const Operand& target = Op(in, 0);
   if (!IsImmediate(target)) return Refuse(fault);
   // The counter is CX or ECX: 0x67 when it is not the code size's.
-  if (row.Size != 0 && row.Size != CodeBytes(in.Code)) ins.AddressPrefix = 0x67;
+  if (counterBytes != 0 && counterBytes != CodeBytes(in.Code)) ins.AddressPrefix = 0x67;
   if (target.Near) return Refuse(fault);
   if (target.RawShort) return RawShort(row.Opcode, target, in, ins, fault);
   SetOpcode(ins, row.Opcode, 1);

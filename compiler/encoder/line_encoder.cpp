@@ -71,13 +71,16 @@ static_assert(EncodersInFamilyOrder(), "one encoder per instruction family, at i
 
 constexpr uint8_t kLockPrefix = 0xF0;
 
-// The processor locks a read-modify-write of memory only: the destination
-// of a lockable row is memory (either operand of XCHG, whose two orders are
-// one instruction).
-bool LockedDestination(const MnemonicRow& row, const OperandRecord& record) {
-  if (record.Count == 0) return false;
-  if (IsMemory(record.Ops[0])) return true;
-  return row.Family == kFamilyXchg && record.Count == 2 && IsMemory(record.Ops[1]);
+// The processor locks a read-modify-write of memory only: the destination is
+// memory (either operand of XCHG, whose two orders are one instruction), and
+// the row one that may be locked.
+bool Lockable(const MnemonicRow& row, const OperandRecord& record, const char* word, LineFault& fault) {
+  const bool memory = record.Count > 0 && (IsMemory(record.Ops[0]) ||
+                                           (row.Family == kFamilyXchg && record.Count == 2 && IsMemory(record.Ops[1])));
+  if (record.Count > 0 && !memory) SetFault(fault, kFaultLockNeedsMemory);
+  else if (!(row.Flags & kRowLock)) SetFault(fault, kFaultCannotLock, word, WordLength(word));
+  else return true;
+  return false;
 }
 
 bool IsJumpFamily(uint8_t family) {
@@ -153,7 +156,6 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
     return EncodeData(ctx, operands, row.Size);
   }
   if (kept.Prefix >= 0xF2 && row.Family != kFamilyString) return Fail(ctx, kFaultInvalidCombination);
-  if (kept.Prefix == kLockPrefix && !(row.Flags & kRowLock)) return Fail(ctx, kFaultCannotLock, word, WordLength(word));
   if (ctx.Code != CodeSize::k16 && ctx.Code != CodeSize::k32) return Fail(ctx, kFaultCodeSize);
   if (ctx.Cpu < kCpu686) {
     if (row.Cpu > ctx.Cpu) return Fail(ctx, kFaultCpuInstruction, word, WordLength(word), row.Cpu);
@@ -169,7 +171,7 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   const OperandScope scope = ScopeOf(ctx, IsJumpFamily(row.Family));
   OperandRecord record{};
   if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
-  if (kept.Prefix == kLockPrefix && !LockedDestination(row, record)) return Fail(ctx, kFaultLockNeedsMemory);
+  if (kept.Prefix == kLockPrefix && !Lockable(row, record, word, ctx.Fault)) return false;
   const Shortening shorten = !ctx.Optimize ? kShortenNone : ctx.Long ? kShortenNumbers : kShortenAll;
   const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass, ctx.Cpu, shorten};
   Instruction ins{};

@@ -96,9 +96,9 @@ bool PushPop(bool push, const EncodeInput& in, Instruction& ins, LineFault& faul
   const Operand& op = Op(in, 0);
   if (IsRegister(op, kClassSegment)) return SegmentPushPop(op, push, ins, fault);
   if (push && IsImmediate(op)) {
-    // The size letter says which push: B. 6A ib, W. and D. 68 with 0x66 as needed.
-    const int32_t bytes = MarkerSize(op.Marker);
-    if (bytes == 0) return Refuse(fault, kFaultSizeNotSpecified);
+    // The size letter says which push: B. 6A ib, W. and D. 68 with 0x66 as
+    // needed; without one it is the code size's, as nasm reads it.
+    const int32_t bytes = op.Marker == kMarkerNone ? CodeBytes(in.Code) : MarkerSize(op.Marker);
     if (bytes != 1 && bytes != 2 && bytes != 4) return Refuse(fault, kFaultSizeMismatch);
     const bool signedByte = bytes == 1 || (MayShorten(op, in) && FitsSignedByte(op, bytes));
     NoteShortenedName(ins, op, in);

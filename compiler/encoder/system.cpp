@@ -94,7 +94,8 @@ bool EncodeSetcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins
 }
 
 // One r/m operand with a /digit: SLDT STR LLDT LTR VERR VERW, SGDT SIDT LGDT
-// LIDT, SMSW LMSW, INVLPG, CMPXCHG8B. Row flags say which operands it takes.
+// LIDT, SMSW LMSW, INVLPG, CMPXCHG8B, FXSAVE FXRSTOR. Row flags say which
+// operands it takes.
 bool EncodeRmGroup(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, LineFault& fault) {
   if (!OperandCount(in, 1, fault)) return false;
   const Operand& rm = Op(in, 0);

@@ -105,7 +105,7 @@ TEST(DialectRules, LinesThatCannotMeanAnInstructionFailWithTheirReason) {
       {16, "LEA AX,BX", "invalid combination of operands"},
       {16, "ADD [SI],1", "operation size not specified"},
       {16, "SHL [SI],1", "operation size not specified"},
-      {16, "PUSH 5", "operation size not specified"},
+      {16, "MOV [SI],1", "operation size not specified"},
       {16, "MOV AX,BL", "mismatch in operand sizes"},
       {16, "MOVZX AX,W.[SI]", "mismatch in operand sizes"},
       {16, "MOV B.[SI],AX", "mismatch in operand sizes"},

@@ -134,7 +134,10 @@ TEST(OneOperand, PushAndPop) {
       {32, "PUSH D.12345678", "68 78 56 34 12"},
       {16, "PUSH W. #10", "68 0A 00"},
       {16, "PUSH W.-1", "68 FF FF"},
-      {16, "PUSH 5", kFails, "operation size not specified"},
+      // Without a size letter the push is the code size's.
+      {16, "PUSH 5", "68 05 00"},
+      {32, "PUSH 5", "68 05 00 00 00"},
+      {16, "PUSH -1", "68 FF FF"},
       {16, "PUSH W.FOO", kFails, "undefined label 'FOO'"},
       {32, "PUSH D.AX", kFails, "number expected"},
       {16, "PUSH X.5", kFails, "undefined label 'X.5'"},
