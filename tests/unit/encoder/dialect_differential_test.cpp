@@ -156,6 +156,8 @@ const FormRow kForms[] = {
     {"SMSW {r16}", "smsw {r16}", kSameBytes},
     {"LMSW {m}", "lmsw {m}", kSameBytes},
     {"INVLPG {m}", "invlpg {m}", kSameBytes},
+    {"FXSAVE {m}", "fxsave {m}", kSameBytes},
+    {"FXRSTOR {m}", "fxrstor {m}", kSameBytes},
     // Control transfer through registers and memory, far pointers.
     {"CALL {r16}", "call {r16}", kSameBytes},
     {"JMP {r32}", "jmp {r32}", kSameBytes},

@@ -27,6 +27,7 @@ const std::vector<Pair> kSingleLines = {
     {"CLD", "cld", true}, {"CLI", "cli", true}, {"STC", "stc", true}, {"STI", "sti", true},
     {"HLT", "hlt", true}, {"NOP", "nop", true}, {"SAHF", "sahf", true}, {"LEAVE", "leave", true},
     {"EMMS", "emms", true}, {"RET", "ret", true}, {"RETF", "retf", true},
+    {"SALC", "salc", true}, {"FSETPM", "fsetpm", true},
     {"RET 4", "ret 4", true}, {"RETF #10", "retf 10", true}, {"RETN 1234", "ret 0x1234", true},
     {"RETN", "ret 0", true},
     {"AAM", "aam", true}, {"AAD", "aad", true}, {"AAD 8", "aad 8", true}, {"AAM 10", "aam 0x10", true},

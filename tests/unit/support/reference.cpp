@@ -69,7 +69,7 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 }  // namespace
 
 std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lines, int bits,
-                                             std::vector<std::string>* errors) {
+                                             std::vector<std::string>* errors, const std::string& cpu) {
   std::vector<ByteList> result(lines.size());
   std::vector<std::string> messages(lines.size());
   std::vector<bool> refused(lines.size(), false);
@@ -79,6 +79,7 @@ std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lin
   // refuses are blanked and the run repeated.
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string source = "bits " + std::to_string(bits) + "\n";
+    if (!cpu.empty()) source += "cpu " + cpu + "\n";
     for (size_t i = 0; i < lines.size(); ++i)
       source += "__ref_" + std::to_string(i) + ": " + (refused[i] ? std::string() : lines[i]) + "\n";
     source += "__ref_end:\n";
@@ -90,8 +91,9 @@ std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lin
     std::map<int, std::string> found = NasmErrors(ReadWhole(dir / "err.txt"));
     bool newly = false;
     for (const auto& [line, message] : found) {
-      size_t index = static_cast<size_t>(line - 2);  // line 1 is the bits line
-      if (line >= 2 && index < lines.size() && !refused[index]) {
+      const int first = cpu.empty() ? 2 : 3;  // after the bits line and the cpu line
+      size_t index = static_cast<size_t>(line - first);
+      if (line >= first && index < lines.size() && !refused[index]) {
         refused[index] = true;
         messages[index] = message;
         newly = true;

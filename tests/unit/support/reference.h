@@ -23,9 +23,11 @@ ByteList ReferenceAssemble(const std::string& nasm_line, int bits, std::string* 
 
 // Many single lines in one nasm run: result[i] is the bytes of lines[i], empty
 // for a refused line (its message in (*errors)[i]). A refused line does not
-// disturb the others.
+// disturb the others. `cpu`, when given, is the processor nasm assembles for
+// ("186", "p4"): its `cpu` line goes before the lines.
 std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lines, int bits,
-                                             std::vector<std::string>* errors = nullptr);
+                                             std::vector<std::string>* errors = nullptr,
+                                             const std::string& cpu = "");
 
 // A whole program (several lines, labels allowed) in one nasm run: the flat
 // image; empty with the message in *error when nasm refuses it. With
