@@ -160,9 +160,14 @@ struct Form {
   std::string nasm;
   int ours = kBeyond;    // index of the oldest of kLevels that takes it
   int theirs = kBeyond;  // index of the oldest of kNasmLevels that takes it
-  ByteList ourBytes;     // at our oldest level
-  ByteList theirBytes;   // at nasm's oldest level
+  uint32_t ourLevels = 0;    // bit n: kLevels[n] takes it
+  uint32_t theirLevels = 0;  // bit n: kNasmLevels[n] takes it
+  ByteList ourBytes[2];      // at our oldest level and at 686
+  ByteList theirBytes[2];    // at nasm's oldest level and at p4
 };
+
+// The levels from `oldest` on, as bits: what a form taken there must give.
+uint32_t From(int oldest, int count) { return oldest >= count ? 0 : ((1u << count) - 1) & ~((1u << oldest) - 1); }
 
 // The forms of every row: each set of operands the row takes at [CPU 686].
 std::vector<Form> FindForms(std::set<std::string>& rows) {
@@ -181,13 +186,14 @@ std::vector<Form> FindForms(std::set<std::string>& rows) {
       form.mnemonic = mnemonic;
       form.dialect = line;
       form.nasm = NasmLine(mnemonic, operands);
-      for (int level = 0; level < 7 && form.ours == kBeyond; ++level) {
-        const Encoded got = EncodeAt(line, kLevels[level]);
-        if (!got.failed) {
-          form.ours = level;
-          form.ourBytes = got.bytes;
-        }
+      for (int level = 6; level >= 0; --level) {
+        const Encoded at = EncodeAt(line, kLevels[level]);
+        if (at.failed) continue;
+        form.ours = level;
+        form.ourLevels |= 1u << level;
+        form.ourBytes[0] = at.bytes;
       }
+      form.ourBytes[1] = got.bytes;
       forms.push_back(form);
     }
   }
@@ -216,10 +222,13 @@ int ExpectedLevel(const Form& form) {
 }
 
 // The dialect's bytes where they differ from nasm's on purpose: no 9B wait
-// prefix on the wait spellings (FINIT, FSTSW, ...), and RETN writes its count
-// even when none is given.
-ByteList AsTheDialectWritesIt(const Form& form) {
-  ByteList bytes = form.theirBytes;
+// prefix on the wait spellings (FINIT, FSTSW, ...), RETN writes its count
+// even when none is given, and from the 186 on a shift of a register by 1 is
+// C0/C1 with a count byte. `level` is the kLevels index the bytes are for.
+ByteList AsTheDialectWritesIt(const Form& form, ByteList bytes, int level) {
+  if (level > 0 && bytes.size() == 2 && (bytes[0] == 0xD0 || bytes[0] == 0xD1) && (bytes[1] & 0xC0) == 0xC0) {
+    bytes = {static_cast<uint8_t>(bytes[0] - 0x10), bytes[1], 0x01};
+  }
   if (!bytes.empty() && bytes[0] == 0x9B && form.mnemonic != "WAIT" && form.mnemonic != "FWAIT") bytes.erase(bytes.begin());
   if (form.dialect == "RETN") bytes = {0xC2, 0x00, 0x00};
   return bytes;
@@ -235,29 +244,38 @@ TEST(CpuLevelsAgainstNasm, EveryRowTakesEachFormAtNasmsLevel) {
     for (size_t i = 0; i < forms.size(); ++i) {
       if (got[i].empty()) continue;
       forms[i].theirs = level;
-      forms[i].theirBytes = got[i];
+      forms[i].theirLevels |= 1u << level;
+      forms[i].theirBytes[0] = got[i];
+      if (level == 7) forms[i].theirBytes[1] = got[i];
     }
   }
   std::set<std::string> compared;
   std::vector<ByteList> ours, theirs;
   std::vector<const Form*> decoded;
+  std::vector<const char*> where;
   for (const Form& form : forms) {
     // A form nasm takes at no level is the dialect's own spelling ([SI] with
     // the size the dialect implies); the rows' other tests hold its bytes.
     if (form.theirs == kBeyond) continue;
     compared.insert(form.mnemonic);
+    // Taken by one processor, taken by every later one.
+    EXPECT_EQ(form.ourLevels, From(form.ours, 7)) << "'" << form.dialect << "'";
+    EXPECT_EQ(form.theirLevels, From(form.theirs, 8)) << "'" << form.nasm << "'";
     EXPECT_EQ(form.ours, ExpectedLevel(form)) << "'" << form.dialect << "' is taken from " << LevelName(form.ours)
                                     << ", nasm's '" << form.nasm << "' from " << LevelName(form.theirs);
-    ours.push_back(form.ourBytes);
-    theirs.push_back(AsTheDialectWritesIt(form));
-    decoded.push_back(&form);
+    for (int k = 0; k < 2; ++k) {
+      ours.push_back(form.ourBytes[k]);
+      theirs.push_back(AsTheDialectWritesIt(form, form.theirBytes[k], k == 0 ? form.ours : 6));
+      decoded.push_back(&form);
+      where.push_back(k == 0 ? "at its oldest level" : "at the newest level");
+    }
   }
   for (const std::string& row : rows) EXPECT_TRUE(compared.count(row)) << row << " has no form compared with nasm";
   const std::vector<std::string> ourText = ReferenceDisassembleBatch(ours, 16);
   const std::vector<std::string> theirText = ReferenceDisassembleBatch(theirs, 16);
   for (size_t k = 0; k < decoded.size(); ++k) {
     EXPECT_EQ(ourText[k], theirText[k]) << "'" << decoded[k]->dialect << "' gave " << HexBytes(ours[k]) << ", nasm's '"
-                                        << decoded[k]->nasm << "' " << HexBytes(theirs[k]);
+                                        << decoded[k]->nasm << "' " << HexBytes(theirs[k]) << " " << where[k];
   }
 }
 
