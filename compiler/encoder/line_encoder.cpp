@@ -77,9 +77,9 @@ constexpr uint8_t kLockPrefix = 0xF0;
 bool Lockable(const MnemonicRow& row, const OperandRecord& record, const char* word, LineFault& fault) {
   const bool memory = record.Count > 0 && (IsMemory(record.Ops[0]) ||
                                            (row.Family == kFamilyXchg && record.Count == 2 && IsMemory(record.Ops[1])));
-  if (record.Count > 0 && !memory) SetFault(fault, kFaultLockNeedsMemory);
-  else if (!(row.Flags & kRowLock)) SetFault(fault, kFaultCannotLock, word, WordLength(word));
-  else return true;
+  if (record.Count > 0 && !memory) return Refuse(fault, kFaultLockNeedsMemory);
+  if (row.Flags & kRowLock) return true;
+  SetFault(fault, kFaultCannotLock, word, WordLength(word));
   return false;
 }
 
