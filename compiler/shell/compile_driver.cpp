@@ -84,17 +84,12 @@ void FillLabelTable(const WorkbenchState& rec, const Program& program) {
 
 // The first fault: the line the panel names (the editor's line that brought
 // it in), and its own file and line when that is another file.
-void TakeFirstFault(WorkbenchState& rec, const SourceSet& set, const AssemblyResult& result, CompileReport& report) {
-  const AssemblyFault& first = result.Faults[0];
-  uint32_t line = static_cast<uint32_t>(first.Line);
-  for (int32_t c = first.Context; c >= 0; c = result.Contexts[static_cast<size_t>(c)].Parent) {
-    line = static_cast<uint32_t>(result.Contexts[static_cast<size_t>(c)].Line);
-  }
-  Fail(rec, report, line);
+void TakeFirstFault(WorkbenchState& rec, const Program& program, const AssemblyFault& first, CompileReport& report) {
+  Fail(rec, report, OwnLineOf(program, AssembledLine{first.File, first.Line, first.Context, first.Expansion, 0, 0, 0}));
   report.Fault = first.Fault;
   if (first.File != 0) {
     // The file's own name, without its folders: the panel is narrow.
-    const std::string& name = SourceFileOf(set, result, first.File).Name;
+    const std::string& name = ProgramFile(program, first.File).Name;
     const size_t slash = name.find_last_of("/\\");
     std::snprintf(report.FaultPlace, sizeof report.FaultPlace, "%s:%d",
                   name.c_str() + (slash == std::string::npos ? 0 : slash + 1), first.Line);
@@ -126,9 +121,10 @@ void CompileSource(WorkbenchState& record, CompileReport& report) {
   Assemble(set, AssembleOptions{}, result);
   report.FaultCount = static_cast<uint32_t>(result.Faults.size());
   const bool failed = !result.Faults.empty();
-  if (failed) TakeFirstFault(rec, set, result, report);
+  const AssemblyFault first = failed ? result.Faults[0] : AssemblyFault{};
   report.Compiled = MakeProgram(set, std::move(result));
   const Program& program = report.Compiled;
+  if (failed) TakeFirstFault(rec, program, first, report);
   FillLineOutputs(rec, program, !failed);
   CollectBroughtLines(program, !failed, report);
   FillLabelTable(rec, program);
