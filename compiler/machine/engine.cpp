@@ -2,11 +2,13 @@
 // it, and the registers and memory as the debugger and the programs see them.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine.h"
 #include "pc_layout.h"
+#include "video.h"
 
 namespace {
 
@@ -52,26 +54,49 @@ constexpr uint8_t kEnableSse32[] = {
   return ran == UC_ERR_OK;
 }
 
-// Maps a region for the emulator; the machine's own code in it (the page of
-// the entry points) may be read and run but not written.
-bool MapRegion(const Machine& machine, const MachineRegion& region) {
+uint64_t ReadVgaWindow(uc_engine*, uint64_t offset, unsigned size, void* data) {
+  Machine& machine = *static_cast<MachineEngine*>(data)->Owner;
+  uint64_t value = 0;
+  for (unsigned i = 0; i < size; ++i) {
+    value |= uint64_t{VgaWindowRead(machine, static_cast<uint32_t>(offset + i))} << (8 * i);
+  }
+  return value;
+}
+
+void WriteVgaWindow(uc_engine*, uint64_t offset, unsigned size, uint64_t value, void* data) {
+  Machine& machine = *static_cast<MachineEngine*>(data)->Owner;
+  for (unsigned i = 0; i < size; ++i) {
+    VgaWindowWrite(machine, static_cast<uint32_t>(offset + i), static_cast<uint8_t>(value >> (8 * i)));
+  }
+}
+
+// Maps a region for the emulator. The machine's own code in it (the page of
+// the entry points) may be read and run but not written; the VGA's window
+// at A0000 is the VGA's, which turns each access into its planes'.
+bool MapRegion(Machine& machine, const MachineRegion& region) {
   uc_engine* uc = machine.Engine->Uc;
   const uint64_t start = region.Start, end = uint64_t{region.Start} + region.Size;
-  if (!IsOwnCode(machine, start, region.Size)) {
-    return gUnicorn.MapMemory(uc, start, region.Size, UC_PROT_ALL, region.Host) == UC_ERR_OK;
-  }
+  // Not memory but the VGA's window (in real mode; flat 32-bit code has memory there).
+  constexpr uint32_t kVga = ~0u;
+  const uint32_t all = UC_PROT_ALL, ownCode = UC_PROT_READ | UC_PROT_EXEC;
+  const uint32_t window = machine.Bits == 16 ? kVga : all;
   const struct {
     uint64_t Start, End;
     uint32_t Protection;
-  } pieces[] = {{start, kOwnCodeLinear, UC_PROT_ALL},
-                {kOwnCodeLinear, kOwnCodeLinear + kOwnCodeSize, UC_PROT_READ | UC_PROT_EXEC},
+  } pieces[] = {{start, kVgaWindowLinear, UC_PROT_ALL},
+                {kVgaWindowLinear, kVgaWindowLinear + kVgaWindowSize, window},
+                {kVgaWindowLinear + kVgaWindowSize, kOwnCodeLinear, UC_PROT_ALL},
+                {kOwnCodeLinear, kOwnCodeLinear + kOwnCodeSize,
+                 IsOwnCode(machine, kOwnCodeLinear, 1) ? ownCode : all},
                 {kOwnCodeLinear + kOwnCodeSize, end, UC_PROT_ALL}};
   for (const auto& piece : pieces) {
-    if (piece.Start < piece.End &&
-        gUnicorn.MapMemory(uc, piece.Start, piece.End - piece.Start, piece.Protection,
-                           region.Host + (piece.Start - start)) != UC_ERR_OK) {
-      return false;
-    }
+    const uint64_t from = std::max(piece.Start, start), to = std::min(piece.End, end);
+    if (from >= to) continue;
+    const uc_err mapped =
+        piece.Protection == kVga
+            ? gUnicorn.MapMmio(uc, from, to - from, ReadVgaWindow, machine.Engine, WriteVgaWindow, machine.Engine)
+            : gUnicorn.MapMemory(uc, from, to - from, piece.Protection, region.Host + (from - start));
+    if (mapped != UC_ERR_OK) return false;
   }
   return true;
 }

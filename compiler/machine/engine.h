@@ -13,6 +13,7 @@ struct UnicornCalls {
   decltype(&uc_open) Open;
   decltype(&uc_close) Close;
   decltype(&uc_mem_map_ptr) MapMemory;
+  decltype(&uc_mmio_map) MapMmio;
   decltype(&uc_hook_add) AddHook;
   decltype(&uc_emu_start) Start;
   decltype(&uc_emu_stop) Stop;

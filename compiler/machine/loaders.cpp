@@ -11,6 +11,7 @@
 #include "engine.h"
 #include "exe_header.h"
 #include "pc_layout.h"
+#include "video.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ uint8_t* AddRegion(Machine& machine, uint64_t start, uint64_t size) {
   region.Size = static_cast<uint32_t>(size);
   region.Host = static_cast<uint8_t*>(host);
   return region.Host;
+}
+
+// Real mode's 1 MiB, and the VGA's planes behind its window, where no
+// address of real mode reaches.
+uint8_t* AddRealModeMemory(Machine& machine) {
+  uint8_t* memory = AddRegion(machine, 0, kMemory16);
+  return memory != nullptr && AddRegion(machine, kVgaPlanesLinear, kVgaPlanesSize) != nullptr ? memory : nullptr;
 }
 
 uint64_t RoundUp(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }
@@ -66,7 +74,7 @@ bool LoadCom(Machine& machine, const MachineProgram& program, MachineRegisters* 
     DoesNotFit(machine, program, 0xFFFE);
     return false;
   }
-  uint8_t* memory = AddRegion(machine, 0, kMemory16);
+  uint8_t* memory = AddRealModeMemory(machine);
   if (memory == nullptr) return false;
   LoadComProgram(machine, memory, program, kProgramSegment);
   machine.ProgramSegment = kProgramSegment;
@@ -90,7 +98,7 @@ bool LoadExe(Machine& machine, const MachineProgram& program, MachineRegisters* 
   }
   const uint32_t paragraphs =
       static_cast<uint32_t>(std::min<uint64_t>(free, std::max(least, module + header.MaxParagraphs)));
-  uint8_t* memory = AddRegion(machine, 0, kMemory16);
+  uint8_t* memory = AddRealModeMemory(machine);
   if (memory == nullptr) return false;
   LoadExeProgram(machine, memory, program, header, kProgramSegment, paragraphs);
   machine.ProgramSegment = kProgramSegment;
@@ -103,7 +111,7 @@ bool LoadExe(Machine& machine, const MachineProgram& program, MachineRegisters* 
 // As a BIOS hands over: CS:IP 0000:7C00, DL the boot drive, the stack below
 // the sector.
 bool LoadBoot(Machine& machine, const MachineProgram& program, MachineRegisters* start) {
-  uint8_t* memory = AddRegion(machine, 0, kMemory16);
+  uint8_t* memory = AddRealModeMemory(machine);
   if (memory == nullptr || !LoadBootImage(machine, memory, program)) return false;
   *start = MachineRegisters{};
   start->ESP = kBootAddress;

@@ -121,7 +121,6 @@ void ClearLine(Machine& machine);
 
 // The screen (bios_video.cpp): the teletype's character at the cursor.
 void TeletypeToScreen(Machine& machine, uint8_t character);
-void ClearScreen(Machine& machine);
 // Sets the screen's mode, size and cursor in the BIOS data area, and blanks it.
 void StartScreen(Machine& machine);
 

@@ -45,15 +45,24 @@ int32_t DosResize(Machine& machine, ServiceRegisters& regs);
 
 // bios_video.cpp: INT 10h.
 int32_t VideoSetMode(Machine& machine, ServiceRegisters& regs);
+int32_t VideoCursorShape(Machine& machine, ServiceRegisters& regs);
 int32_t VideoSetCursor(Machine& machine, ServiceRegisters& regs);
 int32_t VideoCursor(Machine& machine, ServiceRegisters& regs);
+int32_t VideoSetPage(Machine& machine, ServiceRegisters& regs);
 int32_t VideoScroll(Machine& machine, ServiceRegisters& regs);
 int32_t VideoReadCell(Machine& machine, ServiceRegisters& regs);
 int32_t VideoWriteCells(Machine& machine, ServiceRegisters& regs);
 int32_t VideoWriteCharacters(Machine& machine, ServiceRegisters& regs);
+int32_t VideoCgaPalette(Machine& machine, ServiceRegisters& regs);
+int32_t VideoWritePixel(Machine& machine, ServiceRegisters& regs);
+int32_t VideoReadPixel(Machine& machine, ServiceRegisters& regs);
 int32_t VideoTeletype(Machine& machine, ServiceRegisters& regs);
-int32_t VideoMode(Machine& machine, ServiceRegisters& regs);
+int32_t VideoModeNow(Machine& machine, ServiceRegisters& regs);
+int32_t VideoPalette(Machine& machine, ServiceRegisters& regs);
+int32_t VideoFontInformation(Machine& machine, ServiceRegisters& regs);
+int32_t VideoConfiguration(Machine& machine, ServiceRegisters& regs);
 int32_t VideoWriteString(Machine& machine, ServiceRegisters& regs);
+int32_t VideoDisplayCombination(Machine& machine, ServiceRegisters& regs);
 
 // bios_keyboard.cpp: INT 16h.
 int32_t KeyboardRead(Machine& machine, ServiceRegisters& regs);

@@ -139,7 +139,7 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
       written = std::snprintf(dst, size, "no boot signature 55 AA at the end of the first sector");
       break;
     case StopKind::kVideoMode:
-      written = std::snprintf(dst, size, "video mode %02Xh is not provided (text modes 00-03 and 07 are)", stop.Value);
+      written = std::snprintf(dst, size, "video mode %02Xh is not provided (00-07, 0D, 0E, 12 and 13 are)", stop.Value);
       break;
     case StopKind::kOutputFailed:
       written = std::snprintf(dst, size, "cannot write the program's output: %s", strerror(static_cast<int>(stop.Value)));

@@ -26,6 +26,7 @@ bool OpenUnicorn() {
   const bool found = library != nullptr && Resolve(library, "uc_open", &gUnicorn.Open) &&
                      Resolve(library, "uc_close", &gUnicorn.Close) &&
                      Resolve(library, "uc_mem_map_ptr", &gUnicorn.MapMemory) &&
+                     Resolve(library, "uc_mmio_map", &gUnicorn.MapMmio) &&
                      Resolve(library, "uc_hook_add", &gUnicorn.AddHook) &&
                      Resolve(library, "uc_emu_start", &gUnicorn.Start) &&
                      Resolve(library, "uc_emu_stop", &gUnicorn.Stop) &&

@@ -378,7 +378,7 @@ TEST(MorvekRun, EveryStopExitsWith125AndSaysWhy) {
       {"a division overflow", "xor cx,cx\ndiv cx", "", "", "division overflow at 0102"},
       {"a breakpoint", "nop\nint3", "", "", "breakpoint at 0101"},
       {"no input left", "mov ah,1\nint 0x21\nint 0x21", "", "a", "interrupt 21h AH=01h reads input and none is left"},
-      {"a graphics mode", "mov ax,0x0013\nint 0x10", "", "", "video mode 13h is not provided (text modes 00-03 and 07 are)"},
+      {"a video mode past the VGA's", "mov ax,0x006A\nint 0x10", "", "", "video mode 6Ah is not provided (00-07, 0D, 0E, 12 and 13 are)"},
       {"memory outside 1 MiB", "mov ax,0xFFFF\nmov ds,ax\nmov [0x20],al", "", "",
        "write outside memory at 0105 (address 100010)"},
       {"a service reached through a hooked vector names the INT that called it",

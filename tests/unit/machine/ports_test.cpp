@@ -28,11 +28,12 @@ TEST(MachinePorts, RegistersAndTheColourTableReadBackAsWritten) {
        "mov dx,0x3D4\nmov ax,0x410E\nout dx,ax\nmov al,0x0E\nout dx,al\ninc dx\nin al,dx\ncall put\n"
        "mov dx,0x3C4\nmov ax,0x4202\nout dx,ax\nin al,dx\nadd al,'0'\ncall put\ninc dx\nin al,dx\ncall put\nint 0x20\n",
        "A2B"},
-      {"the attribute controller takes index and data in turn; 3DAh makes the next an index",
+      {"the attribute controller takes index and data in turn; 3DAh makes the next an index; register 2 as mode 3 "
+       "sets it",
        "mov dx,0x3DA\nin al,dx\nmov dx,0x3C0\nmov al,0x01\nout dx,al\nmov al,0x43\nout dx,al\nmov al,0x01\nout dx,al\n"
        "inc dx\nin al,dx\ncall put\nmov dx,0x3DA\nin al,dx\nmov dx,0x3C0\nmov al,0x02\nout dx,al\ninc dx\nin al,dx\n"
        "add al,'0'\ncall put\nint 0x20\n",
-       "C0"},
+       "C2"},
       {"a port no device answers reads FFh, a word FFFFh",
        "mov dx,0x300\nin ax,dx\nout dx,ax\ncmp ax,0xFFFF\njne bad\nin al,0x80\ncmp al,0xFF\njne bad\nmov al,'y'\n"
        "call put\nbad: int 0x20\n",

@@ -21,4 +21,5 @@ struct MachineVga {
   uint8_t Dac[256][3];          // 6 bits each of red, green, blue
   uint8_t Latches[4];           // the planes' bytes at the last read
   uint8_t PelMask;              // 3C6h
+  uint8_t TeletypeColour;       // what the BIOS's teletype draws with in graphics (BL of INT 10h AH=0E)
 };

@@ -205,7 +205,7 @@ struct Machine {
   uint32_t Origin;
   uint32_t ImageSize;
   uint32_t ImageStart;  // linear address of the image's first byte
-  MachineRegion Regions[2];
+  MachineRegion Regions[3];
   int32_t RegionCount;
   uint32_t StackTop32;  // ESP at the start of a 32-bit program
   uint64_t Steps;  // instructions executed so far
