@@ -4,6 +4,7 @@
 // wrong, or a form that needs more than its row, shows here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -105,10 +106,12 @@ const std::set<std::string> kNoInstruction = {"ALIGN", "DB",      "DD",         
                                               "DW",    "ESC",     "EVEN",       "INCLUDE",   "LOADALL",
                                               "LOADALL286", "LOADALL386", "TIMES"};
 
-// The short spellings the dialect keeps, by nasm's name.
+// The short spellings the dialect keeps, and the stack-flag group, whose
+// plain names are the 16-bit forms in any code, by nasm's names.
 const std::map<std::string, std::string> kNasmNames = {
-    {"EMM", "emms"}, {"JM", "jmp"},   {"LEAV", "leave"}, {"LGD", "lgdt"}, {"LID", "lidt"}, {"LMS", "lmsw"},
-    {"LOO", "loop"}, {"OU", "out"},   {"SAH", "sahf"},   {"SMS", "smsw"}, {"XCH", "xchg"},
+    {"EMM", "emms"},    {"JM", "jmp"},      {"LEAV", "leave"},  {"LGD", "lgdt"},  {"LID", "lidt"},
+    {"LMS", "lmsw"},    {"LOO", "loop"},    {"OU", "out"},      {"SAH", "sahf"},  {"SMS", "smsw"},
+    {"XCH", "xchg"},    {"PUSHA", "pushaw"}, {"POPA", "popaw"}, {"PUSHF", "pushfw"}, {"POPF", "popfw"},
 };
 
 std::string Lower(std::string text) {
@@ -147,8 +150,8 @@ constexpr int kBeyond = 8;  // refused at every level
 
 const char* LevelName(int level) { return level < kBeyond ? kNasmLevels[level] : "no level"; }
 
-Encoded EncodeAt(const std::string& line, CpuLevel cpu, uint32_t origin = 0x100) {
-  AsmLineContext ctx = LineContext(16, origin);
+Encoded EncodeAt(const std::string& line, CpuLevel cpu, int bits, uint32_t origin = 0x100) {
+  AsmLineContext ctx = LineContext(bits, origin);
   ctx.Cpu = cpu;
   EncodeLine(ctx, line.c_str());
   return Result(ctx);
@@ -170,7 +173,7 @@ struct Form {
 uint32_t From(int oldest, int count) { return oldest >= count ? 0 : ((1u << count) - 1) & ~((1u << oldest) - 1); }
 
 // The forms of every row: each set of operands the row takes at [CPU 686].
-std::vector<Form> FindForms(std::set<std::string>& rows) {
+std::vector<Form> FindForms(int bits, std::set<std::string>& rows) {
   std::vector<Form> forms;
   for (int32_t i = 0; MnemonicName(i) != nullptr; ++i) {
     const std::string mnemonic = MnemonicName(i);
@@ -178,16 +181,16 @@ std::vector<Form> FindForms(std::set<std::string>& rows) {
     rows.insert(mnemonic);
     for (const Operands& operands : kOperandChoices) {
       const std::string line = *operands.dialect ? mnemonic + " " + operands.dialect : mnemonic;
-      const Encoded got = EncodeAt(line, kCpu686);
+      const Encoded got = EncodeAt(line, kCpu686, bits);
       // nasm's lines lie elsewhere: a form whose bytes depend on its address
       // (a jump to a number, PUSH $) is compared by its other forms.
-      if (got.failed || got.bytes != EncodeAt(line, kCpu686, 0x200).bytes) continue;
+      if (got.failed || got.bytes != EncodeAt(line, kCpu686, bits, 0x200).bytes) continue;
       Form form;
       form.mnemonic = mnemonic;
       form.dialect = line;
       form.nasm = NasmLine(mnemonic, operands);
       for (int level = 6; level >= 0; --level) {
-        const Encoded at = EncodeAt(line, kLevels[level]);
+        const Encoded at = EncodeAt(line, kLevels[level], bits);
         if (at.failed) continue;
         form.ours = level;
         form.ourLevels |= 1u << level;
@@ -213,12 +216,14 @@ const Difference kDifferences[] = {
     {"PEXTRW EAX,XMM0,3", 6, 0},
 };
 
-// The level nasm's is taken to mean for the dialect.
-int ExpectedLevel(const Form& form) {
+// The level nasm's is taken to mean for the dialect; 32-bit code needs a
+// 386 whatever its instructions.
+int ExpectedLevel(const Form& form, int bits) {
+  const int oldest = bits == 32 ? 3 : 0;
   for (const Difference& d : kDifferences) {
-    if ((form.mnemonic == d.row || form.dialect == d.row) && form.theirs == d.nasm) return d.ours;
+    if ((form.mnemonic == d.row || form.dialect == d.row) && form.theirs == d.nasm) return std::max(d.ours, oldest);
   }
-  return form.theirs == 7 ? 6 : form.theirs;  // nasm's p4: the dialect's 686
+  return std::max(form.theirs == 7 ? 6 : form.theirs, oldest);  // nasm's p4: the dialect's 686
 }
 
 // The dialect's bytes where they differ from nasm's on purpose: no 9B wait
@@ -226,21 +231,23 @@ int ExpectedLevel(const Form& form) {
 // even when none is given, and from the 186 on a shift of a register by 1 is
 // C0/C1 with a count byte. `level` is the kLevels index the bytes are for.
 ByteList AsTheDialectWritesIt(const Form& form, ByteList bytes, int level) {
-  if (level > 0 && bytes.size() == 2 && (bytes[0] == 0xD0 || bytes[0] == 0xD1) && (bytes[1] & 0xC0) == 0xC0) {
-    bytes = {static_cast<uint8_t>(bytes[0] - 0x10), bytes[1], 0x01};
+  const size_t at = bytes.size() >= 2 && bytes[0] == 0x66 ? 1 : 0;  // after a size prefix
+  if (level > 0 && bytes.size() == at + 2 && (bytes[at] == 0xD0 || bytes[at] == 0xD1) && (bytes[at + 1] & 0xC0) == 0xC0) {
+    bytes[at] = static_cast<uint8_t>(bytes[at] - 0x10);
+    bytes.push_back(0x01);
   }
   if (!bytes.empty() && bytes[0] == 0x9B && form.mnemonic != "WAIT" && form.mnemonic != "FWAIT") bytes.erase(bytes.begin());
   if (form.dialect == "RETN") bytes = {0xC2, 0x00, 0x00};
   return bytes;
 }
 
-TEST(CpuLevelsAgainstNasm, EveryRowTakesEachFormAtNasmsLevel) {
+void SweepAgainstNasm(int bits) {
   std::set<std::string> rows;
-  std::vector<Form> forms = FindForms(rows);
+  std::vector<Form> forms = FindForms(bits, rows);
   std::vector<std::string> nasmLines;
   for (const Form& form : forms) nasmLines.push_back(form.nasm);
   for (int level = 7; level >= 0; --level) {
-    const std::vector<ByteList> got = ReferenceAssembleBatch(nasmLines, 16, nullptr, kNasmLevels[level]);
+    const std::vector<ByteList> got = ReferenceAssembleBatch(nasmLines, bits, nullptr, kNasmLevels[level]);
     for (size_t i = 0; i < forms.size(); ++i) {
       if (got[i].empty()) continue;
       forms[i].theirs = level;
@@ -261,7 +268,7 @@ TEST(CpuLevelsAgainstNasm, EveryRowTakesEachFormAtNasmsLevel) {
     // Taken by one processor, taken by every later one.
     EXPECT_EQ(form.ourLevels, From(form.ours, 7)) << "'" << form.dialect << "'";
     EXPECT_EQ(form.theirLevels, From(form.theirs, 8)) << "'" << form.nasm << "'";
-    EXPECT_EQ(form.ours, ExpectedLevel(form)) << "'" << form.dialect << "' is taken from " << LevelName(form.ours)
+    EXPECT_EQ(form.ours, ExpectedLevel(form, bits)) << bits << "-bit '" << form.dialect << "' is taken from " << LevelName(form.ours)
                                     << ", nasm's '" << form.nasm << "' from " << LevelName(form.theirs);
     for (int k = 0; k < 2; ++k) {
       ours.push_back(form.ourBytes[k]);
@@ -270,13 +277,19 @@ TEST(CpuLevelsAgainstNasm, EveryRowTakesEachFormAtNasmsLevel) {
       where.push_back(k == 0 ? "at its oldest level" : "at the newest level");
     }
   }
-  for (const std::string& row : rows) EXPECT_TRUE(compared.count(row)) << row << " has no form compared with nasm";
-  const std::vector<std::string> ourText = ReferenceDisassembleBatch(ours, 16);
-  const std::vector<std::string> theirText = ReferenceDisassembleBatch(theirs, 16);
+  for (const std::string& row : rows) {
+    EXPECT_TRUE(compared.count(row)) << bits << "-bit " << row << " has no form compared with nasm";
+  }
+  const std::vector<std::string> ourText = ReferenceDisassembleBatch(ours, bits);
+  const std::vector<std::string> theirText = ReferenceDisassembleBatch(theirs, bits);
   for (size_t k = 0; k < decoded.size(); ++k) {
-    EXPECT_EQ(ourText[k], theirText[k]) << "'" << decoded[k]->dialect << "' gave " << HexBytes(ours[k]) << ", nasm's '"
+    EXPECT_EQ(ourText[k], theirText[k]) << bits << "-bit '" << decoded[k]->dialect << "' gave " << HexBytes(ours[k]) << ", nasm's '"
                                         << decoded[k]->nasm << "' " << HexBytes(theirs[k]) << " " << where[k];
   }
 }
+
+
+TEST(CpuLevelsAgainstNasm, EveryRowTakesEachFormAtNasmsLevelIn16BitCode) { SweepAgainstNasm(16); }
+TEST(CpuLevelsAgainstNasm, EveryRowTakesEachFormAtNasmsLevelIn32BitCode) { SweepAgainstNasm(32); }
 
 }  // namespace
