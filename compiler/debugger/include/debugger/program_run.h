@@ -2,7 +2,6 @@
 // An assembled program on the machine: loaded as its format says, and run
 // one source line at a time. Shared by the command line and the workbench.
 #include <cstdint>
-#include <vector>
 
 #include "debugger/source_map.h"
 #include "machine/machine.h"
