@@ -500,4 +500,107 @@ TEST(Machine, StopTextsFitTheRoomGiven) {
   EXPECT_EQ(FormatMachineStop(stop, text, 0), 0);
 }
 
+struct CountCase {
+  const char *what;
+  int bits;
+  const char *source;  // assembled at 0x100 (16-bit) or 0x400000 (32-bit)
+  uint64_t limit;
+  const char *stop;
+  uint64_t steps;  // as the machine counted them with a hook before every instruction
+};
+
+// Runs to the end in runs of `budget` instructions, the output drained.
+Outcome RunAllInPieces(Machine &machine, uint64_t budget) {
+  EndMachineInput(machine);
+  Outcome outcome{};
+  while (RunMachine(machine, budget, 0, 0) != kRunStopped) {
+    outcome.out += Text(machine.Output);
+    machine.Output.Count = 0;
+  }
+  outcome.out += Text(machine.Output);
+  char text[128] = {};
+  FormatMachineStop(machine.Stop, text, sizeof text);
+  outcome.stop = text;
+  outcome.regs = ReadMachineRegisters(machine);
+  outcome.steps = machine.Steps;
+  return outcome;
+}
+
+// Every way a run can end inside a translated block, and code that changes
+// itself: the same stop, registers and instruction count in runs of any
+// size, and the counts the machine gave when it counted before every
+// instruction.
+TEST(Machine, CountsAsItAlwaysHasInRunsOfAnySize) {
+  const CountCase cases[] = {
+      {"LOOP", 16, "mov cx,1000\nl: loop l\nret", 0, "exit code 0", 1003},
+      {"a register loop", 16, "mov ecx,5000\nl: inc eax\nadd ebx,eax\ndec ecx\njnz l\nret", 0, "exit code 0", 20003},
+      {"REP MOVSB, REP STOSW, REPE CMPSB", 16,
+       "mov si,0x100\nmov di,0x800\nmov cx,40\nrep movsb\nmov cx,9\nrep "
+       "stosw\nmov si,0x100\nmov di,0x800\n"
+       "mov cx,40\nrepe cmpsb\nret",
+       0, "exit code 0", 101},
+      {"calls and returns", 16,
+       "mov cx,50\nl: call f\nloop l\nret\nf: push ax\ncall g\npop ax\nret\ng: "
+       "pushf\npopf\nret",
+       0, "exit code 0", 453},
+      {"INT 21h in a loop", 16, "mov cx,20\nl: mov dl,'a'\nmov ah,2\nint 0x21\nloop l\nret", 0, "exit code 0", 83},
+      {"a vector of its own", 16,
+       "xor ax,ax\nmov es,ax\nmov word [es:0x180],h\nmov [es:0x182],cs\nmov "
+       "cx,30\nl: int 0x60\nloop l\nret\n"
+       "h: inc bx\niret",
+       0, "exit code 0", 127},
+      {"a division error in the middle of a block", 16, "mov ax,1\nxor cx,cx\ninc ax\ndiv cx\ninc ax\nret", 0,
+       "division overflow at 0106", 4},
+      {"BOUND in the middle of a block", 16, "mov ax,9\ninc ax\nbound ax,[lim]\ninc ax\nret\nlim: dw 0,5", 0,
+       "processor exception 05h at 0104", 3},
+      {"an invalid instruction after others", 16, "inc ax\ninc bx\ninc cx\nud2\ninc ax", 0,
+       "invalid instruction at 0103: 0F 0B", 4},
+      {"a read past 1 MiB in the middle of a block", 16,
+       "mov bx,0xFFFF\nmov ds,bx\ninc ax\nmov al,[0xFFFF]\ninc ax\nret", 0,
+       "read outside memory at 0106 (address 10FFEF)", 4},
+      {"a write past 1 MiB after a loop", 16,
+       "mov bx,0xFFFF\nmov es,bx\nmov cx,100\nl: loop l\nmov di,0x10\nmov "
+       "cx,100\nrep stosw\nret",
+       0, "write outside memory at 0110 (address 100000)", 106},
+      {"HLT after others", 16, "inc ax\ninc bx\nhlt\ninc cx", 0, "HLT at 0102", 2},
+      {"a step limit in a long block", 16, "l: inc ax\ninc bx\ninc cx\ninc dx\ninc si\ninc di\njmp l", 1001,
+       "stopped after 1001 instructions", 1001},
+      {"16-bit code running past FFFF after a few", 16, "jmp 0xFFF0", 0, "execution ran past 1000:FFFF", 9},
+      {"code that changes the next instruction", 16,
+       "mov cx,50\nl: inc byte [p+1]\np: mov al,0\nadd bl,al\nloop l\nmov "
+       "al,bl\nmov ah,0x4C\nint 0x21",
+       0, "exit code 251", 204},
+      {"code that changes an instruction behind it in its block", 16,
+       "mov cx,50\nl: add bl,al\np: mov al,0\ninc byte [p+1]\nloop l\nmov "
+       "al,bl\nmov ah,0x4C\nint 0x21",
+       0, "exit code 152", 204},
+      {"REP STOSB over its own code ahead", 16,
+       "mov di,t\nmov al,0x90\nmov cx,6\nrep stosb\nt: db "
+       "0xF4,0xF4,0xF4,0xF4,0xF4,0xF4\nret",
+       0, "exit code 0", 18},
+      {"a 32-bit loop and a fault", 32,
+       "mov ecx,3000\nl: add eax,ecx\npush eax\npop ebx\nloop l\nmov "
+       "[0x1000],eax",
+       0, "write outside memory at 0040000B (address 1000)", 12002},
+  };
+  for (const CountCase &c : cases) {
+    const uint32_t origin = c.bits == 16 ? 0x100 : 0x400000;
+    const ByteList image = Assemble("org " + std::to_string(origin) + "\n" + c.source, c.bits);
+    MachineHolder whole;
+    Load(*whole, image, origin, c.bits, c.limit);
+    const Outcome once = RunAllInPieces(*whole, ~uint64_t{0});
+    EXPECT_EQ(once.stop, c.stop) << c.what;
+    EXPECT_EQ(once.steps, c.steps) << c.what;
+    for (uint64_t budget : {uint64_t{1}, uint64_t{3}, uint64_t{97}}) {
+      MachineHolder pieces;
+      Load(*pieces, image, origin, c.bits, c.limit);
+      const Outcome got = RunAllInPieces(*pieces, budget);
+      EXPECT_EQ(got.stop, once.stop) << c.what << " in runs of " << budget;
+      EXPECT_EQ(got.steps, once.steps) << c.what << " in runs of " << budget;
+      EXPECT_EQ(got.out, once.out) << c.what << " in runs of " << budget;
+      EXPECT_EQ(std::memcmp(&got.regs, &once.regs, sizeof got.regs), 0) << c.what << " in runs of " << budget;
+    }
+  }
+}
+
 }  // namespace
