@@ -258,6 +258,7 @@ bool WriteMachineMemory(Machine& machine, uint64_t linear, const uint8_t* bytes,
   // Code translated from these bytes is dropped, so it runs as now written.
   if (machine.Engine != nullptr && machine.Engine->Uc != nullptr && size > 0) {
     gUnicorn.Control(machine.Engine->Uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), linear, linear + size);
+    ForgetBlocks(*machine.Engine);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "code_blocks.h"
 #include "machine_internal.h"
 
 struct UnicornCalls {
@@ -15,6 +16,7 @@ struct UnicornCalls {
   decltype(&uc_mem_map_ptr) MapMemory;
   decltype(&uc_mmio_map) MapMmio;
   decltype(&uc_hook_add) AddHook;
+  decltype(&uc_hook_del) DeleteHook;
   decltype(&uc_emu_start) Start;
   decltype(&uc_emu_stop) Stop;
   decltype(&uc_reg_read) ReadRegister;
@@ -31,6 +33,16 @@ struct UnicornCalls {
 extern UnicornCalls gUnicorn;
 // Opens the library once; false when it or one of its calls is missing.
 bool OpenUnicorn();
+
+// How the run loop counts (run_loop.cpp): 16-bit code by translated
+// blocks, with a hook at the start of each that adds the block's
+// instructions (Blocks keeps what each block holds), and a hook before every
+// instruction only over the range Armed..ArmedEnd: the blocks where a limit,
+// a breakpoint, the end of a stay range, a HLT or a device event falls, or
+// where a fault could not be placed exactly. 32-bit code has the hook before
+// every instruction everywhere (a fault there can come from any access).
+constexpr uint32_t kBlockRoom = 4096;  // blocks kept, by their address
+constexpr uint32_t kBlockBytesMost = 0x2000;  // a translated block is at most some 4 KiB
 
 struct MachineEngine {
   uc_engine* Uc;
@@ -68,6 +80,38 @@ struct MachineEngine {
   // it), and whether a stop is placed there rather than where the run ended.
   uint32_t CallerSegment, CallerOffset;
   int32_t StopAtCaller;
+
+  // Counting by blocks. Blocks decoded in an older generation (code was
+  // written since) are decoded again.
+  CodeBlock Blocks[kBlockRoom];
+  uint32_t CodeGeneration;
+  // The block running, when its instructions were counted at its start
+  // (BlockStart == BlockEnd while the hook before every instruction counts).
+  uint64_t BlockStart, BlockEnd;
+  uint32_t BlockCount;
+  // The range with the hook before every instruction (Armed == ArmedEnd:
+  // none), its hook, and the range a block asked for.
+  uint64_t Armed, ArmedEnd;
+  uc_hook ArmedHook;
+  uint64_t ArmStart, ArmEnd;
+  int32_t EveryInstruction;  // the hook covers all code (32-bit)
+  // A segment register may lie so high that an access could leave memory
+  // or reach the machine's own code (then blocks are counted instruction by
+  // instruction); Dirty: to be looked at again before the next block.
+  int32_t SegmentsHigh, SegmentsDirty;
+  // The block wrote over its own code: the emulator begins the writing
+  // instruction again in a block of its own, and the rest of the block did
+  // not run. Its bytes as they were show which instruction that was.
+  int32_t CutPending;
+  int32_t InRestartBlock;
+  uint64_t CutStart;
+  uint32_t CutSize, CutCount;
+  uint8_t CutBytes[kBlockBytesMost];
+
+  // The device event due (see ScheduleEvent): before the instruction at
+  // which the machine's Steps reach EventAt (0: none).
+  uint64_t EventAt;
+  EventHandler OnEvent;
 };
 
 constexpr uint32_t kPage = 0x1000;
@@ -97,5 +141,9 @@ MachineRegisters RegistersOf(uc_engine* uc);
 bool OpenEngine(Machine& machine, bool fresh);
 // The CPU state moves into a fresh emulator, over the same memory.
 bool ReopenEngine(Machine& machine);
-// Adds the run loop's hooks to a freshly opened emulator.
+// Adds the run loop's hooks to a freshly opened emulator, and forgets what
+// the run loop knew of the one before.
 bool AddRunHooks(MachineEngine& engine);
+// Code was written from outside a run: blocks decoded before are decoded
+// again.
+inline void ForgetBlocks(MachineEngine& engine) { ++engine.CodeGeneration; }

@@ -74,6 +74,26 @@ inline bool IsOtherSegment(const Machine& machine, uint32_t segment) {
   return machine.Bits == 16 && !(machine.Kind == ProgramKind::kCom && segment == machine.ProgramSegment);
 }
 
+// Device events (the timer's interrupt, a retrace edge). The run loop ends
+// its slices at the exact instruction where the event falls, in runs of any
+// size: `handler` runs between instructions, before the one at which
+// machine.Steps reaches `steps` (greater than Steps now), with the CPU
+// state as the program left it; it returns kServiceDone to go on, or a stop
+// (kServiceStopped, machine.Stop set). One event is due at a time: the last
+// one scheduled replaces the one before, and a handler schedules the next.
+// The event is part of the devices' state: a snapshot that takes the
+// machine back must take it back too (EventDueAt, then ScheduleEvent).
+using EventHandler = int32_t (*)(Machine& machine);
+void ScheduleEvent(Machine& machine, uint64_t steps, EventHandler handler);
+void CancelEvent(Machine& machine);
+// The steps at which the event is due; 0 when none is.
+uint64_t EventDueAt(const Machine& machine);
+// From an event's handler: the processor takes external interrupt `vector`
+// (FLAGS, CS and IP of the next instruction pushed, IF and TF cleared, on
+// to the vector) when interrupts are enabled; false when they are not, or
+// when the frame could not be pushed (machine.Stop says why).
+bool TakeInterrupt(Machine& machine, uint32_t vector);
+
 // Sets the kind, value and detail of a stop; the emulator adds where.
 void SetStop(Machine& machine, StopKind kind, uint32_t value, uint32_t detail);
 // SetStop, and the result a service returns for it.

@@ -1,11 +1,19 @@
 // The run loop and the hooks that count instructions, answer interrupts and
 // catch faults.
 //
-// One hook runs before every instruction. It counts the instruction, and it
-// ends the run before the instruction executes when the budget or the time
-// is spent, the step limit is reached, the instruction is HLT, or (stepping a
-// source line) the instruction lies outside the line. A run that ends in a hook records
-// where to begin again, since the emulator's own EIP is not reliable then.
+// 16-bit code is counted by the blocks the emulator translates: a hook at
+// the start of each block adds its instructions (decoded once, see
+// code_blocks.h), and blocks chain at the emulator's own speed while
+// nothing is due in them. A block where something is due (the budget, the
+// step limit or a device event ends inside it, it holds a breakpoint, it
+// leaves the stay range or CS's 64 KiB, it ends in HLT) or where a fault
+// could not be placed at its instruction (a segment register so high that
+// an access could leave memory, or loaded in the block before an access)
+// is stopped before it begins and run again with the hook before every
+// instruction armed over its bytes only, which ends the run before exactly
+// the instruction concerned. 32-bit code has that hook everywhere: any
+// access there may fault. A run that ends in a hook records where to begin
+// again, since the emulator's own EIP is not reliable then.
 //
 // Interrupts in real mode go through the vector table in guest memory. When
 // a vector still points at the machine's own entry point for it, the
@@ -15,25 +23,29 @@
 // to the vector it replaced. The emulator itself only reports interrupts.
 //
 // Code that writes over translated code needs care. The emulator then
-// begins the writing instruction a second time, and the hook sees it twice;
-// the second time (same place, same registers) is not counted, so a budget
-// cannot stop a run there again and again. And a run that a hook ended after
-// such writes leaves the emulator's translated code in a state in which it
-// has been seen to crash when the run goes on: the CPU state then moves into a
-// fresh emulator, whose translations start empty. A write hook tells these
-// writes apart by the pages that instructions have come from.
+// begins the writing instruction a second time, in a block of its own. With
+// the hook before every instruction, the second time (same place, same
+// registers) is not counted, so a budget cannot stop a run there again and
+// again; a block counted at its start that wrote over itself gives back the
+// instructions from the writer on, which the writer's own block counts
+// again. And a run that a hook ended after such writes leaves the emulator's
+// translated code in a state in which it has been seen to crash when the
+// run goes on: the CPU state then moves into a fresh emulator, whose
+// translations start empty. A write hook tells these writes apart by the
+// pages that instructions have come from.
 //
 // The emulator keeps every translation it makes until its cache (1 GiB) is
 // full, and then it has been seen to crash; code that writes over itself is
 // translated again after every write. So the machine estimates what the
 // cache holds, from the blocks the emulator reports translating and from the
 // events after which it translates without reporting (a write over code, an
-// interrupt), and moves the CPU state into a fresh emulator before the
-// estimate passes kTranslationBudget. Should the emulator crash all the same,
-// the run ends in a stop (see crash_guard.h), not in a signal.
+// interrupt, a range armed), and moves the CPU state into a fresh emulator
+// before the estimate passes kTranslationBudget. Should the emulator crash
+// all the same, the run ends in a stop (see crash_guard.h), not in a signal.
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine.h"
@@ -61,6 +73,21 @@ constexpr uint64_t kTranslatedPerEvent = 4096;
 // (ResumeAddress); RunMachine goes on by itself.
 constexpr int32_t kRunRenew = -1;
 constexpr int32_t kRunResume = -2;
+// Ended inside a stretch, which goes on: before a block that needs the hook
+// before every instruction (ArmStart..ArmEnd), or before a device event.
+constexpr int32_t kRunArm = -3;
+constexpr int32_t kRunEvent = -4;
+
+// Blocks whose every instruction is hooked: a range grows to take in the
+// next such block while it stays within this many bytes.
+constexpr uint64_t kArmedRoom = 0x1000;
+// A run of this many instructions or more begins without the range armed for
+// the run before (it was armed for that run's end); shorter runs (steps)
+// keep it.
+constexpr uint64_t kDisarmingBudget = 4096;
+// A segment at or above this paragraph can reach past 1 MiB or the
+// machine's own code with a 16-bit offset (and an operand of 512 bytes).
+constexpr uint32_t kHighSegment = 0xE000;
 
 // The instruction's first byte after its prefixes, and the byte after that;
 // false when the bytes lie outside memory.
@@ -125,11 +152,14 @@ bool HasClock(const Machine& machine) { return machine.RunTimeLimitNs != 0 || ma
 
 // Some instructions cost far more than others (code that writes over
 // translated code is retranslated), so a run may pause after a time, and the
-// machine may have a time limit; the clock is read every 256 instructions,
-// counted across runs, so that short runs cannot pass it by. kRunBudgetUsed
-// for a pause, kRunStopped at the limit, else 0.
-int32_t ClockSays(MachineEngine& engine, const Machine& machine) {
-  if (!engine.Clocked || ++engine.SinceClock < 256) return 0;
+// machine may have a time limit; the clock is read every 256 instructions
+// (at the next block's start when blocks are counted), counted across runs,
+// so that short runs cannot pass it by. kRunBudgetUsed for a pause,
+// kRunStopped at the limit, else 0.
+int32_t ClockSays(MachineEngine& engine, const Machine& machine, uint32_t instructions) {
+  if (!engine.Clocked) return 0;
+  engine.SinceClock += instructions;
+  if (engine.SinceClock < 256) return 0;
   engine.SinceClock = 0;
   const uint64_t ran = NowNs() - engine.StartedNs;
   if (machine.TimeLimitNs != 0 && machine.TimeUsedNs + ran >= machine.TimeLimitNs) return kRunStopped;
@@ -233,11 +263,10 @@ bool IsBreakpoint(const Machine& machine, uint64_t address) {
   return false;
 }
 
-// Whether the instruction at `address` may run as the next one: false when
-// the budget, the time, the translation cache or the step limit ended the
-// run before it.
-inline bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
-  const int32_t clock = engine.Executed >= engine.Budget ? kRunBudgetUsed : ClockSays(engine, machine);
+// Whether the time and the translation cache let the instructions at
+// `address` run: false when they ended the run before them.
+bool ClockAllows(MachineEngine& engine, Machine& machine, uint64_t address, uint32_t instructions) {
+  const int32_t clock = ClockSays(engine, machine, instructions);
   if (clock == kRunBudgetUsed) {
     EndRun(engine, kRunBudgetUsed, address);
     return false;
@@ -251,9 +280,25 @@ inline bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
     EndRun(engine, kRunRenew, address);
     return false;
   }
+  return true;
+}
+
+// Whether the instruction at `address` may run as the next one: false when
+// the budget, the time, the translation cache, the step limit or a device
+// event ended the run before it.
+inline bool MayRun(MachineEngine& engine, Machine& machine, uint64_t address) {
+  if (engine.Executed >= engine.Budget) {
+    EndRun(engine, kRunBudgetUsed, address);
+    return false;
+  }
+  if (!ClockAllows(engine, machine, address, 1)) return false;
   if (machine.Steps >= machine.StepLimit) {
     SetStop(machine, StopKind::kStepLimit, 0, 0);
     EndRun(engine, kRunStopped, address);
+    return false;
+  }
+  if (engine.EventAt != 0 && machine.Steps >= engine.EventAt) {
+    EndRun(engine, kRunEvent, address);
     return false;
   }
   return true;
@@ -264,44 +309,176 @@ void Count(MachineEngine& engine, Machine& machine) {
   ++machine.Steps;
 }
 
-void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
-  MachineEngine& engine = *static_cast<MachineEngine*>(data);
-  Machine& machine = *engine.Owner;
-  if (engine.Result != 0) return;
-  if (IsWriterAgain(engine, uc, address)) return;
+// An entry point reached (the whole of its block: one IRET). Reached by the
+// IRET of another (a chain of frames that return to entry points), it is an
+// instruction of its own: counted, so the chain cannot run past a budget or
+// the step limit.
+void ReachEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
   engine.LastAddress = address;
-  const uint64_t page = (address >> 12) & 0xFFFFF;
-  engine.CodePages[page >> 3] |= static_cast<uint8_t>(1 << (page & 7));
-  if (address - kEntryLinear < 256 && machine.Bits == 16) {
-    // Reached by the IRET of another (a chain of frames that return to entry
-    // points), it is an instruction of its own: counted, so the chain cannot
-    // run past a budget or the step limit.
-    if (engine.AfterEntry) {
-      if (!MayRun(engine, machine, address)) return;
-      Count(engine, machine);
-    }
-    engine.AfterEntry = ServeEntry(engine, machine, address);
-    return;
+  if (engine.AfterEntry) {
+    if (!MayRun(engine, machine, address)) return;
+    Count(engine, machine);
   }
+  engine.AfterEntry = ServeEntry(engine, machine, address);
+  // The service and the IRET change segment registers.
+  engine.SegmentsDirty = 1;
+}
+
+// Whether the program's instruction at `address` begins: false when the run
+// ends before it (16-bit code past FFFF, the stay range left, a breakpoint,
+// MayRun, a HLT).
+bool Begins(MachineEngine& engine, Machine& machine, uint64_t address) {
   if (IsPastSegment(engine, machine, address)) {
     SetStop(machine, StopKind::kSegmentEnd, static_cast<uint32_t>(engine.CodeBase >> 4), 0);
     EndRun(engine, kRunStopped, address);
-    return;
+    return false;
   }
   const bool ranged = engine.StayStart < engine.StayEnd;
   if (ranged && engine.Executed > 0 && (address < engine.StayStart || address >= engine.StayEnd)) {
     EndRun(engine, kRunLeftRange, address);
-    return;
+    return false;
   }
   if (engine.Executed + engine.ExecutedBefore > 0 && IsBreakpoint(machine, address)) {
     EndRun(engine, kRunAtBreakpoint, address);
-    return;
+    return false;
   }
-  if (!MayRun(engine, machine, address)) return;
+  if (!MayRun(engine, machine, address)) return false;
   if (engine.AfterEntry) engine.AfterEntry = 0;
   uint8_t opcode = 0, next = 0;
-  if (OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4 && Halts(engine, machine, address)) return;
-  Count(engine, machine);
+  return !(OpcodeAt(machine, address, &opcode, &next) && opcode == 0xF4 && Halts(engine, machine, address));
+}
+
+void MarkCodePage(MachineEngine& engine, uint64_t linear) {
+  const uint64_t page = (linear >> 12) & 0xFFFFF;
+  engine.CodePages[page >> 3] |= static_cast<uint8_t>(1 << (page & 7));
+}
+
+void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  Machine& machine = *engine.Owner;
+  if (engine.Result != 0) return;
+  engine.BlockStart = engine.BlockEnd = 0;
+  if (IsWriterAgain(engine, uc, address)) return;
+  engine.LastAddress = address;
+  MarkCodePage(engine, address);
+  if (address - kEntryLinear < 256 && machine.Bits == 16) {
+    ReachEntry(engine, machine, address);
+    return;
+  }
+  if (Begins(engine, machine, address)) Count(engine, machine);
+}
+
+// Blocks counted at their start: what the block at `address` holds, decoded
+// when it was not known or code was written since.
+const CodeBlock& BlockAt(MachineEngine& engine, const Machine& machine, uint64_t address, uint32_t size) {
+  CodeBlock& block = engine.Blocks[(address ^ (address >> 13)) % kBlockRoom];
+  if (block.Start == address && block.Size == size && block.Generation == engine.CodeGeneration) return block;
+  block.Start = address;
+  block.Size = size;
+  block.Generation = engine.CodeGeneration;
+  const uint8_t* bytes = size <= kBlockBytesMost ? GuestBytes(machine, address, size) : nullptr;
+  if (bytes == nullptr) {
+    block.Count = 0;
+    block.Flags = kBlockNeedsEveryInstruction;
+    return block;
+  }
+  DescribeBlock(bytes, size, machine.Bits, block);
+  return block;
+}
+
+// Whether a segment register lies at or above kHighSegment.
+bool AnySegmentHigh(uc_engine* uc) {
+  for (int id : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS, UC_X86_REG_FS, UC_X86_REG_GS}) {
+    if ((ReadRegister(uc, id) & 0xFFFF) >= kHighSegment) return true;
+  }
+  return false;
+}
+
+// Whether something falls inside the block that a count at its start
+// cannot stop at: the budget, the step limit or the event ends in it, it
+// holds a breakpoint or the HLT, it does not lie wholly in the stay range or
+// in CS's 64 KiB. The hook before each of its instructions finds where.
+bool IsDueIn(MachineEngine& engine, Machine& machine, const CodeBlock& block) {
+  const uint64_t start = block.Start, end = block.Start + block.Size;
+  if (engine.Budget - engine.Executed < block.Count || machine.StepLimit - machine.Steps < block.Count ||
+      machine.Steps >= machine.StepLimit) {
+    return true;
+  }
+  if (engine.EventAt != 0 && engine.EventAt - machine.Steps <= block.Count) return true;
+  if (block.Flags & kBlockEndsInHalt) return true;
+  for (int32_t i = 0; i < machine.BreakpointCount; ++i) {
+    if (machine.Breakpoints[i] - start < block.Size) return true;
+  }
+  if (engine.StayStart < engine.StayEnd && (start < engine.StayStart || end > engine.StayEnd)) return true;
+  if (start - engine.CodeBase > 0xFFFF || end - 1 - engine.CodeBase > 0xFFFF) {
+    engine.CodeBase = CodeBase(machine);  // CS may have changed since
+    return start - engine.CodeBase > 0xFFFF || end - 1 - engine.CodeBase > 0xFFFF;
+  }
+  return false;
+}
+
+// The block that wrote over itself was cut at `address`, where the writer
+// begins again: the instructions from there on did not run.
+void MendCutBlock(MachineEngine& engine, Machine& machine, uint64_t address) {
+  engine.CutPending = 0;
+  if (address - engine.CutStart >= engine.CutSize) return;
+  const int32_t index =
+      InstructionIndexAt(engine.CutBytes, engine.CutSize, machine.Bits, static_cast<uint32_t>(address - engine.CutStart));
+  if (index < 0) return;
+  const uint32_t undone = engine.CutCount - static_cast<uint32_t>(index);
+  engine.Executed -= undone;
+  machine.Steps -= undone;
+  engine.InRestartBlock = 1;
+}
+
+// Asks for the hook before every instruction over [start, end), taking in the
+// range armed now while the two stay within kArmedRoom.
+void ArmFor(MachineEngine& engine, uint64_t block, uint64_t end) {
+  uint64_t start = block;
+  if (engine.Armed < engine.ArmedEnd) {
+    const uint64_t low = std::min(start, engine.Armed), high = std::max(end, engine.ArmedEnd);
+    if (high - low <= kArmedRoom) start = low, end = high;
+  }
+  engine.ArmStart = start;
+  engine.ArmEnd = end;
+  EndRun(engine, kRunArm, block);
+}
+
+void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  Machine& machine = *engine.Owner;
+  if (engine.Result != 0) return;
+  engine.InRestartBlock = 0;
+  if (engine.CutPending) MendCutBlock(engine, machine, address);
+  engine.BlockStart = engine.BlockEnd = 0;
+  if (address - kEntryLinear < 256) {
+    MarkCodePage(engine, address);
+    ReachEntry(engine, machine, address);
+    return;
+  }
+  const uint64_t end = address + size;
+  if (address >= engine.Armed && end <= engine.ArmedEnd) return;  // counted by the hook before each instruction
+  MarkCodePage(engine, address);
+  MarkCodePage(engine, end - 1);
+  const CodeBlock& block = BlockAt(engine, machine, address, size);
+  if (engine.SegmentsDirty) {
+    engine.SegmentsDirty = 0;
+    engine.SegmentsHigh = AnySegmentHigh(uc);
+  }
+  if ((block.Flags & kBlockNeedsEveryInstruction) || engine.SegmentsHigh ||
+      (address < engine.ArmedEnd && end > engine.Armed) || IsDueIn(engine, machine, block)) {
+    ArmFor(engine, address, end);
+    return;
+  }
+  if (!ClockAllows(engine, machine, address, block.Count)) return;
+  engine.AfterEntry = 0;
+  engine.Executed += block.Count;
+  machine.Steps += block.Count;
+  engine.LastAddress = address + block.LastOffset;
+  engine.BlockStart = address;
+  engine.BlockEnd = end;
+  engine.BlockCount = block.Count;
+  if (block.Flags & kBlockLoadsSegment) engine.SegmentsDirty = 1;
 }
 
 // INT n in real mode with a vector of the program's own: the processor's
@@ -330,11 +507,32 @@ void EnterVector(MachineEngine& engine, Machine& machine, uint16_t segment, uint
   WriteRegister(uc, UC_X86_REG_EIP, offset);
 }
 
+// In a block counted at its start, the instruction that raised the
+// interrupt: an INT ends its block, with EIP past it; an exception leaves EIP
+// at its instruction, and the block's instructions after it did not run.
+void FindInterrupted(MachineEngine& engine, Machine& machine, uint32_t interrupt) {
+  const uint64_t at = CodeBase(machine) + ReadRegister(engine.Uc, UC_X86_REG_EIP);
+  if (at == engine.BlockEnd && IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) return;
+  const uint32_t size = static_cast<uint32_t>(engine.BlockEnd - engine.BlockStart);
+  const uint8_t* bytes = GuestBytes(machine, engine.BlockStart, size);
+  const int32_t index = at - engine.BlockStart < size && bytes != nullptr
+                            ? InstructionIndexAt(bytes, size, machine.Bits, static_cast<uint32_t>(at - engine.BlockStart))
+                            : -1;
+  if (index < 0) return;
+  const uint32_t undone = engine.BlockCount - static_cast<uint32_t>(index) - 1;
+  engine.Executed -= undone;
+  machine.Steps -= undone;
+  engine.LastAddress = at;
+}
+
 void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
   if (engine.Result != 0) return;
   engine.Translated += kTranslatedPerEvent;
+  engine.SegmentsDirty = 1;
+  if (engine.BlockStart < engine.BlockEnd) FindInterrupted(engine, machine, interrupt);
+  engine.BlockStart = engine.BlockEnd = 0;
   if (!IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) {
     // A processor exception raised by the instruction last begun.
     SetStop(machine, interrupt == 0 ? StopKind::kDivideError : StopKind::kException, interrupt, 0);
@@ -373,6 +571,21 @@ void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, vo
   if (!IsCodePage(engine, address) && !IsCodePage(engine, address + static_cast<uint64_t>(size) - 1)) return;
   engine.WroteCode = 1;
   engine.Translated += kTranslatedPerEvent;
+  ++engine.CodeGeneration;
+  if (engine.BlockStart < engine.BlockEnd) {
+    // A block counted at its start that writes over itself is cut here (the
+    // write comes before the bytes change); the writer's own block is not.
+    if (engine.CutPending || engine.InRestartBlock || address >= engine.BlockEnd ||
+        address + static_cast<uint64_t>(size) <= engine.BlockStart) {
+      return;
+    }
+    engine.CutPending = 1;
+    engine.CutStart = engine.BlockStart;
+    engine.CutSize = static_cast<uint32_t>(engine.BlockEnd - engine.BlockStart);
+    engine.CutCount = engine.BlockCount;
+    std::memcpy(engine.CutBytes, GuestBytes(*engine.Owner, engine.CutStart, engine.CutSize), engine.CutSize);
+    return;
+  }
   if (engine.HaveWriter) return;
   engine.HaveWriter = 1;
   engine.WriterAddress = engine.LastAddress;
@@ -443,6 +656,45 @@ void AbandonEngine(Machine& machine, int signal) {
   machine.Stop.Steps = machine.Steps;
 }
 
+// Drops the code translated over [start, end), so that it is translated
+// again with the hooks there are now.
+void Retranslate(MachineEngine& engine, uint64_t start, uint64_t end) {
+  gUnicorn.Control(engine.Uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), start, end);
+  engine.Translated += kTranslatedPerEvent;
+}
+
+void Disarm(MachineEngine& engine) {
+  if (engine.Armed == engine.ArmedEnd) return;
+  gUnicorn.DeleteHook(engine.Uc, engine.ArmedHook);
+  Retranslate(engine, engine.Armed, engine.ArmedEnd);
+  engine.Armed = engine.ArmedEnd = 0;
+}
+
+// The hook before every instruction over ArmStart..ArmEnd instead of the
+// range armed before; false when the emulator refused it.
+bool Arm(MachineEngine& engine) {
+  Disarm(engine);
+  if (gUnicorn.AddHook(engine.Uc, &engine.ArmedHook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), &engine,
+                       engine.ArmStart, engine.ArmEnd - 1) != UC_ERR_OK) {
+    return false;
+  }
+  engine.Armed = engine.ArmStart;
+  engine.ArmedEnd = engine.ArmEnd;
+  Retranslate(engine, engine.Armed, engine.ArmedEnd);
+  return true;
+}
+
+// The device event due before the instruction at `at`: its handler runs, and
+// the stretch goes on where it leaves the program. False when it stopped
+// the machine.
+bool ServeEvent(MachineEngine& engine, Machine& machine, uint64_t at) {
+  WriteRegister(engine.Uc, UC_X86_REG_EIP, static_cast<uint32_t>(at - CodeBase(machine)));
+  const EventHandler handler = engine.OnEvent;
+  engine.EventAt = 0;
+  engine.SegmentsDirty = 1;
+  return handler == nullptr || handler(machine) == kServiceDone;
+}
+
 // One stretch of a run in the current emulator, at most `budget`
 // instructions; kRunRenew when it ended to move into a fresh one.
 int32_t RunStretch(Machine& machine, uint64_t budget) {
@@ -450,18 +702,38 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   uc_engine* uc = engine.Uc;
   engine.Budget = budget;
   engine.Executed = 0;
-  engine.Result = 0;
-  engine.HaveResume = 0;
   const uint64_t base = CodeBase(machine);
   StartCall call{uc, base + ReadRegister(uc, UC_X86_REG_EIP), UC_ERR_OK};
   engine.LastAddress = call.Begin;
   engine.CodeBase = base;
   engine.HaveWriter = 0;
   engine.StopAtCaller = 0;
-  const int crash = RunGuarded(StartEmulator, &call);
-  if (crash != 0) {
-    AbandonEngine(machine, crash);
-    return kRunStopped;
+  engine.SegmentsDirty = 1;
+  engine.CutPending = 0;
+  for (;;) {
+    engine.Result = 0;
+    engine.HaveResume = 0;
+    engine.BlockStart = engine.BlockEnd = 0;
+    const int crash = RunGuarded(StartEmulator, &call);
+    if (crash != 0) {
+      AbandonEngine(machine, crash);
+      return kRunStopped;
+    }
+    if (call.Err != UC_ERR_OK) break;
+    if (engine.Result == kRunArm && !Arm(engine)) {
+      SetStop(machine, StopKind::kEmulatorFailed, UC_ERR_HOOK, 0);
+      engine.Result = kRunStopped;
+    } else if (engine.Result == kRunEvent && !ServeEvent(engine, machine, engine.ResumeAddress)) {
+      engine.Result = kRunStopped;
+    }
+    if (engine.Result == kRunArm) {
+      call.Begin = engine.ResumeAddress;
+    } else if (engine.Result == kRunEvent) {
+      call.Begin = CodeBase(machine) + ReadRegister(uc, UC_X86_REG_EIP);
+      engine.HaveResume = 0;
+    } else {
+      break;
+    }
   }
   const uc_err err = call.Err;
 
@@ -516,10 +788,35 @@ bool AddRunHooks(MachineEngine& engine) {
     return gUnicorn.AddHook(engine.Uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(callback), &engine, 1, 0,
                             instruction) == UC_ERR_OK;
   };
-  return add(UC_HOOK_CODE, OnInstruction) && add(UC_HOOK_INTR, OnInterrupt) &&
-         add(UC_HOOK_MEM_UNMAPPED | UC_HOOK_MEM_WRITE_PROT, OnRefused) && add(UC_HOOK_MEM_WRITE, OnWrite) &&
-         add(UC_HOOK_EDGE_GENERATED, OnTranslated) && addInstruction(UC_X86_INS_IN, OnPortIn) &&
-         addInstruction(UC_X86_INS_OUT, OnPortOut);
+  std::memset(engine.Blocks, 0, sizeof engine.Blocks);
+  engine.Armed = engine.ArmedEnd = 0;
+  engine.BlockStart = engine.BlockEnd = 0;
+  engine.CutPending = engine.InRestartBlock = 0;
+  engine.SegmentsDirty = 1;
+  engine.EveryInstruction = engine.Owner->Bits == 32;
+  const bool counting = engine.EveryInstruction ? add(UC_HOOK_CODE, OnInstruction) : add(UC_HOOK_BLOCK, OnBlock);
+  return counting && add(UC_HOOK_INTR, OnInterrupt) && add(UC_HOOK_MEM_UNMAPPED | UC_HOOK_MEM_WRITE_PROT, OnRefused) &&
+         add(UC_HOOK_MEM_WRITE, OnWrite) && add(UC_HOOK_EDGE_GENERATED, OnTranslated) &&
+         addInstruction(UC_X86_INS_IN, OnPortIn) && addInstruction(UC_X86_INS_OUT, OnPortOut);
+}
+
+void ScheduleEvent(Machine& machine, uint64_t steps, EventHandler handler) {
+  machine.Engine->EventAt = steps;
+  machine.Engine->OnEvent = handler;
+}
+
+void CancelEvent(Machine& machine) { machine.Engine->EventAt = 0; }
+
+uint64_t EventDueAt(const Machine& machine) { return machine.Engine->EventAt; }
+
+bool TakeInterrupt(Machine& machine, uint32_t vector) {
+  MachineEngine& engine = *machine.Engine;
+  if (machine.Bits != 16 || !(ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag)) return false;
+  uint16_t target[2] = {};
+  std::memcpy(target, GuestBytes(machine, (vector & 0xFF) * 4, 4), 4);
+  engine.Result = 0;
+  EnterVector(engine, machine, target[1], target[0]);
+  return engine.Result == 0;
 }
 
 int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd) {
@@ -529,6 +826,7 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   if (budget == 0) return kRunBudgetUsed;
   MachineEngine& engine = *machine.Engine;
   engine.Owner = &machine;
+  if (budget >= kDisarmingBudget) Disarm(engine);
   engine.StayStart = engine.StayEnd = 0;
   if (stayStart < stayEnd) {
     engine.StayStart = uint64_t{machine.ImageStart} + stayStart;

@@ -28,6 +28,7 @@ bool OpenUnicorn() {
                      Resolve(library, "uc_mem_map_ptr", &gUnicorn.MapMemory) &&
                      Resolve(library, "uc_mmio_map", &gUnicorn.MapMmio) &&
                      Resolve(library, "uc_hook_add", &gUnicorn.AddHook) &&
+                     Resolve(library, "uc_hook_del", &gUnicorn.DeleteHook) &&
                      Resolve(library, "uc_emu_start", &gUnicorn.Start) &&
                      Resolve(library, "uc_emu_stop", &gUnicorn.Stop) &&
                      Resolve(library, "uc_reg_read", &gUnicorn.ReadRegister) &&
