@@ -31,6 +31,7 @@ namespace {
 
 constexpr uint32_t kTooManyFiles = 0x04;
 constexpr uint32_t kInvalidHandle = 0x06;
+constexpr uint32_t kInsufficientMemory = 0x08;
 constexpr uint32_t kInvalidAccess = 0x0C;
 constexpr uint32_t kNoMoreFiles = 0x12;
 constexpr uint32_t kSeekError = 0x19;
@@ -316,8 +317,7 @@ int32_t WriteHandle(Machine& machine, ServiceRegisters& regs) {
 int32_t CloseHandle(Machine& machine, ServiceRegisters& regs) {
   const int32_t handle = OpenHandle(machine, regs);
   if (handle < 0) return Fail(regs, kInvalidHandle);
-  if (machine.Dos.Handles[handle] >= 0) close(machine.Dos.Handles[handle]);
-  machine.Dos.Handles[handle] = -1;
+  ReleaseHandle(machine, handle);
   return Succeed(regs);
 }
 
@@ -548,7 +548,7 @@ bool StartDos(Machine& machine, uint32_t prefixSegment, uint32_t paragraphs, con
   dos.DtaOffset = machine.Bits == 32 ? 0 : 0x80;
   dos.BlockCount = 0;
   if (machine.Bits == 16) {
-    dos.Blocks[0] = MachineMemoryBlock{prefixSegment, paragraphs};
+    dos.Blocks[0] = MachineMemoryBlock{prefixSegment, paragraphs, prefixSegment};
     dos.BlockCount = 1;
   }
   dos.Folder = -1;
@@ -559,10 +559,53 @@ bool StartDos(Machine& machine, uint32_t prefixSegment, uint32_t paragraphs, con
 
 void EndDos(Machine& machine) {
   MachineDos& dos = machine.Dos;
-  for (int32_t i = 0; i < kMachineHandles; ++i) {
-    if (dos.Handles[i] >= 0) close(dos.Handles[i]);
-    dos.Handles[i] = -1;
+  for (;;) {
+    for (int32_t i = 0; i < kMachineHandles; ++i) ReleaseHandle(machine, i);
+    if (dos.ParentCount == 0) break;
+    const MachineProcess& parent = dos.Parents[--dos.ParentCount];
+    std::memcpy(dos.Handles, parent.Handles, sizeof dos.Handles);
   }
   if (dos.Folder >= 0) close(dos.Folder);
   dos.Folder = -1;
+}
+
+void ReleaseHandle(Machine& machine, int32_t handle) {
+  MachineDos& dos = machine.Dos;
+  const int32_t file = dos.Handles[handle];
+  dos.Handles[handle] = -1;
+  if (file < 0) return;
+  for (const int32_t other : dos.Handles) {
+    if (other == file) return;
+  }
+  for (int32_t p = 0; p < dos.ParentCount; ++p) {
+    for (const int32_t other : dos.Parents[p].Handles) {
+      if (other == file) return;
+    }
+  }
+  close(file);
+}
+
+int32_t ReadNamedFile(Machine& machine, const ServiceRegisters& regs, std::vector<uint8_t>& bytes, uint32_t limit,
+                      uint32_t* error) {
+  ServiceRegisters open = regs;
+  SetLow(open.EAX, 0);  // for reading
+  const int32_t opened = OpenFile(machine, open, false);
+  if (opened != kServiceDone) return opened;
+  *error = (open.EFLAGS & kCarryFlag) ? Word(open.EAX) : 0;
+  if (*error != 0) return kServiceDone;
+  const int32_t handle = static_cast<int32_t>(Word(open.EAX));
+  const int file = machine.Dos.Handles[handle];
+  bytes.clear();
+  if (file < 0) *error = kAccessDenied;  // a device holds no program
+  uint8_t chunk[65536];
+  while (*error == 0) {
+    const ssize_t got = read(file, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) *error = kAccessDenied;
+    if (got <= 0) break;
+    if (bytes.size() + static_cast<size_t>(got) > limit) *error = kInsufficientMemory;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  ReleaseHandle(machine, handle);
+  return kServiceDone;
 }

@@ -156,7 +156,7 @@ int32_t DosCurrentFolder(Machine& machine, ServiceRegisters& regs) {
   return Succeed(regs);
 }
 
-int32_t DosEnd(Machine& machine, ServiceRegisters&) { return Stopped(machine, StopKind::kExit, 0, 0); }
+int32_t DosEnd(Machine& machine, ServiceRegisters& regs) { return EndProgram(machine, regs, 0, kNotResident); }
 
 int32_t DosReadKeyEcho(Machine& machine, ServiceRegisters& regs) { return ReadKey(machine, regs, true); }
 
@@ -212,7 +212,7 @@ int32_t DosVersion(Machine&, ServiceRegisters& regs) {  // 5.0
 }
 
 int32_t DosExit(Machine& machine, ServiceRegisters& regs) {
-  return Stopped(machine, StopKind::kExit, Low(regs.EAX), 0);
+  return EndProgram(machine, regs, Low(regs.EAX), kNotResident);
 }
 
 int32_t DosPrefix(Machine& machine, ServiceRegisters& regs) {

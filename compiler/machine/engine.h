@@ -115,7 +115,6 @@ struct MachineEngine {
 };
 
 constexpr uint32_t kPage = 0x1000;
-constexpr uint32_t kInitialFlags = 0x202;  // interrupts enabled, as DOS starts a program
 
 inline uint32_t ReadRegister(uc_engine* uc, int id) {
   uint64_t value = 0;  // room for any register the emulator writes

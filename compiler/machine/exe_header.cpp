@@ -5,6 +5,8 @@
 // the load module is ever fixed up.
 #include "exe_header.h"
 
+#include <algorithm>
+
 #include "machine_internal.h"
 
 namespace {
@@ -66,4 +68,12 @@ bool ReadExeHeader(Machine& machine, const MachineProgram& program, ExeHeader* h
 uint32_t ExeRelocationOffset(const MachineProgram& program, const ExeHeader& header, uint32_t index) {
   const uint32_t at = header.RelocationTable + index * 4;
   return WordAt(program.Image, at + 2) * 16 + WordAt(program.Image, at);
+}
+
+uint32_t ExeBlockParagraphs(const ExeHeader& header, uint32_t free, uint32_t* least) {
+  const uint64_t module = kPrefixParagraphs + (uint64_t{header.ModuleSize} + 15) / 16;
+  const uint64_t fewest = module + header.MinParagraphs;
+  *least = static_cast<uint32_t>(std::min<uint64_t>(fewest, ~0u));
+  if (fewest > free) return 0;
+  return static_cast<uint32_t>(std::min<uint64_t>(free, std::max(fewest, module + header.MaxParagraphs)));
 }

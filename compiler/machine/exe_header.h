@@ -21,3 +21,8 @@ bool ReadExeHeader(Machine& machine, const MachineProgram& program, ExeHeader* h
 // The image offset of relocation `index`'s segment word (ReadExeHeader has
 // checked that it lies in the load module).
 uint32_t ExeRelocationOffset(const MachineProgram& program, const ExeHeader& header, uint32_t index);
+// The paragraphs of the memory block an .exe gets when `free` are free:
+// its prefix, its load module and at least its minimum past it, as much of
+// its maximum as there is. 0 when even the least does not fit (*least says
+// how much that is).
+uint32_t ExeBlockParagraphs(const ExeHeader& header, uint32_t free, uint32_t* least);

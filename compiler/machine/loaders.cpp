@@ -47,23 +47,19 @@ void DoesNotFit(Machine& machine, const MachineProgram& program, uint64_t limit)
 
 constexpr uint32_t kProgramSegment = 0x1000;  // where a DOS program's prefix goes
 
-// The registers DOS starts a program with, besides CS:IP and SS:SP: AX says
-// both FCB drives are good, CX is 00FF, DX and DS and ES the prefix, SI and
-// DI the first IP and SP, BP what DOS 5 leaves there.
-MachineRegisters DosStart(uint32_t prefix, uint32_t cs, uint32_t ip, uint32_t ss, uint32_t sp) {
-  MachineRegisters start{};
-  start.ECX = 0x00FF;
-  start.EDX = prefix;
-  start.ESI = ip;
-  start.EDI = sp;
-  start.EBP = 0x091C;
-  start.ESP = sp;
-  start.EIP = ip;
-  start.EFLAGS = kInitialFlags;
-  start.CS = cs;
-  start.DS = start.ES = prefix;
-  start.SS = ss;
-  return start;
+// The first program's prefix, with the command tail from its arguments (a
+// blank before them), and its environment below it.
+void LayOutFirstProgram(uint8_t* memory, const MachineProgram& program, uint32_t endSegment) {
+  uint8_t tail[kCommandTailRoom] = {};
+  uint32_t length = 0;
+  if (program.CommandTail != nullptr && program.CommandTail[0] != 0) {
+    tail[length++] = ' ';
+    for (const char* c = program.CommandTail; *c && length < kCommandTailRoom; ++c) tail[length++] = static_cast<uint8_t>(*c);
+  }
+  LayOutPrefix(memory, PrefixLayout{kProgramSegment, endSegment, kProgramSegment, kEnvironmentSegment, tail, length});
+  // A host name is at most 255 bytes: it fits the environment's paragraphs.
+  LayOutEnvironment(memory, kEnvironmentSegment, kDosVariables, kDosVariablesSize,
+                    program.Name ? program.Name : "");
 }
 
 // Real mode as DOS leaves a .com program: the prefix at CS:0, the image at
@@ -76,10 +72,13 @@ bool LoadCom(Machine& machine, const MachineProgram& program, MachineRegisters* 
   }
   uint8_t* memory = AddRealModeMemory(machine);
   if (memory == nullptr) return false;
-  LoadComProgram(machine, memory, program, kProgramSegment);
+  LayOutPc(machine, memory);
+  LayOutFirstProgram(memory, program, kTopOfMemorySegment);
+  machine.ImageStart = (kProgramSegment << 4) + program.Origin;
+  if (program.Size) std::memcpy(memory + machine.ImageStart, program.Image, program.Size);
   machine.ProgramSegment = kProgramSegment;
   StartDos(machine, kProgramSegment, kTopOfMemorySegment - kProgramSegment, program.Folder);
-  *start = DosStart(kProgramSegment, kProgramSegment, program.Origin, kProgramSegment, 0xFFFE);
+  *start = DosStartRegisters(kProgramSegment, kProgramSegment, program.Origin, kProgramSegment, 0xFFFE);
   return true;
 }
 
@@ -89,22 +88,26 @@ bool LoadExe(Machine& machine, const MachineProgram& program, MachineRegisters* 
   ExeHeader header{};
   if (!ReadExeHeader(machine, program, &header)) return false;
   const uint32_t free = kTopOfMemorySegment - kProgramSegment;
-  const uint64_t module = kPrefixParagraphs + (uint64_t{header.ModuleSize} + 15) / 16;
-  const uint64_t least = module + header.MinParagraphs;
-  if (least > free) {
-    SetStop(machine, StopKind::kBadExeHeader, static_cast<uint32_t>(least), kExeNoMemory);
+  uint32_t least = 0;
+  const uint32_t paragraphs = ExeBlockParagraphs(header, free, &least);
+  if (paragraphs == 0) {
+    SetStop(machine, StopKind::kBadExeHeader, least, kExeNoMemory);
     machine.Stop.Address = free;
     return false;
   }
-  const uint32_t paragraphs =
-      static_cast<uint32_t>(std::min<uint64_t>(free, std::max(least, module + header.MaxParagraphs)));
   uint8_t* memory = AddRealModeMemory(machine);
   if (memory == nullptr) return false;
-  LoadExeProgram(machine, memory, program, header, kProgramSegment, paragraphs);
+  LayOutPc(machine, memory);
+  LayOutFirstProgram(memory, program, kProgramSegment + paragraphs);
+  const uint32_t load = kProgramSegment + kPrefixParagraphs;
+  PlaceExeModule(memory, program, header, load, load);
+  machine.ImageStart = load << 4;
+  machine.ImageSize = header.ModuleSize;
+  machine.Origin = 0;
   machine.ProgramSegment = kProgramSegment;
   StartDos(machine, kProgramSegment, paragraphs, program.Folder);
-  const uint32_t load = kProgramSegment + kPrefixParagraphs;
-  *start = DosStart(kProgramSegment, (load + header.CS) & 0xFFFF, header.IP, (load + header.SS) & 0xFFFF, header.SP);
+  *start = DosStartRegisters(kProgramSegment, (load + header.CS) & 0xFFFF, header.IP, (load + header.SS) & 0xFFFF,
+                             header.SP);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // What the emulator, the services and the memory helpers share inside the
 // machine library.
 #include <cstdint>
+#include <vector>
 
 #include "machine/machine.h"
 
@@ -9,6 +10,7 @@
 struct ServiceRegisters {
   uint32_t EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP, EFLAGS;
   uint32_t DS, ES, SS;
+  uint32_t CS, EIP;  // where the program goes on; a service changes them only with kServiceJumped
 };
 
 // What a service call leaves to the emulator.
@@ -16,10 +18,12 @@ constexpr int32_t kServiceDone = 0;        // registers changed; the program goe
 constexpr int32_t kServiceStopped = 1;     // machine.Stop has the kind, value and detail
 constexpr int32_t kServiceOutputFull = 2;  // repeat the call after the output is drained
 constexpr int32_t kServiceNeedsInput = 3;  // repeat the call when input came or ended
+constexpr int32_t kServiceJumped = 4;      // every register changed, CS:IP and SS:SP too (another program runs)
 
 constexpr uint32_t kCarryFlag = 0x0001;
 constexpr uint32_t kZeroFlag = 0x0040;
 constexpr uint32_t kInterruptFlag = 0x0200;
+constexpr uint32_t kInitialFlags = 0x202;  // interrupts enabled, as DOS starts a program
 
 // The real-mode PC's fixed places.
 constexpr uint32_t kMemory16 = 0x100000;        // 1 MiB
@@ -41,6 +45,31 @@ constexpr uint32_t kPrefixParagraphs = 0x10;       // an .exe's load module foll
 // Answers INT `interrupt` with the service the table names for it and AH;
 // a stop when there is none.
 int32_t ServeInterrupt(Machine& machine, ServiceRegisters& registers, uint32_t interrupt);
+
+// Ends the running program with `code` (AH=00, 4C, 31, INT 20h, 27h): the
+// machine stops when no parent waits, else the parent goes on after its
+// AH=4Bh. A program that stays resident keeps `keep` paragraphs of its
+// block (and its other blocks); kNotResident frees them all.
+constexpr uint32_t kNotResident = ~0u;
+int32_t EndProgram(Machine& machine, ServiceRegisters& registers, uint32_t code, uint32_t keep);
+
+// Memory blocks (dos_memory.cpp): the largest room for a new block, and a
+// new block of `paragraphs` for `owner` (false when there is no room).
+uint32_t LargestRoom(const MachineDos& dos);
+bool AllocateBlock(MachineDos& dos, uint32_t paragraphs, uint32_t owner, uint32_t* segment);
+// Frees every block of `owner` but the one at `keep` (0: none kept).
+void FreeBlocksOf(MachineDos& dos, uint32_t owner, uint32_t keep);
+// The block at `segment`; nullptr when none starts there.
+MachineMemoryBlock* BlockAt(MachineDos& dos, uint32_t segment);
+
+// The whole regular file named at DS:DX, under the run folder's rules, into
+// `bytes` (at most `limit` of them): kServiceDone with *error 0 or the DOS
+// error, or a stop (the name outside memory).
+int32_t ReadNamedFile(Machine& machine, const ServiceRegisters& registers, std::vector<uint8_t>& bytes,
+                      uint32_t limit, uint32_t* error);
+// Closes handle `handle` of the running program; its host file is closed
+// when no other handle, of this program or of a parent, holds it.
+void ReleaseHandle(Machine& machine, int32_t handle);
 
 // Sets up DOS's state for a program at `prefixSegment`: the standard
 // handles, the transfer area, `paragraphs` from the prefix on as the

@@ -1,6 +1,6 @@
 // The real-mode PC's memory as a program finds it: the vector table, the
-// BIOS data area, the BIOS's entry points, and either a .com or .exe program
-// with its program segment prefix and environment as DOS loads it, or a boot
+// BIOS data area, the BIOS's entry points; a DOS program's prefix, its
+// environment and its image or load module as DOS lays them out; a boot
 // image's first sector as a BIOS loads it.
 #include "pc_layout.h"
 
@@ -22,21 +22,6 @@ constexpr uint8_t kDisketteTable[] = {0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B, 0xFF, 
 void Put16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
   at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-// What both kinds of program find: every vector pointing at its entry
-// point, an IRET that the machine answers before it runs; the BIOS data
-// area; the blank screen.
-void LayOutPc(Machine& machine, uint8_t* memory) {
-  for (uint32_t vector = 0; vector < 256; ++vector) {
-    Put16(memory + vector * 4, kEntryOffset + vector);
-    Put16(memory + vector * 4 + 2, kBiosSegment);
-    memory[kEntryLinear + vector] = kIret;
-  }
-  std::memcpy(memory + (kBiosSegment << 4) + kDisketteTableOffset, kDisketteTable, sizeof kDisketteTable);
-  Put16(memory + kBiosData + 0x10, 0x0021);  // the equipment word, as INT 11h gives it
-  Put16(memory + kBiosData + 0x13, 640);     // KiB of memory, as INT 12h gives it
-  StartScreen(machine);
 }
 
 // A floppy's geometry when the image has a floppy's size; else a hard
@@ -64,79 +49,85 @@ void ChooseGeometry(MachineDisk& disk) {
   if (disk.Cylinders > 1024) disk.Cylinders = 1024;
 }
 
-// The environment: its variables, an empty one ending them, then a count
-// of 1 and the program's full name (C:\ and its file's name in capitals),
-// where a program finds its own file.
-void LayOutEnvironment(uint8_t* environment, const char* name) {
-  static const char kVariables[] = "COMSPEC=C:\\COMMAND.COM\0PATH=\0";
-  std::memcpy(environment, kVariables, sizeof kVariables);
-  uint8_t* after = environment + sizeof kVariables;
-  if (name == nullptr) return;
+}  // namespace
+
+const uint8_t kDosVariables[] = "COMSPEC=C:\\COMMAND.COM\0PATH=\0";
+const uint32_t kDosVariablesSize = sizeof kDosVariables;
+
+void LayOutPc(Machine& machine, uint8_t* memory) {
+  for (uint32_t vector = 0; vector < 256; ++vector) {
+    Put16(memory + vector * 4, kEntryOffset + vector);
+    Put16(memory + vector * 4 + 2, kBiosSegment);
+    memory[kEntryLinear + vector] = kIret;
+  }
+  std::memcpy(memory + (kBiosSegment << 4) + kDisketteTableOffset, kDisketteTable, sizeof kDisketteTable);
+  Put16(memory + kBiosData + 0x10, 0x0021);  // the equipment word, as INT 11h gives it
+  Put16(memory + kBiosData + 0x13, 640);     // KiB of memory, as INT 12h gives it
+  StartScreen(machine);
+}
+
+uint32_t EnvironmentSize(uint32_t variablesSize, const char* name) {
+  return variablesSize + 2 + 3 + static_cast<uint32_t>(std::strlen(name)) + 1;
+}
+
+void LayOutEnvironment(uint8_t* memory, uint32_t segment, const uint8_t* variables, uint32_t size, const char* name) {
+  uint8_t* environment = memory + (segment << 4);
+  std::memmove(environment, variables, size);
+  uint8_t* after = environment + size;
   const char* base = std::strrchr(name, '/');
   base = base ? base + 1 : name;
   Put16(after, 1);
   std::memcpy(after + 2, "C:\\", 3);
   uint8_t* full = after + 5;
-  // A host name is at most 255 bytes: it fits the environment's paragraphs.
-  for (const char* c = base; *c && full < environment + kEnvironmentRoom - 1; ++c) {
-    *full++ = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*c)));
-  }
+  for (const char* c = base; *c; ++c) *full++ = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*c)));
   *full = 0;
 }
 
-// The program segment prefix at `segment` as DOS builds it, and the
-// environment it points at: INT 20h at its start, which a RET from a .com's
-// top level reaches; the end of the program's memory; DOS's far entry; blank
-// FCBs; the command tail at 80h.
-void LayOutPrefix(uint8_t* memory, const MachineProgram& program, uint32_t segment, uint32_t endSegment) {
-  uint8_t* prefix = memory + (segment << 4);
-  prefix[0] = 0xCD;
+void LayOutPrefix(uint8_t* memory, const PrefixLayout& made) {
+  uint8_t* prefix = memory + (made.Segment << 4);
+  std::memset(prefix, 0, 0x100);
+  prefix[0] = 0xCD;  // INT 20h
   prefix[1] = 0x20;
-  Put16(prefix + 2, endSegment);
-  Put16(prefix + 0x2C, kEnvironmentSegment);
+  Put16(prefix + 2, made.EndSegment);
+  Put16(prefix + 0x16, made.Parent);
+  Put16(prefix + 0x2C, made.Environment);
   prefix[0x50] = 0xCD;  // INT 21h, RETF
   prefix[0x51] = 0x21;
   prefix[0x52] = 0xCB;
   // Drive 0 and eleven blanks each.
   std::memset(prefix + 0x5D, ' ', 11);
   std::memset(prefix + 0x6D, ' ', 11);
-  // A blank and the arguments, ended by CR (not counted).
-  uint32_t length = 0;
-  if (program.CommandTail != nullptr && program.CommandTail[0] != 0) {
-    prefix[0x81] = ' ';
-    length = 1;
-    for (const char* c = program.CommandTail; *c && length < kCommandTailRoom; ++c) {
-      prefix[0x81 + length++] = static_cast<uint8_t>(*c);
-    }
-  }
+  // The characters, ended by CR (not counted).
+  const uint32_t length = made.TailLength < kCommandTailRoom ? made.TailLength : kCommandTailRoom;
   prefix[0x80] = static_cast<uint8_t>(length);
+  std::memcpy(prefix + 0x81, made.Tail, length);
   prefix[0x81 + length] = 0x0D;
-  LayOutEnvironment(memory + (kEnvironmentSegment << 4), program.Name);
 }
 
-}  // namespace
-
-void LoadComProgram(Machine& machine, uint8_t* memory, const MachineProgram& program, uint32_t segment) {
-  LayOutPc(machine, memory);
-  LayOutPrefix(memory, program, segment, kTopOfMemorySegment);
-  if (program.Size) std::memcpy(memory + (segment << 4) + program.Origin, program.Image, program.Size);
-  machine.ImageStart = (segment << 4) + program.Origin;
-}
-
-void LoadExeProgram(Machine& machine, uint8_t* memory, const MachineProgram& program, const ExeHeader& header,
-                    uint32_t segment, uint32_t paragraphs) {
-  LayOutPc(machine, memory);
-  LayOutPrefix(memory, program, segment, segment + paragraphs);
-  const uint32_t loadSegment = segment + kPrefixParagraphs;
-  uint8_t* module = memory + (loadSegment << 4);
+void PlaceExeModule(uint8_t* memory, const MachineProgram& program, const ExeHeader& header, uint32_t segment,
+                    uint32_t factor) {
+  uint8_t* module = memory + (segment << 4);
   std::memcpy(module, program.Image + header.ModuleStart, header.ModuleSize);
   for (uint32_t i = 0; i < header.RelocationCount; ++i) {
     uint8_t* word = module + ExeRelocationOffset(program, header, i);
-    Put16(word, word[0] + (uint32_t{word[1]} << 8) + loadSegment);
+    Put16(word, word[0] + (uint32_t{word[1]} << 8) + factor);
   }
-  machine.ImageStart = loadSegment << 4;
-  machine.ImageSize = header.ModuleSize;
-  machine.Origin = 0;
+}
+
+MachineRegisters DosStartRegisters(uint32_t prefix, uint32_t cs, uint32_t ip, uint32_t ss, uint32_t sp) {
+  MachineRegisters start{};
+  start.ECX = 0x00FF;
+  start.EDX = prefix;
+  start.ESI = ip;
+  start.EDI = sp;
+  start.EBP = 0x091C;
+  start.ESP = sp;
+  start.EIP = ip;
+  start.EFLAGS = kInitialFlags;
+  start.CS = cs;
+  start.DS = start.ES = prefix;
+  start.SS = ss;
+  return start;
 }
 
 bool LoadBootImage(Machine& machine, uint8_t* memory, const MachineProgram& program) {

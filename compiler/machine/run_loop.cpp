@@ -168,7 +168,7 @@ int32_t ClockSays(MachineEngine& engine, const Machine& machine, uint32_t instru
 
 ServiceRegisters ReadServiceRegisters(uc_engine* uc) {
   const MachineRegisters r = RegistersOf(uc);
-  return ServiceRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EFLAGS, r.DS, r.ES, r.SS};
+  return ServiceRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EFLAGS, r.DS, r.ES, r.SS, r.CS, r.EIP};
 }
 
 // Writes back what a service changed; the flags only when `withFlags`.
@@ -185,6 +185,22 @@ void WriteServiceRegisters(uc_engine* uc, const ServiceRegisters& before, const 
     if (reg.Before != reg.After) WriteRegister(uc, reg.Id, reg.After);
   }
   if (withFlags && before.EFLAGS != after.EFLAGS) WriteRegister(uc, UC_X86_REG_EFLAGS, after.EFLAGS);
+}
+
+// Another program runs (a child started, a parent going on): every
+// register as the service left them, and the run goes on at the new CS:IP.
+// An entry point there returns through its frame, whose flags take the
+// service's carry.
+void Jump(MachineEngine& engine, Machine& machine, const ServiceRegisters& regs) {
+  WriteMachineRegisters(machine, MachineRegisters{regs.EAX, regs.EBX, regs.ECX, regs.EDX, regs.ESI, regs.EDI,
+                                                  regs.EBP, regs.ESP, regs.EIP, regs.EFLAGS, regs.CS, regs.DS,
+                                                  regs.ES, regs.SS});
+  const uint64_t to = Linear(machine, regs.CS, regs.EIP);
+  if (to - kEntryLinear < 256) {
+    uint8_t* frame = WritableGuestBytes(machine, Linear(machine, regs.SS, regs.ESP + 4), 1);
+    if (frame != nullptr) frame[0] = static_cast<uint8_t>((frame[0] & ~kCarryFlag) | (regs.EFLAGS & kCarryFlag));
+  }
+  EndRun(engine, kRunResume, to);
 }
 
 // Runs the service of `interrupt`; `at` is where the run goes on when the
@@ -207,6 +223,9 @@ bool Serve(MachineEngine& engine, Machine& machine, uint32_t interrupt, uint64_t
           frame[0] = static_cast<uint8_t>((frame[0] & ~kResultFlags) | (regs.EFLAGS & kResultFlags));
         }
       }
+      return true;
+    case kServiceJumped:
+      Jump(engine, machine, regs);
       return true;
     case kServiceStopped:
       EndRun(engine, kRunStopped, at);

@@ -38,6 +38,15 @@ int32_t DosDeviceInformation(Machine& machine, ServiceRegisters& regs);
 int32_t DosFindFirst(Machine& machine, ServiceRegisters& regs);
 int32_t DosFindNext(Machine& machine, ServiceRegisters& regs);
 
+// dos_processes.cpp
+int32_t DosNewPrefix(Machine& machine, ServiceRegisters& regs);
+int32_t DosStayResident(Machine& machine, ServiceRegisters& regs);
+int32_t DosExecute(Machine& machine, ServiceRegisters& regs);
+int32_t DosReturnCode(Machine& machine, ServiceRegisters& regs);
+int32_t DosSetPrefix(Machine& machine, ServiceRegisters& regs);
+int32_t DosChildPrefix(Machine& machine, ServiceRegisters& regs);
+int32_t DosStayResidentBytes(Machine& machine, ServiceRegisters& regs);  // INT 27h
+
 // dos_memory.cpp
 int32_t DosAllocate(Machine& machine, ServiceRegisters& regs);
 int32_t DosRelease(Machine& machine, ServiceRegisters& regs);

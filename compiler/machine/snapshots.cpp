@@ -50,6 +50,10 @@ bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
   machine.Dos = core.Dos;
   machine.Dos.Folder = now.Folder;
   std::memcpy(machine.Dos.Handles, now.Handles, sizeof now.Handles);
+  // The programs waiting for their children hold host files too: they stay
+  // as they are now, and so a step back does not undo a start or an end.
+  std::memcpy(machine.Dos.Parents, now.Parents, sizeof now.Parents);
+  machine.Dos.ParentCount = now.ParentCount;
   machine.Dos.Written = now.Written;
   machine.Engine->AfterEntry = core.AfterEntry;
   machine.InputUsed = core.InputUsed < machine.InputSize ? core.InputUsed : machine.InputSize;

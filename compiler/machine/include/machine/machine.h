@@ -163,12 +163,24 @@ struct MachineConsole {
   int32_t Drawn;          // the screen was written other than by the teletype
 };
 
-// DOS's own state: open handles, the disk transfer area, memory blocks.
+// DOS's own state: open handles, the disk transfer area, memory blocks, the
+// programs waiting for the child they started.
 constexpr int32_t kMachineHandles = 20;
 constexpr int32_t kMachineBlocks = 32;
+constexpr int32_t kMachineProcesses = 8;  // programs started by programs, one inside another
 struct MachineMemoryBlock {
   uint32_t Segment;     // the first paragraph the program may use
   uint32_t Paragraphs;
+  uint32_t Owner;       // the prefix segment of the program it belongs to
+};
+// A program that started a child (AH=4Bh), as it goes on when the child ends.
+// A handle the child inherited stands for the same host file as the
+// parent's; the file is closed when no program holds it any more.
+struct MachineProcess {
+  MachineRegisters Registers;  // at its AH=4Bh
+  uint32_t PrefixSegment;
+  uint32_t DtaSegment, DtaOffset;
+  int32_t Handles[kMachineHandles];
 };
 struct MachineDos {
   int32_t Folder;                   // the run folder, or -1
@@ -180,6 +192,9 @@ struct MachineDos {
   char SearchFolder[128];           // where the last find-first looked, relative to the run folder
   uint64_t WriteLimit;              // bytes the program's files may grow by in all
   uint64_t Written;                 // what they grew by (a step back keeps it: the files are the host's)
+  MachineProcess Parents[kMachineProcesses];  // the running program's parent last
+  int32_t ParentCount;
+  uint32_t ReturnCode;              // of the child that ended last (AH=4Dh): AH how, AL its code
 };
 
 // A boot image's disk: the image as read at the start, changed only in
@@ -322,7 +337,8 @@ void FormatMachineFlags(uint32_t flags, char* dst, int32_t room);
 // buffers: every register of the processor, the step count, the stop, the
 // console's, DOS's and the devices' records. Saved and restored, it takes a machine back
 // to that moment together with its memory. Open files are the host's: a
-// restore keeps the handles as they are now.
+// restore keeps the handles as they are now, and the programs that wait for
+// a child they started.
 struct MachineCore;
 // nullptr when the machine has no processor or no room is left.
 MachineCore* SaveMachineCore(const Machine& machine);
