@@ -71,7 +71,8 @@ constexpr int32_t kMostStalledPasses = 16;
 void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options, int32_t number) {
   AsmLineContext& ctx = pass.ctx;
   ctx.Code = options.Code;
-  ctx.Origin = options.Origin;
+  if (number == 1) ctx.OriginLine = 0;
+  ctx.Origin = ctx.OriginLine > 0 ? ctx.ImageOrigin : options.Origin;
   ctx.Location = 0;
   ctx.AnonLabel = 0;
   ctx.AnonSeen = false;

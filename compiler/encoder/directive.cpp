@@ -8,8 +8,6 @@
 
 namespace {
 
-bool StartsWith(const char* p, const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; }
-
 bool Fail(AsmLineContext& ctx, int32_t code) {
   SetFault(ctx.Fault, code);
   return false;
@@ -31,14 +29,24 @@ CodeSize BitsOfDirective(const char* p) {
 }
 
 // [ORG expression]: the origin decides every later address, so pass 1 must
-// know it.
+// know it. The first ORG of pass 1 is the image's origin: the later passes
+// start from it and do not read that line again, since its '$' would then
+// count from its own value.
 bool SetOrigin(AsmLineContext& ctx, const char* p) {
+  if (ctx.Pass >= 2 && ctx.OriginLine > 0 && ctx.Line == ctx.OriginLine) {
+    ctx.Origin = ctx.ImageOrigin;
+    return true;
+  }
   const OperandScope scope = ScopeOf(ctx, false);
   ExpressionValue v{};
   if (!EvaluateExpression(p, DirectiveTextLength(p), scope, &v, ctx.Fault)) return false;
   if (v.Later) return Fail(ctx, kFaultPassOneValue);
   if (!FitsOperand(v, scope, ctx.Fault)) return false;
   ctx.Origin = static_cast<uint32_t>(v.Value);
+  if (ctx.Pass == 1 && ctx.OriginLine == 0 && ctx.Line > 0) {
+    ctx.OriginLine = ctx.Line;
+    ctx.ImageOrigin = ctx.Origin;
+  }
   return true;
 }
 
@@ -76,6 +84,37 @@ bool SetOptimize(AsmLineContext& ctx, const char* p) {
   return Fail(ctx, kFaultInvalidOperands);
 }
 
+// [BITS n]: the code size from here on.
+bool SetBits(AsmLineContext& ctx, const char* p) {
+  const CodeSize code = BitsOfDirective(p);
+  if (code == CodeSize::kInvalid) return Fail(ctx, kFaultBitsValue);
+  ctx.Code = code;
+  return true;
+}
+
+// The line scan keeps the case of quoted text after [CASE EXACT]; here a CASE
+// with another word fails.
+bool CheckCase(AsmLineContext& ctx, const char* p) {
+  if (CaseDirective(p) == kCaseUnknown) return Fail(ctx, kFaultInvalidOperands);
+  return true;
+}
+
+bool NoEffect(AsmLineContext&, const char*) { return true; }
+
+// The words a bracketed directive starts with, and what each does with the
+// text after it (for CASE, the whole line). MODE is kept for old sources and
+// does nothing.
+struct DirectiveWord {
+  const char* Word;
+  bool (*Apply)(AsmLineContext& ctx, const char* rest);
+  bool WholeLine;
+};
+constexpr DirectiveWord kDirectiveWords[] = {
+    {"ORG", SetOrigin, false}, {"ASLI", SetOrigin, false},       {"BITS", SetBits, false},
+    {"CPU", SetCpu, false},    {"OPTIMIZE", SetOptimize, false}, {"CASE", CheckCase, true},
+    {"MODE", NoEffect, false},
+};
+
 }  // namespace
 
 // Written 16 and 32 can mean nothing else, since 16h and 32h are no code sizes.
@@ -88,21 +127,18 @@ CodeSize CodeSizeOfBits(const char* number, int32_t length) {
 }
 
 bool EncodeDirective(AsmLineContext& ctx, const char* line) {
-  const char* p = SkipBlanks(line + 1);
-  if (StartsWith(p, "ORG ") || StartsWith(p, "ASLI")) return SetOrigin(ctx, p + 4);
-  if (StartsWith(p, "BITS")) {
-    const CodeSize code = BitsOfDirective(p + 4);
-    if (code == CodeSize::kInvalid) return Fail(ctx, kFaultBitsValue);
-    ctx.Code = code;
-    return true;
+  const char* word = SkipBlanks(line + 1);
+  size_t length = 0;
+  while (IsNameChar(word[length])) ++length;
+  for (const DirectiveWord& known : kDirectiveWords) {
+    if (std::strlen(known.Word) == length && std::strncmp(word, known.Word, length) == 0) {
+      return known.Apply(ctx, known.WholeLine ? line : word + length);
+    }
   }
-  if (StartsWith(p, "CPU") && (p[3] == ' ' || p[3] == ']' || p[3] == '\0')) return SetCpu(ctx, p + 3);
-  if (StartsWith(p, "OPTIMIZE") && (p[8] == ' ' || p[8] == ']' || p[8] == '\0')) return SetOptimize(ctx, p + 8);
-  // The line scan keeps the case of quoted text after [CASE EXACT]; here a
-  // CASE with another word fails.
-  if (CaseDirective(line) == kCaseUnknown) return Fail(ctx, kFaultInvalidOperands);
-  // MODE and any other keyword have no effect.
-  return true;
+  // '[' with nothing in it says nothing, as a blank line does.
+  if (length == 0 && (*word == '\0' || *word == ']')) return true;
+  SetFault(ctx.Fault, kFaultUnknownDirective, word, static_cast<int32_t>(length));
+  return false;
 }
 
 bool EncodeConstant(AsmLineContext& ctx, int32_t symbol, const char* expression) {

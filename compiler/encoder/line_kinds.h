@@ -50,9 +50,9 @@ KeptLine ReadKeptLine(const char* line, const LineShape& shape);
 // declares, -1 none.
 void EncodeKeptLine(AsmLineContext& ctx, const char* line, const KeptLine& kept, int32_t symbol);
 
-// A line that begins with '[': ORG (or ASLI), BITS, MODE, CASE. False with a
-// reason for an ORG that is no expression or uses a later name, and for a
-// CASE other than EXACT or UPPER.
+// A line that begins with '[': ORG (or ASLI), BITS, CPU, OPTIMIZE, CASE or
+// MODE. False with a reason for any other word, an ORG that is no expression
+// or uses a later name, and a value the directive does not take.
 bool EncodeDirective(AsmLineContext& ctx, const char* line);
 
 // A constant line 'NAME EQU expression': emits nothing; false with the reason

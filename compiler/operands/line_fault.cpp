@@ -138,6 +138,10 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultAlignment: written = std::snprintf(dst, size, "alignment must be a power of two"); break;
     case kFaultNotAnInstruction: written = std::snprintf(dst, size, "not an instruction"); break;
     case kFaultUnknownInstruction: written = std::snprintf(dst, size, "unknown instruction '%s'", w); break;
+    case kFaultUnknownDirective:
+      written = *w != '\0' ? std::snprintf(dst, size, "unknown directive '%s'", w)
+                           : std::snprintf(dst, size, "directive expected");
+      break;
     case kFaultPrefixPair: {
       const char* second = std::strchr(w, ' ');
       const int first = second != nullptr ? static_cast<int>(second - w) : 0;

@@ -175,17 +175,60 @@ TEST(DialectAsWritten, TimesAlignAndEven) {
       {"a boot sector", 16,
        {"[ORG 7C00]", "START: MOV AH,0Eh", "MOV AL,'A'", "INT 10h", "JMP $", "TIMES #510-($-$$) DB 0", "DW 0AA55h"},
        "org 0x7c00\nstart: mov ah,0x0e\nmov al,'A'\nint 0x10\njmp near $\ntimes 510-($-$$) db 0\ndw 0xaa55"},
+      {"a count in parentheses", 16, {"TIMES (2+1) NOP", "TIMES (2) DB 1", "TIMES ((1)) INT 3", "TIMES (1)+1 CLC"},
+       "times 3 nop\ntimes 2 db 1\ntimes 1 int 3\ntimes 2 clc"},
+      {"a boot sector's padding in parentheses", 16,
+       {"[ORG 7C00]", "JMP $", "TIMES (#510-($-$$)) DB 0", "DW 0AA55h"},
+       "org 0x7c00\njmp near $\ntimes (510-($-$$)) db 0\ndw 0xaa55"},
   });
   ExpectRefusals({
       {{"TIMES -1 NOP"}, 1, "negative repeat count"},
       {{"TIMES X NOP", "X EQU 2"}, 1, "value must be known in pass 1"},
       {{"ALIGN 3"}, 1, "alignment must be a power of two"},
       {{"TIMES 2"}, 1, "invalid operands"},
+      {{"TIMES (2)"}, 1, "invalid operands"},
+      {{"TIMES (1-2) NOP"}, 1, "negative repeat count"},
       {{"EVEN 4"}, 1, "invalid operands"},
   });
   const CompiledProgram boot =
       CompileProgram({"[ORG 7C00]", "MOV AH,0Eh", "INT 10h", "TIMES #510-($-$$) DB 0", "DW 0AA55h"});
   EXPECT_EQ(boot.image.size(), 512u);
+}
+
+// The origin is the image's: a label above the ORG line lies where the image
+// is loaded, as nasm puts it.
+TEST(DialectAsWritten, LabelsAboveTheOrgLine) {
+  ExpectTwins({
+      {"a label before ORG", 16, {"L0:", "NOP", "[ORG 100]", "MOV AX,OFFSET L0"},
+       "l0:\nnop\norg 0x100\nmov ax,l0"},
+      {"names, $ and $$ above ORG and below it", 16,
+       {"L0: DW L1,$,$$", "MOV SI,L0", "JMP L1", "[ORG 7C00]", "L1: DW L0,$,$$", "JMP L0"},
+       "l0: dw l1,$,$$\nmov si,l0\njmp near l1\norg 0x7c00\nl1: dw l0,$,$$\njmp near l0"},
+      {"32-bit code", 32, {"L0: DD L0", "[ORG 400000]", "MOV EAX,L0"}, "l0: dd l0\norg 0x400000\nmov eax,l0"},
+      {"an ORG from a constant declared above it", 16, {"BASE EQU 100", "L0: DW L0", "[ORG BASE+2]", "DW L0"},
+       "base equ 0x100\nl0: dw l0\norg base+2\ndw l0"},
+  });
+  // Shortened, the passes that settle the layout start from the image's origin too.
+  const CompiledProgram shortened =
+      CompileProgram({"[OPTIMIZE]", "L0: JMP L1", "NOP", "[ORG 100]", "L1: MOV AX,L0", "JMP L0"});
+  std::string error;
+  const ByteList nasm = ReferenceAssembleProgram("l0: jmp l1\nnop\norg 0x100\nl1: mov ax,l0\njmp l0", 16, &error);
+  EXPECT_EQ(HexBytes(shortened.image), HexBytes(nasm)) << error;
+}
+
+// nasm takes one ORG; here each later ORG gives the image's offsets from its
+// line on another origin (offset 0 at its value), and the lines above the
+// first lie at the first one's origin.
+TEST(DialectAsWritten, SeveralOrgLines) {
+  const CompiledProgram got =
+      CompileProgram({"L0: DB 1", "[ORG 100]", "L1: DW L1,L0", "[ORG 200]", "L2: DW L2,L1,L0,$$", "[ORG $+10]", "DW $"});
+  ASSERT_FALSE(got.failed) << got.reason;
+  EXPECT_EQ(HexBytes(got.image), "01 01 01 00 01 05 02 01 01 00 01 00 01 2A 02");
+  // The first ORG's '$' is read once, in pass 1, where the lines above it lie
+  // at the origin the assembly starts from.
+  const CompiledProgram dollar = CompileProgram({"NOP", "[ORG $+100]", "L: DW L,$$"});
+  ASSERT_FALSE(dollar.failed) << dollar.reason;
+  EXPECT_EQ(HexBytes(dollar.image), "90 02 01 01 01");
 }
 
 }  // namespace

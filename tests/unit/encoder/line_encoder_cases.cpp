@@ -52,8 +52,8 @@ TEST(LineEncoder, Directives) {
       {"[ ORG 7C00 ]", 0x7C00, k16}, {"[BITS 20]", 0, k32},     {"[BITS #32]", 0, k32},
       {"[BITS 10]", 0, k16},       {"[BITS #16]", 0, k16},      {"[BITS 16]", 0, k16},
       {"[BITS 32]", 0, k32},       {"[BITS 0x20]", 0, k32},     {"[BITS 20h]", 0, k32},
-      {"[MODE 16]", 0, k16},       {"[FOO 1]", 0, k16},
-      {"[", 0, k16},               {"[ORG]", 0, k16},           {"[OR", 0, k16},
+      {"[MODE 16]", 0, k16},       {"[MODE]", 0, k16},          {"[", 0, k16},
+      {"[ ]", 0, k16},             {"[]", 0, k16},              {"[ASLI#256]", 0x100, k16},
   };
   for (const Case& c : cases) {
     LineRun run = Fresh();
@@ -61,6 +61,30 @@ TEST(LineEncoder, Directives) {
     EXPECT_EQ(run.ctx.Origin, c.origin) << c.line;
     EXPECT_EQ(run.ctx.Code, c.code) << c.line;
     EXPECT_FALSE(run.ctx.Failed) << c.line;
+  }
+  // Any other word fails on its line, a misspelt one too (a BITZ that left
+  // the code 16-bit), and leaves the origin and code size as they were.
+  struct Refused {
+    const char* line;
+    const char* reason;
+  };
+  const Refused refused[] = {
+      {"[BITZ 20]", "unknown directive 'BITZ'"},    {"[RADIX 10]", "unknown directive 'RADIX'"},
+      {"[FOO BAR]", "unknown directive 'FOO'"},     {"[FOO 1]", "unknown directive 'FOO'"},
+      {"[OR", "unknown directive 'OR'"},            {"[ORG100]", "unknown directive 'ORG100'"},
+      {"[ORIGIN 100]", "unknown directive 'ORIGIN'"}, {"[MODEX]", "unknown directive 'MODEX'"},
+      {"[BITS20]", "unknown directive 'BITS20'"},   {"[#5]", "directive expected"},
+      {"[ORG]", "number expected"},
+      {"[CASE]", "invalid operands"},               {"[OPTIMIZE MAYBE]", "invalid operands"},
+  };
+  for (const Refused& r : refused) {
+    LineRun run = Fresh(CodeSize::k32);
+    run.ctx.Origin = 0x100;
+    EXPECT_TRUE(Encode(run, r.line).empty()) << r.line;
+    EXPECT_TRUE(run.ctx.Failed) << r.line;
+    EXPECT_EQ(Reason(run), r.reason) << r.line;
+    EXPECT_EQ(run.ctx.Origin, 0x100u) << r.line;
+    EXPECT_EQ(run.ctx.Code, CodeSize::k32) << r.line;
   }
   // Any other code size fails on its own line and leaves the size as it was.
   for (const char* line : {"[BITS]", "[BITS 8]", "[BITS 16h]", "[BITS 64]", "[BITS X]"}) {

@@ -23,6 +23,12 @@ struct AsmLineContext {
   // shortened, so its size no longer depends on the layout.
   bool Long = false;
   uint32_t Origin;
+  // The first ORG line of pass 1 (0 none) and the origin it set: the image's
+  // origin, which the later passes start from, so a label above that line
+  // lies where the image is loaded, as it does in pass 1's view of the lines
+  // below it.
+  int32_t OriginLine;
+  uint32_t ImageOrigin;
   uint32_t Location;  // where the line's bytes go in the image
   uint32_t ImageStart;  // the address of the image's first byte, once a line made it
   uint32_t AnonLabel;  // the address of the last '@@' line

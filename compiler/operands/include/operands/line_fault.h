@@ -38,6 +38,7 @@ enum LineFaultCode : int32_t {
   kFaultAlignment,             // alignment must be a power of two
   kFaultNotAnInstruction,      // not an instruction
   kFaultUnknownInstruction,    // unknown instruction 'X'
+  kFaultUnknownDirective,      // unknown directive 'X' ('[' and no word: directive expected)
   kFaultPrefixPair,            // LOCK cannot go with REP: ... (Word: the two prefix words, LOCK first)
   kFaultCannotLock,            // 'NOP' cannot take LOCK
   kFaultLockNeedsMemory,       // LOCK needs a memory destination
