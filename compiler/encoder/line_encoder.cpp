@@ -196,7 +196,8 @@ int32_t RepeatedStatement(const char* line, int32_t at) {
       counted = true;
       continue;
     }
-    if (c == '(') ++depth;
+    // A parenthesis is part of the count, as the words inside it are.
+    if (c == '(') ++depth, counted = true;
     if (c == ')') --depth;
     if (IsBlank(c) || depth != 0 || (i > at && !IsBlank(line[i - 1]))) {
       ++i;
