@@ -170,7 +170,10 @@ int main(int argc, char** argv) {
   Program program = MakeProgram(set, std::move(result));
   if (program.Format == ProgramFormat::kCom) program.Format = flat;
   // A program of segments goes where its own format puts it.
-  if (program.Format != flat && (output = OutputOf(command, program.Format, besideSource)) == nullptr) return kExitFailed;
+  if (program.Format != flat) {
+    output = OutputOf(command, program.Format, besideSource);
+    if (output == nullptr) return kExitFailed;
+  }
   // Written whole or not at all: a failure keeps an older file as it was.
   const int32_t writeFault = WriteProgramFile(program, output);
   if (writeFault != 0) {

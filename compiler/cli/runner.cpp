@@ -58,7 +58,8 @@ int32_t TraceStep(Machine& machine, const SourceMap* source) {
   const uint64_t at = NextInstructionAddress(machine);
   const uint64_t steps = machine.Steps;
   SourceLineBytes line{0, 0, 0};
-  const int32_t result = source ? RunSourceLine(machine, *source, ~uint64_t{0}, false, &line) : RunMachine(machine, 1, 0, 0);
+  const int32_t result =
+      source ? RunSourceLine(machine, *source, ~uint64_t{0}, false, &line) : RunMachine(machine, 1, 0, 0);
   if (machine.Steps == steps) return result;
   char place[24] = {};
   FormatPlace(machine, before.CS, before.EIP, place, sizeof place);

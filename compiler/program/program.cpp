@@ -25,7 +25,8 @@ Program MakeProgram(const SourceSet& set, AssemblyResult&& result) {
     program.Extent = std::max(program.Extent, segment.Offset + segment.Extent);
   }
   // A flat program starts at its first byte, where its origin puts it.
-  program.Entry = program.Segments.empty() ? FarAddress{0, program.Origin} : FarAddressOf(program.Segments, result.Entry);
+  program.Entry =
+      program.Segments.empty() ? FarAddress{0, program.Origin} : FarAddressOf(program.Segments, result.Entry);
   program.Stack = FarAddressOf(program.Segments, result.Stack);
   program.Relocations = std::move(result.Relocations);
   program.Spans = std::move(result.Lines);

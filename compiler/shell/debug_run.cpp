@@ -68,10 +68,12 @@ void Follow(WorkbenchState& record, SimRegisters& registers) {
   Machine& machine = gDebugRun.Program;
   ShowOutput(gDebugRun.Console);
   ShowRegisters(machine, registers);
-  // The view follows the program: to the line of the next instruction, or
-  // where the run stopped.
+  // The view follows the program: to the editor's line of the next
+  // instruction, or where the run stopped (the line that brought in an
+  // included or expanded one).
   const int32_t offset = machine.Stop.Kind != StopKind::kNone ? StopOffset(machine) : NextInstructionOffset(machine);
-  const uint32_t shown = offset >= 0 ? OwnLine(gDebugRun.Source, LineAtOffset(gDebugRun.Source, static_cast<uint32_t>(offset))) : 0;
+  const SourceMap& map = gDebugRun.Source;
+  const uint32_t shown = offset >= 0 ? OwnLine(map, LineAtOffset(map, static_cast<uint32_t>(offset))) : 0;
   if (shown != 0) record.PosSCL = shown;
   ShowStop(machine, gDebugRun.Console);
 }
