@@ -37,7 +37,8 @@ const char kHelp[] =
     "(ARGS are its command tail at 80h), or with --boot a boot sector or disk\n"
     "image as a BIOS boots it (sector 0 at 0000:7C00, DL 00 for a floppy-sized\n"
     "image, 80 otherwise). Its output goes to standard output, its keys come\n"
-    "from standard input (an LF is the Enter key, CR).\n";
+    "from standard input (an LF is the Enter key, CR; handle 0 reads a file or\n"
+    "pipe as its bytes are).\n";
 
 const char kServices[] =
     "Services:\n"

@@ -102,6 +102,7 @@ void ReportStop(const Machine& machine, const char* name, const SourceMap* sourc
 
 int RunWithTerminal(Machine& machine, const char* name, const RunOptions& options, const SourceMap* source) {
   machine.Console.Terminal = UseKeysFromTerminal();
+  machine.Console.AsGiven = !machine.Console.Terminal;
   int32_t result = kRunStopped;
   do {
     result = options.trace ? TraceStep(machine, source) : RunMachine(machine, ~uint64_t{0}, 0, 0);

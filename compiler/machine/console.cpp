@@ -1,7 +1,8 @@
 // The console: what programs write goes to the output streams and through
 // the teletype onto the screen; what they read is standard input as keys,
 // an LF delivered as the CR of the Enter key (and an LF right after a CR
-// dropped, so CR LF text gives one Enter, not two).
+// dropped, so CR LF text gives one Enter, not two), or, for handle 0 when
+// standard input is a file or pipe, as the bytes they are.
 #include <cstring>
 
 #include "machine_internal.h"
@@ -58,6 +59,27 @@ int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uin
   if (machine.InputEnded) return Stopped(machine, StopKind::kNoInput, interrupt, ah);
   machine.Console.OnlyLooking = 0;
   return kServiceNeedsInput;
+}
+
+int32_t TakeInputAsGiven(Machine& machine, uint8_t* into, uint32_t count, uint32_t* given) {
+  MachineConsole& console = machine.Console;
+  uint32_t taken = console.TakenAsGiven < count ? console.TakenAsGiven : 0;
+  const uint32_t left = machine.InputSize - machine.InputUsed;
+  const uint32_t now = count - taken < left ? count - taken : left;
+  if (now != 0) std::memcpy(into + taken, machine.Input + machine.InputUsed, now);
+  machine.InputUsed += now;
+  taken += now;
+  console.AfterReturn = 0;
+  // A read waits for all it asks for, so that what it gets never depends on
+  // how the input arrived.
+  if (taken < count && !machine.InputEnded) {
+    console.TakenAsGiven = taken;
+    console.OnlyLooking = 0;
+    return kServiceNeedsInput;
+  }
+  console.TakenAsGiven = 0;
+  *given = taken;
+  return kServiceDone;
 }
 
 int32_t KeyWaiting(Machine& machine) {

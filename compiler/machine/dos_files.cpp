@@ -239,6 +239,13 @@ int32_t ReadHandle(Machine& machine, ServiceRegisters& regs) {
   if (into == nullptr) return WriteRefused(machine, TransferAddress(machine, regs), count);
   const int file = machine.Dos.Handles[handle];
   if (const DosDevice* device = DeviceOfCode(file)) {
+    if (device->Input && machine.Console.AsGiven) {
+      uint32_t given = 0;
+      const int32_t taken = TakeInputAsGiven(machine, into, count, &given);
+      if (taken != kServiceDone) return taken;
+      SetCount(machine, regs, given);
+      return Succeed(regs);
+    }
     if (device->Keys) return ReadConsole(machine, regs, count, into);
     SetCount(machine, regs, 0);
     return Succeed(regs);
@@ -541,7 +548,7 @@ int32_t DosFindNext(Machine& machine, ServiceRegisters& regs) { return Find(mach
 
 bool StartDos(Machine& machine, uint32_t prefixSegment, uint32_t paragraphs, const char* folder) {
   MachineDos& dos = machine.Dos;
-  static const int32_t kStandard[] = {kHandleConsole, kHandleConsole, kHandleErrors, kHandleAux, kHandlePrinter};
+  static const int32_t kStandard[] = {kHandleInput, kHandleConsole, kHandleErrors, kHandleAux, kHandlePrinter};
   for (int32_t i = 0; i < kMachineHandles; ++i) dos.Handles[i] = i < 5 ? kStandard[i] : -1;
   dos.PrefixSegment = prefixSegment;
   dos.DtaSegment = prefixSegment;

@@ -36,9 +36,9 @@ bool TakeName(std::string& part, bool pattern) {
 }
 
 const DosDevice kDevices[] = {
-    {kHandleConsole, "CON", true, 1, 0x80D3}, {kHandleErrors, nullptr, true, 2, 0x80D3},
-    {kHandleNull, "NUL", false, 0, 0x8084},   {kHandleAux, "AUX", false, 0, 0x80C0},
-    {kHandlePrinter, "PRN", false, 0, 0xA0C0},
+    {kHandleInput, nullptr, true, true, 1, 0x80D3}, {kHandleConsole, "CON", true, false, 1, 0x80D3},
+    {kHandleErrors, nullptr, true, false, 2, 0x80D3}, {kHandleNull, "NUL", false, false, 0, 0x8084},
+    {kHandleAux, "AUX", false, false, 0, 0x80C0},     {kHandlePrinter, "PRN", false, false, 0, 0xA0C0},
 };
 
 }  // namespace

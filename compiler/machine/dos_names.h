@@ -38,9 +38,11 @@ struct DosDevice {
   int32_t Code;
   const char* Name;  // nullptr: opened by no name (standard error)
   bool Keys;         // reads take the keyboard's line; else they find the end
+  bool Input;        // standard input: when that is a file or pipe, reads take its bytes as they are
   int32_t Stream;    // writes go to 1 standard output, 2 standard error, 0 nowhere
   uint32_t Word;     // AH=44 AL=00's device information
 };
+constexpr int32_t kHandleInput = -7;  // CON as handle 0 has it
 constexpr int32_t kHandleConsole = -2;
 constexpr int32_t kHandleErrors = -3;
 constexpr int32_t kHandleNull = -4;

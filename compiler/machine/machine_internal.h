@@ -153,6 +153,10 @@ int32_t StreamCharacter(Machine& machine, uint8_t character);
 // The next key: kServiceDone with *key set, kServiceNeedsInput, or a stop
 // when input has ended. `take` 0 only looks at it.
 int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uint8_t* key);
+// Standard input's bytes as they are, for a read of `count` into `into`:
+// kServiceDone with *given set (fewer only at the end of the input), or
+// kServiceNeedsInput, the bytes taken so far kept for the read's repeat.
+int32_t TakeInputAsGiven(Machine& machine, uint8_t* into, uint32_t count, uint32_t* given);
 // Whether a key waits: 1 yes, 0 no, -1 the caller must be asked first.
 int32_t KeyWaiting(Machine& machine);
 // Collects a line of keys into machine.Console until CR: at most `room`

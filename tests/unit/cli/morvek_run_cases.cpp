@@ -74,10 +74,10 @@ TEST(MorvekRun, DosProgramsReadPrintAndReturn) {
        "mov ah,1\nint 0x21\nmov ah,8\nint 0x21\nmov bl,al\nmov ah,0\nint 0x16\nmov bh,al\nmov ah,8\nint 0x21\n"
        "add bl,bh\nadd bl,al\nmov al,bl\nmov ah,0x4C\nint 0x21",
        "", "x\n\r\nq", "x", (0x0D + 0x0D + 'q') & 0xFF},
-      {"reading standard input to its end through AH=3F: each line ends in CR LF, then AX = 0",
+      {"reading standard input (a file) to its end through AH=3F: its bytes as they are, then AX = 0",
        "again: mov ah,0x3F\nxor bx,bx\nmov cx,5\nmov dx,buf\nint 0x21\nor ax,ax\njz done\nmov cx,ax\nmov ah,0x40\n"
        "mov bx,1\nint 0x21\njmp again\ndone: ret\nbuf: times 5 db 0",
-       "", "one\ntwo and more\nlast", "one\r\ntwo and more\r\nlast", 0},
+       "", "one\ntwo and more\nlast", "one\ntwo and more\nlast", 0},
       {"input status (AH=0B, AH=06 DL=FF, INT 16h AH=01) sees the keys left, and none at the end",
        "mov ah,0x0B\nint 0x21\nmov bl,al\nmov ah,6\nmov dl,0xFF\nint 0x21\nmov bh,al\nmov ah,1\nint 0x16\njnz bad\n"
        "mov ah,0x0B\nint 0x21\nor al,al\njnz bad\nmov al,bh\nmov ah,0x4C\nint 0x21\nbad: mov ax,0x4C01\nint 0x21",
@@ -489,6 +489,24 @@ TEST(MorvekRun, ALongLoopRunsWithTheDefaults) {
   // --steps 0 is no limit, not a limit of nothing.
   const Outcome unlimited = MorvekRun(dir, "--steps 0", Com(dir, "mov cx,1000\nagain: loop again\nmov ax,0x4C2A\nint 0x21"));
   EXPECT_EQ(unlimited.exitCode, 42) << unlimited.err;
+}
+
+// Standard input from a file is read as it is: a copy of 5000 bytes of
+// every value (CR, LF and 1A among them), taken 7 at a time so that reads
+// cross the pieces the input arrives in, equals the file, and the count of
+// bytes (the exit code, modulo 256) is the file's own.
+TEST(MorvekRun, ReadsRedirectedInputAsItIs) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+  const std::string copy =
+      "mov dx,name\nxor cx,cx\nmov ah,0x3C\nint 0x21\nmov bp,ax\nxor si,si\n"
+      "again: xor bx,bx\nmov cx,7\nmov dx,buf\nmov ah,0x3F\nint 0x21\nor ax,ax\njz done\nadd si,ax\nmov cx,ax\n"
+      "mov bx,bp\nmov ah,0x40\nint 0x21\njmp again\ndone: mov ax,si\nmov ah,0x4C\nint 0x21\n"
+      "name: db 'OUT.BIN',0\nbuf: times 7 db 0";
+  const Outcome run = MorvekRun(dir, "--dir " + Quote(dir.path.string()), Com(dir, copy), "", bytes);
+  EXPECT_EQ(run.exitCode, 5000 & 0xFF) << run.err;
+  EXPECT_EQ(ReadAll(dir / "OUT.BIN"), bytes);
 }
 
 TEST(MorvekRun, TracesEveryInstruction) {

@@ -152,6 +152,8 @@ constexpr uint32_t kScreenAddress = 0xB8000;
 constexpr uint32_t kConsoleLineRoom = 256;
 struct MachineConsole {
   int32_t Terminal;       // standard input is a terminal: reading a line from handle 0 echoes it
+  int32_t AsGiven;        // standard input is a file or pipe: handle 0 reads its bytes as they are
+  uint32_t TakenAsGiven;  // of such a read waiting for more input, the bytes already in its buffer
   int32_t AfterReturn;    // the last byte taken was a CR, so an LF right after it is no key of its own
   int32_t Idle;           // the caller has no key now: a status check answers "none" once
   int32_t OnlyLooking;    // the input last wanted was only a look whether a key waits
