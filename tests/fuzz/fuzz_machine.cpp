@@ -89,6 +89,7 @@ Machine gMachine;
 
 void RunPlainly(Machine& machine, const GuestInput& input) {
   machine.Console.Terminal = (input.Mode & kModeTerminal) != 0;
+  machine.Console.AsGiven = !machine.Console.Terminal;  // as morvek-run sets it
   GiveMachineInput(machine, reinterpret_cast<const uint8_t*>(input.Keys.data()),
                    static_cast<uint32_t>(input.Keys.size()));
   bool idleOnce = machine.Console.Terminal;
