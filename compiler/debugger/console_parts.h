@@ -33,8 +33,6 @@ bool ReadPlace(const Debugger& debugger, const std::string& word, uint32_t segme
 bool ReadLength(const std::string& word, uint64_t most, uint32_t* length);
 // The count after T, P or BACK (1 when none); false when the word is none.
 bool ReadCount(const Word& word, uint64_t* count);
-// The place a linear address of the program has, seen from `segment`.
-DebugPlace PlaceOfLinear(const Machine& machine, uint64_t linear, uint32_t segment);
 
 // "^ Error" under the place in the line (behind the one-character prompt).
 void Error(std::string& out, size_t at);
@@ -58,7 +56,8 @@ void ForgetShownOutput(DebugConsole& console);
 
 // The handlers, one per command of the table.
 using ConsoleHandler = void(DebugConsole& console, ConsoleCursor& cursor, std::string& out);
-ConsoleHandler CommandRegisters, CommandWideRegisters, CommandTrace, CommandProceed, CommandGo, CommandBack, CommandBreakpoint,
+ConsoleHandler CommandRegisters, CommandWideRegisters, CommandTrace, CommandProceed, CommandGo, CommandBack,
+    CommandBreakpoint, CommandWriteWatch, CommandReadWatch,
     CommandListBreakpoints, CommandClearBreakpoints, CommandDump, CommandEnter, CommandUnassemble, CommandInput, CommandHelp,
     CommandQuit;
 // The line after "R REG" or "R F": the value or the flags; false when the

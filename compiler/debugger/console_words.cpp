@@ -82,13 +82,6 @@ bool ReadDecimal(const std::string& text, uint32_t* value) {
   return true;
 }
 
-DebugPlace PlaceOfLinear(const Machine& machine, uint64_t linear, uint32_t segment) {
-  if (machine.Bits == 32) return DebugPlace{0, static_cast<uint32_t>(linear)};
-  const uint64_t base = uint64_t{segment} << 4;
-  if (linear >= base && linear - base <= 0xFFFF) return DebugPlace{segment, static_cast<uint32_t>(linear - base)};
-  return DebugPlace{static_cast<uint32_t>(linear >> 4), static_cast<uint32_t>(linear & 0xF)};
-}
-
 bool ReadPlace(const Debugger& debugger, const std::string& word, uint32_t segment, DebugPlace* place) {
   const Machine& machine = *debugger.Target;
   const uint64_t offsetLimit = machine.Bits == 32 ? 0xFFFFFFFFu : 0xFFFF;

@@ -52,16 +52,33 @@ void CutOutput(Debugger& debugger, uint64_t written) {
   debugger.Output.resize(std::min<uint64_t>(written - debugger.OutputDropped, debugger.Output.size()));
 }
 
-// The machine's breakpoints: the debugger's, and `extra` when not 0.
+// The machine's breakpoints and watches: the debugger's with `withOwn`, and
+// `extra` when not 0.
 void Arm(Debugger& debugger, bool withOwn, uint64_t extra) {
   Machine& machine = *debugger.Target;
   machine.BreakpointCount = 0;
+  machine.WatchCount = 0;
   if (withOwn) {
     for (const Breakpoint& breakpoint : debugger.Breakpoints) {
       machine.Breakpoints[machine.BreakpointCount++] = breakpoint.Linear;
     }
+    for (const Watchpoint& watchpoint : debugger.Watchpoints) {
+      machine.Watches[machine.WatchCount++] = MachineWatch{watchpoint.Linear, watchpoint.Size, watchpoint.Access};
+    }
   }
   if (extra != 0) machine.Breakpoints[machine.BreakpointCount++] = extra;
+  debugger.ArmedPlace = extra;
+}
+
+// A pause before the next instruction counts at the place asked for, or at
+// a breakpoint there whose condition holds.
+bool BreakpointCounts(const Debugger& debugger) {
+  const uint64_t at = NextInstructionAddress(*debugger.Target);
+  if (debugger.ArmedPlace != 0 && at == debugger.ArmedPlace) return true;
+  for (const Breakpoint& breakpoint : debugger.Breakpoints) {
+    if (breakpoint.Linear == at && ConditionHolds(breakpoint.Condition, *debugger.Target)) return true;
+  }
+  return false;
 }
 
 bool IsArmed(const Machine& machine, uint64_t linear) {
@@ -87,18 +104,24 @@ int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
     const uint64_t stretchEnd = std::min({end, std::max(nextCheckpoint, machine.Steps + 1), nextInput});
     const int32_t result = RunMachine(machine, stretchEnd - machine.Steps, 0, 0);
     CatchUp(debugger);
-    if (result == kRunStopped || result == kRunAtBreakpoint) return result;
+    if (result == kRunStopped) return result;
+    if ((result == kRunAtBreakpoint || result == kRunWatched) && PauseCounts(debugger, result)) return result;
     if (result == kRunNeedsInput && !machine.Console.OnlyLooking) return result;
     if (result == kRunNeedsInput) NoMachineInputNow(machine);
     if (machine.Steps >= end) return kRunBudgetUsed;
-    // A stretch that ended at a checkpoint ended before a breakpoint the
-    // next one would pass over, having run none yet.
-    if (machine.Steps > start && IsArmed(machine, NextInstructionAddress(machine))) return kRunAtBreakpoint;
+    // A stretch that ended at a checkpoint (or at a watch whose condition
+    // failed) ended before a breakpoint the next one would pass over,
+    // having run none yet.
+    if (result != kRunAtBreakpoint && machine.Steps > start && IsArmed(machine, NextInstructionAddress(machine)) &&
+        BreakpointCounts(debugger)) {
+      return kRunAtBreakpoint;
+    }
   }
 }
 
 DebugEnd EndOf(int32_t result) {
   if (result == kRunStopped) return DebugEnd::kStopped;
+  if (result == kRunWatched) return DebugEnd::kWatchpoint;
   if (result == kRunNeedsInput) return DebugEnd::kWaitingForInput;
   return result == kRunAtBreakpoint ? DebugEnd::kBreakpoint : DebugEnd::kDone;
 }
@@ -129,6 +152,8 @@ void StartDebugger(Debugger& debugger, Machine& machine, const SourceMap& source
   debugger.Target = &machine;
   debugger.Source = &source;
   debugger.Breakpoints.clear();
+  debugger.Watchpoints.clear();
+  debugger.ArmedPlace = 0;
   debugger.Output.clear();
   debugger.OutputDropped = 0;
   debugger.OutputRoom = kOutputBytes;
@@ -212,11 +237,27 @@ int32_t BreakpointHere(const Debugger& debugger) {
 
 int32_t AddBreakpoint(Debugger& debugger, const Breakpoint& breakpoint) {
   for (size_t i = 0; i < debugger.Breakpoints.size(); ++i) {
-    if (debugger.Breakpoints[i].Linear == breakpoint.Linear) return static_cast<int32_t>(i);
+    if (debugger.Breakpoints[i].Linear != breakpoint.Linear) continue;
+    debugger.Breakpoints[i].Condition = breakpoint.Condition;
+    return static_cast<int32_t>(i);
   }
   if (debugger.Breakpoints.size() >= static_cast<size_t>(kMaxBreakpoints)) return -1;
   debugger.Breakpoints.push_back(breakpoint);
   return static_cast<int32_t>(debugger.Breakpoints.size() - 1);
+}
+
+int32_t AddWatchpoint(Debugger& debugger, const Watchpoint& watchpoint) {
+  if (debugger.Watchpoints.size() >= static_cast<size_t>(kMaxWatchpoints)) return -1;
+  debugger.Watchpoints.push_back(watchpoint);
+  return static_cast<int32_t>(debugger.Watchpoints.size() - 1);
+}
+
+bool PauseCounts(const Debugger& debugger, int32_t result) {
+  if (result == kRunAtBreakpoint) return BreakpointCounts(debugger);
+  if (result != kRunWatched) return true;
+  const int32_t hit = debugger.Target->WatchHit.Watch;
+  return hit >= 0 && static_cast<size_t>(hit) < debugger.Watchpoints.size() &&
+         ConditionHolds(debugger.Watchpoints[static_cast<size_t>(hit)].Condition, *debugger.Target);
 }
 
 bool ToggleBreakpoint(Debugger& debugger, const Breakpoint& breakpoint) {

@@ -32,6 +32,13 @@ uint64_t LinearOf(const Machine& machine, DebugPlace place) {
   return (uint64_t{place.Segment & 0xFFFF} << 4) + (place.Offset & 0xFFFF);
 }
 
+DebugPlace PlaceOfLinear(const Machine& machine, uint64_t linear, uint32_t segment) {
+  if (machine.Bits == 32) return DebugPlace{0, static_cast<uint32_t>(linear)};
+  const uint64_t base = uint64_t{segment} << 4;
+  if (linear >= base && linear - base <= 0xFFFF) return DebugPlace{segment, static_cast<uint32_t>(linear - base)};
+  return DebugPlace{static_cast<uint32_t>(linear >> 4), static_cast<uint32_t>(linear & 0xF)};
+}
+
 std::string PlaceText(const Machine& machine, DebugPlace place) {
   char text[24];
   if (machine.Bits == 32) {
@@ -156,6 +163,18 @@ void ShowEnd(const Debugger& debugger, DebugEnd end, std::string& out) {
     } else {
       Append(out, "Stopped: %s at %s\n", why, PlaceText(machine, NextPlace(machine)).c_str());
     }
+    return;
+  }
+  if (end == DebugEnd::kWatchpoint) {
+    const MachineWatchHit& hit = machine.WatchHit;
+    const Watchpoint& watch = debugger.Watchpoints[static_cast<size_t>(hit.Watch)];
+    const std::string name =
+        !watch.Name.empty() ? watch.Name : PlaceText(machine, DebugPlace{watch.Segment, watch.Offset});
+    const uint32_t line = LineAtAddress(debugger, hit.Instruction);
+    const DebugPlace writer = PlaceOfLinear(machine, hit.Instruction, ReadMachineRegisters(machine).CS);
+    Append(out, "Stopped: watchpoint %d (%s) %s at %s\n", hit.Watch, name.c_str(),
+           watch.Access == kAccessRead ? "read" : "written",
+           line != 0 ? LinePlace(*debugger.Source, line).c_str() : PlaceText(machine, writer).c_str());
     return;
   }
   if (end != DebugEnd::kStopped) return;

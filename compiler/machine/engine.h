@@ -112,6 +112,13 @@ struct MachineEngine {
   // which the machine's Steps reach EventAt (0: none).
   uint64_t EventAt;
   EventHandler OnEvent;
+
+  // The emulator's hooks over the machine's watches as they were when added
+  // (watch_hooks.cpp), and a watch the instruction in progress touched.
+  MachineWatch Hooked[kMachineWatches];
+  uc_hook WatchHooks[kMachineWatches];
+  int32_t HookedCount;
+  int32_t Watched;
 };
 
 constexpr uint32_t kPage = 0x1000;
@@ -146,3 +153,8 @@ bool AddRunHooks(MachineEngine& engine);
 // Code was written from outside a run: blocks decoded before are decoded
 // again.
 inline void ForgetBlocks(MachineEngine& engine) { ++engine.CodeGeneration; }
+
+// Hooks over the machine's watches, as they stand now, in the emulator:
+// memory hooks over each range only, so a run without watches costs
+// nothing. False when the emulator refuses one.
+bool HookWatches(Machine& machine);

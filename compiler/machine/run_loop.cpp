@@ -378,6 +378,10 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   if (engine.Result != 0) return;
   engine.BlockStart = engine.BlockEnd = 0;
   if (IsWriterAgain(engine, uc, address)) return;
+  if (engine.Watched) {
+    EndRun(engine, kRunWatched, address);
+    return;
+  }
   engine.LastAddress = address;
   MarkCodePage(engine, address);
   if (address - kEntryLinear < 256 && machine.Bits == 16) {
@@ -463,6 +467,15 @@ void ArmFor(MachineEngine& engine, uint64_t block, uint64_t end) {
   EndRun(engine, kRunArm, block);
 }
 
+// Where the machine's memory ends: all the code it can run lies below.
+uint64_t MemoryEnd(const Machine& machine) {
+  uint64_t end = 0;
+  for (int32_t i = 0; i < machine.RegionCount; ++i) {
+    end = std::max(end, uint64_t{machine.Regions[i].Start} + machine.Regions[i].Size);
+  }
+  return end;
+}
+
 void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
@@ -477,6 +490,15 @@ void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
   }
   const uint64_t end = address + size;
   if (address >= engine.Armed && end <= engine.ArmedEnd) return;  // counted by the hook before each instruction
+  if (machine.WatchCount > 0) {
+    // A watch ends the run right after the instruction that touched it:
+    // while there are watches, the hook before every instruction is armed
+    // over all of memory.
+    engine.ArmStart = 0;
+    engine.ArmEnd = MemoryEnd(machine);
+    EndRun(engine, kRunArm, address);
+    return;
+  }
   MarkCodePage(engine, address);
   MarkCodePage(engine, end - 1);
   const CodeBlock& block = BlockAt(engine, machine, address, size);
@@ -721,8 +743,14 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   uc_engine* uc = engine.Uc;
   engine.Budget = budget;
   engine.Executed = 0;
+  engine.Watched = 0;
   const uint64_t base = CodeBase(machine);
   StartCall call{uc, base + ReadRegister(uc, UC_X86_REG_EIP), UC_ERR_OK};
+  if (!HookWatches(machine)) {
+    SetStop(machine, StopKind::kEmulatorFailed, UC_ERR_HOOK, 0);
+    PlaceStop(machine, call.Begin);
+    return kRunStopped;
+  }
   engine.LastAddress = call.Begin;
   engine.CodeBase = base;
   engine.HaveWriter = 0;

@@ -327,6 +327,67 @@ TEST(DebugSession, GivesTheProgramItsInput) {
   }
 }
 
+// Watchpoints stop after each instruction that writes (or reads) their
+// bytes and say the line; conditions over registers and memory decide
+// whether a breakpoint or a watchpoint stops; BL lists both, BC clears both.
+TEST(DebugSession, WatchpointsAndConditionsStopWhereTheyHold) {
+  TempDir dir;
+  const std::string source = dir / "watch.asm";
+  WriteAll(source,
+           "[ORG 100]\n"
+           "        mov w.[total],1\n"   // 2: writes
+           "        mov cx,5\n"
+           "again:  add [total],cx\n"    // 4: reads and writes, five times
+           "        loop again\n"
+           "        mov ax,[total]\n"    // 6: reads
+           "        mov [total+1],ah\n"  // 7: writes the second byte
+           "        mov [other],al\n"    // 8: writes beside it
+           "        mov ax,4C00\n"
+           "        int 21\n"
+           "total   dw 0\n"
+           "other   db 0\n");
+  const struct {
+    const char* what;
+    std::string commands;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"BW over both bytes: each writing line, five times the loop's", "BW total 2\nG\nG\nG\nG\nG\nG\nG\nG\n",
+       {"W0  1000:011E  L2 written  (TOTAL)", "-G", "Stopped: watchpoint 0 (TOTAL) written at line 2",
+        "; 3: mov cx,5", "-G", "Stopped: watchpoint 0 (TOTAL) written at line 4", "; 5: loop again",
+        "Stopped: watchpoint 0 (TOTAL) written at line 4", "Stopped: watchpoint 0 (TOTAL) written at line 4",
+        "Stopped: watchpoint 0 (TOTAL) written at line 4", "Stopped: watchpoint 0 (TOTAL) written at line 4",
+        "Stopped: watchpoint 0 (TOTAL) written at line 7", "; 8: mov [other],al", "-G",
+        "Program ended with exit code 0"}},
+      {"BR on the second byte stops at each read of it; BW on the byte beside only where that one is written",
+       "BR 11F\nBW 120\nBL\nBC W0\nBR 11F\nG\nG\nG\nG\nG\nG\nG\nG\n",
+       {"W0  1000:011F  L1 read", "W1  1000:0120  L1 written", "-BL", "W0  1000:011F  L1 read",
+        "W1  1000:0120  L1 written", "-BC W0", "-BR 11F", "W1  1000:011F  L1 read", "-G",
+        "Stopped: watchpoint 1 (1000:011F) read at line 4", "Stopped: watchpoint 1 (1000:011F) read at line 4",
+        "Stopped: watchpoint 1 (1000:011F) read at line 4", "Stopped: watchpoint 1 (1000:011F) read at line 4",
+        "Stopped: watchpoint 1 (1000:011F) read at line 4", "Stopped: watchpoint 1 (1000:011F) read at line 6",
+        "Stopped: watchpoint 0 (1000:0120) written at line 8", "-G", "Program ended with exit code 0"}},
+      {"B IF in a loop: only where CX=3", "B again IF CX=3\nBL\nG\nR CX\nG\n",
+       {"0  1000:0109  line 4  IF CX=3", "-BL", "0  1000:0109  line 4  IF CX=3", "-G",
+        "Stopped: breakpoint at line 4", "-R CX", "CX 0003", ":G", "Program ended with exit code 0"}},
+      {"BW IF over memory: stops once the word passes 8", "BW total IF W.[total]>8\nG\nR CX\nD total 2\nG\n",
+       {"-G", "Stopped: watchpoint 0 (TOTAL) written at line 4", "-R CX", "CX 0004", ":D total 2",
+        "1000:011E  0A 00                                            ..", "-G",
+        "Stopped: watchpoint 0 (TOTAL) written at line 4"}},
+      {"a condition over a byte register and a label in brackets", "B :6 IF B.[TOTAL+1]=0\nB :8 IF AL<>10\nG\nG\n",
+       {"-G", "Stopped: breakpoint at line 6", "-G", "Program ended with exit code 0"}},
+      {"faults: no comparison, no size, a word that is no IF", "B again IF AX\nB again IF [total]=3\nBW total 2 XX\nBL\n",
+       {"-B again IF AX", "            ^ Error", "-B again IF [total]=3", "                   ^ Error",
+        "-BW total 2 XX", "            ^ Error", "-BL"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int exitCode = -1;
+    const std::string out = Session(dir, "morvek-asm", source, c.commands, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(HasLinesInOrder(out, c.lines)) << out;
+  }
+}
+
 TEST(DebugSession, DebugsAComFileWithoutSource) {
   TempDir dir;
   const std::string program =

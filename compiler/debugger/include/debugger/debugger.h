@@ -12,19 +12,35 @@
 #include <string>
 #include <vector>
 
+#include "debugger/conditions.h"
 #include "debugger/history.h"
 #include "debugger/source_map.h"
 #include "machine/machine.h"
 
-// A breakpoint at a linear address; the line the address starts, if any.
+// A breakpoint at a linear address; the line the address starts, if any;
+// a run stops there when its condition holds.
 struct Breakpoint {
   uint64_t Linear;
   uint32_t Segment;  // 16-bit code: where it was set, for showing it
   uint32_t Offset;
   uint32_t Line;
+  BreakCondition Condition = {};
+};
+
+// A watchpoint over Size bytes from a linear address: a run stops after an
+// instruction that writes them (or reads them), when its condition holds.
+struct Watchpoint {
+  uint64_t Linear;
+  uint32_t Segment;  // 16-bit code: where it was set, for showing it
+  uint32_t Offset;
+  uint32_t Size;
+  uint32_t Access;   // kAccessWrite or kAccessRead
+  std::string Name;  // the label it was set at, "" for an address
+  BreakCondition Condition = {};
 };
 
 constexpr int32_t kMaxBreakpoints = kMachineBreakpoints - 1;  // one is kept for stepping over
+constexpr int32_t kMaxWatchpoints = kMachineWatches;
 constexpr uint64_t kOutputBytes = uint64_t{64} << 20;  // the program's output kept, like the history's changes
 
 // Who hears the program's output as it comes, before Output keeps it:
@@ -46,6 +62,8 @@ struct Debugger {
   Machine* Target;
   const SourceMap* Source;  // never nullptr; empty without a source
   std::vector<Breakpoint> Breakpoints;
+  std::vector<Watchpoint> Watchpoints;
+  uint64_t ArmedPlace;  // where the run in progress stops besides them (G's place, P's end); 0 none
   DebugHistory History;
   std::vector<char> Output;  // the newest of what the program wrote (standard output and error)
   uint64_t OutputDropped;    // what it wrote before Output's first byte, no longer kept
@@ -59,6 +77,7 @@ struct Debugger {
 enum class DebugEnd {
   kDone,        // the steps asked for, or the place asked for, are reached
   kBreakpoint,  // a breakpoint was reached (Debugger's HitBreakpoint says which)
+  kWatchpoint,  // an instruction touched a watchpoint's bytes (the machine's WatchHit says which)
   kStopped,     // the machine stopped (machine.Stop says why)
   kWaitingForInput,  // the next instruction reads input and none is left; give some and go on
 };
@@ -81,7 +100,8 @@ DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place);
 // does not reach that far).
 uint64_t StepBack(Debugger& debugger, uint64_t count);
 // A run that another caller made with RunMachine (the workbench's line
-// steps): ArmBreakpoints before it, so it pauses at them (kRunAtBreakpoint);
+// steps): ArmBreakpoints before it, so it pauses at them and at the
+// watchpoints (kRunAtBreakpoint, kRunWatched: see PauseCounts);
 // CatchUp after it, which takes the output into Output and a checkpoint when
 // one is due.
 void ArmBreakpoints(Debugger& debugger);
@@ -92,9 +112,14 @@ void NoteEdit(Debugger& debugger);
 
 // The breakpoint at the next instruction; -1 when none is there.
 int32_t BreakpointHere(const Debugger& debugger);
-// Adds a breakpoint (one already at the address is kept); its index, or -1
-// when all kMaxBreakpoints are in use.
+// Adds a breakpoint (one already at the address is kept, with the new
+// condition); its index, or -1 when all kMaxBreakpoints are in use.
 int32_t AddBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);
+// Adds a watchpoint; its index, or -1 when all kMaxWatchpoints are in use.
+int32_t AddWatchpoint(Debugger& debugger, const Watchpoint& watchpoint);
+// Whether a run's pause at a breakpoint or a watchpoint (kRunAtBreakpoint,
+// kRunWatched) counts: its condition holds. Another result counts as it is.
+bool PauseCounts(const Debugger& debugger, int32_t result);
 // Removes the breakpoint at `linear`, or adds one there; true when one is
 // there afterwards.
 bool ToggleBreakpoint(Debugger& debugger, const Breakpoint& breakpoint);

@@ -14,6 +14,8 @@ struct DebugPlace {
 };
 
 uint64_t LinearOf(const Machine& machine, DebugPlace place);
+// The place a linear address of the program has, seen from `segment`.
+DebugPlace PlaceOfLinear(const Machine& machine, uint64_t linear, uint32_t segment);
 // "1000:0100", or "00400000" in 32-bit code.
 std::string PlaceText(const Machine& machine, DebugPlace place);
 

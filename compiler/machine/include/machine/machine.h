@@ -214,6 +214,24 @@ struct MachineEngine;  // the emulator's own state, known to the emulator's file
 // linear addresses, once at least one instruction has run.
 constexpr int32_t kMachineBreakpoints = 64;
 
+// Where a run pauses for a debugger after an instruction that wrote (or
+// read) one of these ranges of linear addresses; the instruction is done.
+// The program's own accesses count, not the services' (a DOS read into a
+// buffer is the machine's write).
+constexpr int32_t kMachineWatches = 16;
+struct MachineWatch {
+  uint64_t Start;
+  uint32_t Size;
+  uint32_t Access;  // kAccessWrite or kAccessRead
+};
+// The watch an instruction reached: which, the first watched byte it
+// touched, and the instruction's linear address.
+struct MachineWatchHit {
+  int32_t Watch;
+  uint64_t Address;
+  uint64_t Instruction;
+};
+
 struct Machine {
   MachineEngine* Engine;
   ProgramKind Kind;
@@ -245,6 +263,9 @@ struct Machine {
   MachineDisk Disk;
   uint64_t Breakpoints[kMachineBreakpoints];
   int32_t BreakpointCount;
+  MachineWatch Watches[kMachineWatches];
+  int32_t WatchCount;
+  MachineWatchHit WatchHit;  // after kRunWatched
   uint32_t Mhz;  // virtual time: Steps / Mhz microseconds have passed
   MachineVga Vga;
 };
@@ -256,6 +277,7 @@ constexpr int32_t kRunLeftRange = 3;    // the next instruction lies outside the
 constexpr int32_t kRunOutputFull = 4;   // drain the output, then run again
 constexpr int32_t kRunNeedsInput = 5;   // give input, say there is none now, or end it; then run again
 constexpr int32_t kRunAtBreakpoint = 6; // the next instruction is at one of machine.Breakpoints
+constexpr int32_t kRunWatched = 7;      // the last instruction touched one of machine.Watches (WatchHit)
 
 // Sets up a fresh machine (the record is overwritten). When the program
 // cannot run at all, Stop says why; FreeMachine is due either way.
