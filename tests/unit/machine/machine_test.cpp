@@ -411,6 +411,47 @@ TEST(Machine, ARangeRunStopsWhenTheNextInstructionLeavesIt) {
   EXPECT_EQ(ReadMachineRegisters(*holder).EIP, 0u);
 }
 
+// A watch ends the run after the instruction that touched its bytes: also a
+// 16-byte store that begins before them, not one that ends just before; a
+// read watch by reads only; watches changed between runs take effect, and
+// a reopened emulator (after a step back) keeps them.
+TEST(Machine, AWatchEndsTheRunAfterTheInstructionThatTouchedIt) {
+  MachineHolder holder;
+  // Offsets from 100: movdqu [0x200],xmm0 writes 200-20F; mov [0x1F0],al 1F0;
+  // mov al,[0x210] reads 210; mov [0x210],al writes it.
+  Load(*holder,
+       Assemble("org 0x100\nmovdqu [0x1F0],xmm0\nmovdqu [0x200],xmm0\nmov al,[0x210]\nmov [0x210],al\n"
+                "mov ax,0x4c00\nint 0x21",
+                16),
+       0x100, 16);
+  Machine& machine = *holder;
+  const uint64_t base = 0x10000;
+  machine.Watches[0] = MachineWatch{base + 0x20F, 2, kAccessWrite};
+  machine.Watches[1] = MachineWatch{base + 0x210, 1, kAccessRead};
+  machine.WatchCount = 2;
+  EXPECT_EQ(RunMachine(machine, 100, 0, 0), kRunWatched);
+  EXPECT_EQ(machine.Steps, 2u);
+  EXPECT_EQ(machine.WatchHit.Watch, 0);
+  EXPECT_EQ(machine.WatchHit.Address, base + 0x20F);
+  EXPECT_EQ(machine.WatchHit.Instruction, base + 0x106);
+  EXPECT_EQ(RunMachine(machine, 100, 0, 0), kRunWatched);
+  EXPECT_EQ(machine.Steps, 3u);
+  EXPECT_EQ(machine.WatchHit.Watch, 1);
+  MachineCore* core = SaveMachineCore(machine);
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(RunMachine(machine, 100, 0, 0), kRunWatched);
+  EXPECT_EQ(machine.Steps, 4u);
+  EXPECT_EQ(machine.WatchHit.Watch, 0);
+  // Back one instruction in a fresh emulator: the watch is still hooked.
+  ASSERT_TRUE(RestoreMachineCore(machine, *core));
+  FreeMachineCore(core);
+  EXPECT_EQ(RunMachine(machine, 100, 0, 0), kRunWatched);
+  EXPECT_EQ(machine.Steps, 4u);
+  machine.WatchCount = 0;
+  EXPECT_EQ(RunMachine(machine, 100, 0, 0), kRunStopped);
+  EXPECT_EQ(machine.Stop.Kind, StopKind::kExit);
+}
+
 TEST(Machine, PausesForOutputRoomAndForInput) {
   MachineHolder holder;
   // Two writes of 65535 bytes do not fit the buffer together.
