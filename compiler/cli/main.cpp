@@ -102,13 +102,14 @@ void ReportFaults(const AssemblyResult& result, const SourceSet& set) {
   }
 }
 
-// The assembled program as the machine runs it, with the arguments after
-// `--` as its command line.
-int RunAssembled(const CommandLine& command, const Program& program) {
+// The assembled program, written to `file`, as the machine runs it, with
+// the arguments after `--` as its command line.
+int RunAssembled(const CommandLine& command, const Program& program, const char* file) {
   const SourceMap map = SourceMapOf(program);
   const std::string arguments = JoinArguments(command.programArguments, command.programArgumentCount);
-  if (command.runOptions.debug) return DebugProgram(program, map, command.runOptions, arguments.c_str());
-  return RunProgram(program, map, program.Set->Files[0].Name.c_str(), command.runOptions, arguments.c_str());
+  const AssembledRun run{file, &command.runOptions, arguments.c_str()};
+  if (command.runOptions.debug) return DebugProgram(program, map, run);
+  return RunProgram(program, map, program.Set->Files[0].Name.c_str(), run);
 }
 
 }  // namespace
@@ -181,5 +182,5 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   if (command.listing) PrintListing(program);
-  return command.run ? RunAssembled(command, program) : kExitOk;
+  return command.run ? RunAssembled(command, program, output) : kExitOk;
 }

@@ -11,29 +11,30 @@ namespace {
 // The machine's record holds its output buffers: too large for the stack.
 Machine gMachine;
 
-void Load(const Program& program, const RunOptions& options, const char* arguments) {
+void Load(const Program& program, const AssembledRun& assembled) {
+  const RunOptions& options = *assembled.Options;
   MachineProgram run{};
   run.StepLimit = StepLimitOf(options);
   run.WriteLimit = WriteLimitOf(options);
   run.TimeLimitNs = TimeLimitNsOf(options);
-  run.CommandTail = arguments;
+  run.CommandTail = assembled.Arguments;
+  run.Name = assembled.File;
   run.Folder = options.folder ? options.folder : ".";
   LoadProgram(gMachine, program, run);
 }
 
 }  // namespace
 
-int RunProgram(const Program& program, const SourceMap& map, const char* name, const RunOptions& options,
-               const char* arguments) {
-  Load(program, options, arguments);
-  const int status = RunWithTerminal(gMachine, name, options, &map);
+int RunProgram(const Program& program, const SourceMap& map, const char* name, const AssembledRun& run) {
+  Load(program, run);
+  const int status = RunWithTerminal(gMachine, name, *run.Options, &map);
   FreeMachine(gMachine);
   return status;
 }
 
-int DebugProgram(const Program& program, const SourceMap& map, const RunOptions& options, const char* arguments) {
-  Load(program, options, arguments);
-  const int status = DebugWithTerminal(gMachine, map, options);
+int DebugProgram(const Program& program, const SourceMap& map, const AssembledRun& run) {
+  Load(program, run);
+  const int status = DebugWithTerminal(gMachine, map, *run.Options);
   FreeMachine(gMachine);
   return status;
 }

@@ -104,6 +104,22 @@ TEST(MorvekAsmRun, ProgramsPrintReadAndReturn) {
   }
 }
 
+// The program's environment ends with its file's name, as for a program DOS
+// starts: the file morvek-asm wrote.
+TEST(MorvekAsmRun, TheEnvironmentNamesTheFileWritten) {
+  TempDir dir;
+  const std::string source = Lines({"[ORG 100]", "        MOV AX,[2C]", "        MOV DS,AX", "        MOV SI,0",
+                                    "FIND:   LODSB", "        OR AL,[SI]          ; two zeros end the variables",
+                                    "        JNZ FIND", "        ADD SI,3", "PRINT:  LODSB", "        CMP AL,0",
+                                    "        JZ DONE", "        MOV DL,AL", "        MOV AH,2", "        INT 21",
+                                    "        JMP PRINT", "DONE:   MOV AX,4C00", "        INT 21"});
+  const RunResult beside = AsmRun(dir, source);
+  EXPECT_EQ(beside.exitCode, 0) << beside.err;
+  EXPECT_EQ(beside.out, "C:\\PROG.COM");
+  const RunResult named = AsmRun(dir, source, "--run -o '" + (dir / "Other.bin") + "'");
+  EXPECT_EQ(named.out, "C:\\OTHER.BIN");
+}
+
 struct StopCase {
   const char* what;
   std::string source;
