@@ -1,13 +1,14 @@
 // Data lines: DB, DW, DD, DQ, DT. Items are separated by commas or blanks:
-// expressions, quoted strings, '?' (a zero) and 'n DUP (items)', which repeats
-// its items n times. A string in a unit wider than a byte is padded with zeros
-// to a whole unit. A DQ or DT number is the 64-bit value, sign-extended to the
-// unit.
+// expressions, quoted strings, real numbers (in DW, DD, DQ and DT), '?' (a
+// zero) and 'n DUP (items)', which repeats its items n times. A string in a
+// unit wider than a byte is padded with zeros to a whole unit. A DQ or DT
+// number is the 64-bit value, sign-extended to the unit.
 #include <cstring>
 
 #include "line_kinds.h"
 #include "operands/expression.h"
 #include "operands/operand_record.h"
+#include "operands/real_number.h"
 #include "text/chars.h"
 
 namespace {
@@ -71,20 +72,45 @@ bool AppendString(ItemReader& r) {
   return true;
 }
 
-// Quoted text followed by an operator is a character constant inside an
-// expression ('A'+1); otherwise it is a string.
-bool QuotedStartsExpression(const char* p) {
-  const int32_t length = QuotedLength(p, p + std::strlen(p));
-  if (length == 0) return false;
-  const char* after = SkipBlanks(p + length);
-  switch (*after) {
+// A binary operator at p (after the blanks behind a term).
+bool StartsOperator(const char* p) {
+  switch (*p) {
     case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^': return true;
-    case '<': case '>': return after[1] == after[0];
+    case '<': case '>': return p[1] == p[0];
     default: return false;
   }
 }
 
+// Quoted text followed by an operator is a character constant inside an
+// expression ('A'+1); otherwise it is a string.
+bool QuotedStartsExpression(const char* p) {
+  const int32_t length = QuotedLength(p, p + std::strlen(p));
+  return length != 0 && StartsOperator(SkipBlanks(p + length));
+}
+
 bool IsDupWord(const char* p) { return p[0] == 'D' && p[1] == 'U' && p[2] == 'P' && !IsOperandChar(p[3]); }
+
+// A real number with its sign that is a whole item: its length, 0 for
+// anything else. One an operator or DUP follows is read as an expression,
+// which refuses it.
+int32_t RealItemLength(const char* p, const char* end) {
+  const int32_t sign = *p == '-' || *p == '+' ? 1 : 0;
+  const int32_t length = RealNumberLength(p + sign, end);
+  if (length == 0) return 0;
+  const char* after = SkipBlanks(p + sign + length);
+  return StartsOperator(after) || IsDupWord(after) ? 0 : sign + length;
+}
+
+bool AppendReal(ItemReader& r, int32_t length) {
+  const bool negative = *r.p == '-';
+  const int32_t sign = negative || *r.p == '+' ? 1 : 0;
+  uint8_t bytes[10];
+  if (!EncodeRealNumber(r.p + sign, length - sign, negative, r.unit, bytes, r.ctx->Fault)) return false;
+  if (ImageRoom(*r.ctx) < static_cast<uint64_t>(r.unit)) return Fail(*r.ctx, kFaultOutputTooLarge);
+  r.ctx->Bytes.insert(r.ctx->Bytes.end(), bytes, bytes + r.unit);
+  r.p += length;
+  return true;
+}
 
 bool ReadItems(ItemReader& r, char closer, int32_t depth, int32_t* count);
 
@@ -129,6 +155,8 @@ bool ReadItem(ItemReader& r, int32_t depth) {
     return Append(*r.ctx, 0, r.unit);
   }
   if ((r.p[0] == '"' || r.p[0] == '\'') && !QuotedStartsExpression(r.p)) return AppendString(r);
+  const int32_t real = RealItemLength(r.p, r.end);
+  if (real != 0) return AppendReal(r, real);
   ExpressionValue v{};
   int32_t used = 0;
   if (!ReadExpression(r.p, static_cast<int32_t>(r.end - r.p), *r.scope, &v, &used, r.ctx->Fault)) return false;

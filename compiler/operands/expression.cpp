@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "operands/real_number.h"
 #include "operands/symbols.h"
 #include "text/chars.h"
 
@@ -420,6 +421,8 @@ bool ParsePrimary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
   const int32_t length = WordLength(c.p, c.end);
   if (length == 0) return Fail(ev, kFaultNumberExpected);
   if (first >= '0' && first <= '9') {
+    // Reals are data only: no expression of integers takes one.
+    if (RealNumberLength(c.p, c.end) > 0) return Fail(ev, kFaultRealNumber);
     const int32_t read = ReadDigitWord(c.p, length, &out->Value);
     if (read != 1) return Fail(ev, read == -1 ? kFaultOverflow : kFaultNumberExpected);
     c.p += length;

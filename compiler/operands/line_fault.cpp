@@ -109,6 +109,11 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultSizeMismatch: written = std::snprintf(dst, size, "mismatch in operand sizes"); break;
     case kFaultInvalidAddress: written = std::snprintf(dst, size, "invalid effective address"); break;
     case kFaultNumberExpected: written = std::snprintf(dst, size, "number expected"); break;
+    case kFaultRealNumber: written = std::snprintf(dst, size, "a real number cannot be used here"); break;
+    case kFaultRealUnit: written = std::snprintf(dst, size, "a real number needs DW, DD, DQ or DT"); break;
+    case kFaultRealTooLarge:
+      written = std::snprintf(dst, size, "real number too large for %d bits", fault.Number);
+      break;
     case kFaultValueRange: {
       char value[24];
       FormatValue(fault.Number, value, sizeof value);

@@ -14,6 +14,9 @@ enum LineFaultCode : int32_t {
   kFaultSizeMismatch,          // mismatch in operand sizes
   kFaultInvalidAddress,        // invalid effective address
   kFaultNumberExpected,        // number expected
+  kFaultRealNumber,            // a real number cannot be used here
+  kFaultRealUnit,              // a real number needs DW, DD, DQ or DT
+  kFaultRealTooLarge,          // real number too large for 32 bits (Number: the bits)
   kFaultValueRange,            // value 1234h does not fit in 8 bits (Word holds the bits)
   kFaultInvalidRegister,       // invalid register 'MM8'
   kFaultStackRegister,         // ST(8) does not exist
