@@ -29,6 +29,7 @@ constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 102
 const char kUsage[] =
     "usage: morvek-run [--debug] [--trace] [--steps N] [--max-written N]\n"
     "                  [--time-limit SECONDS] [--dir DIR] [--screen] PROGRAM [ARGS...]\n"
+    "       morvek-run --flat32 [OPTIONS] PROGRAM\n"
     "       morvek-run --boot [--trace] [--steps N] [--time-limit SECONDS] [--screen]\n"
     "                  IMAGE";
 
@@ -38,7 +39,9 @@ const char kHelp[] =
     "image as a BIOS boots it (sector 0 at 0000:7C00, DL 00 for a floppy-sized\n"
     "image, 80 otherwise). Its output goes to standard output, its keys come\n"
     "from standard input (an LF is the Enter key, CR; handle 0 reads a file or\n"
-    "pipe as its bytes are).\n";
+    "pipe as its bytes are). With --flat32, or when its first line is\n"
+    "\"#!flat32 [ORIGIN]\", PROGRAM is a flat 32-bit image run in protected mode at\n"
+    "00400000 (or ORIGIN, hexadecimal), as morvek-asm --run runs [BITS 32] code.\n";
 
 const char kServices[] =
     "Services:\n"
@@ -89,6 +92,7 @@ Machine gMachine;
 int main(int argc, char** argv) {
   EndOnOutOfMemory("morvek-run");
   RunOptions options{};
+  bool flat32 = false;
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; ++i) {
     const char* argument = argv[i];
@@ -107,6 +111,10 @@ int main(int argc, char** argv) {
       std::printf("morvek-run %s\n", MORVEK_VERSION);
       return 0;
     }
+    if (std::strcmp(argument, "--flat32") == 0) {
+      flat32 = true;
+      continue;
+    }
     const char* value = nullptr;
     const RunOptionFault fault = ReadRunOption(argc, argv, &i, options, &value);
     if (fault == RunOptionFault::kNotRunOption) return Usage("unknown option ", argument);
@@ -121,6 +129,7 @@ int main(int argc, char** argv) {
   const char* name = argv[i];
   char** arguments = argv + i + 1;
   const int argumentCount = argc - i - 1;
+  if (options.boot && flat32) return Usage("--boot and --flat32 exclude each other", nullptr);
   if (options.boot && argumentCount > 0) return Usage("a boot image takes no arguments: ", arguments[0]);
   if (!FitsCommandTail(arguments, argumentCount)) return Usage("the arguments are longer than a command tail", nullptr);
 
@@ -143,6 +152,20 @@ int main(int argc, char** argv) {
   program.Size = image.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(image.size());
   program.Kind = options.boot ? ProgramKind::kBoot : DosProgramKind(program.Image, program.Size);
   program.Origin = 0x100;
+  uint32_t origin = kFlat32Origin, start = 0;
+  const int32_t marker = options.boot ? kNoFlatMarker : ReadFlatMarker(program.Image, program.Size, &origin, &start);
+  if (marker == kBadFlatMarker) {
+    std::fprintf(stderr, "%s: error: cannot run %s: its first line #!flat32 gives no origin in hexadecimal\n", name,
+                 name);
+    return kExitCannotStart;
+  }
+  if (flat32 || marker == kFlatMarker) {
+    if (argumentCount > 0) return Usage("a flat 32-bit program takes no arguments: ", arguments[0]);
+    program.Kind = ProgramKind::kFlat32;
+    program.Origin = origin;
+    program.Image += start;
+    program.Size -= start;
+  }
   program.StepLimit = StepLimitOf(options);
   program.WriteLimit = WriteLimitOf(options);
   program.TimeLimitNs = TimeLimitNsOf(options);

@@ -24,11 +24,6 @@ bool Refuse(Machine& machine, uint32_t what, uint32_t value, uint32_t address) {
 
 }  // namespace
 
-ProgramKind DosProgramKind(const uint8_t* image, uint32_t size) {
-  const bool signature = size >= 2 && ((image[0] == 'M' && image[1] == 'Z') || (image[0] == 'Z' && image[1] == 'M'));
-  return signature ? ProgramKind::kExe : ProgramKind::kCom;
-}
-
 bool ReadExeHeader(Machine& machine, const MachineProgram& program, ExeHeader* header) {
   const uint8_t* file = program.Image;
   const uint64_t fileSize = program.Size;

@@ -12,6 +12,7 @@
 
 #include "file_bytes.h"
 #include "reference.h"
+#include "sse_series.h"
 #include "temp_dir.h"
 
 namespace {
@@ -507,6 +508,32 @@ TEST(MorvekRun, ReadsRedirectedInputAsItIs) {
   const Outcome run = MorvekRun(dir, "--dir " + Quote(dir.path.string()), Com(dir, copy), "", bytes);
   EXPECT_EQ(run.exitCode, 5000 & 0xFF) << run.err;
   EXPECT_EQ(ReadAll(dir / "OUT.BIN"), bytes);
+}
+
+// A flat 32-bit program, built by nasm: with --flat32 at 00400000, or by
+// the first line that names its origin; a first line that names none is
+// refused.
+TEST(MorvekRun, RunsFlat32BitPrograms) {
+  TempDir dir;
+  std::string error;
+  const ByteList image = ReferenceAssembleProgram(SeriesProgram(true), 32, &error);
+  ASSERT_FALSE(image.empty()) << error;
+  WriteAll(dir / "series.com", std::string(image.begin(), image.end()));
+  const Outcome flat = MorvekRun(dir, "--flat32", dir / "series.com");
+  EXPECT_EQ(flat.out, SeriesExpectedOutput());
+  EXPECT_EQ(flat.exitCode, 0) << flat.err;
+  std::string moved = SeriesProgram(true);
+  moved.replace(moved.find("org 0x400000"), 12, "org 0x500000");
+  const ByteList high = ReferenceAssembleProgram(moved, 32, &error);
+  ASSERT_FALSE(high.empty()) << error;
+  WriteAll(dir / "marked.com", "#!flat32 500000\n" + std::string(high.begin(), high.end()));
+  const Outcome marked = MorvekRun(dir, "", dir / "marked.com");
+  EXPECT_EQ(marked.out, SeriesExpectedOutput());
+  EXPECT_EQ(marked.exitCode, 0) << marked.err;
+  WriteAll(dir / "bad.com", "#!flat32 50000G\n" + std::string(high.begin(), high.end()));
+  const Outcome bad = MorvekRun(dir, "", dir / "bad.com");
+  EXPECT_EQ(bad.exitCode, 126);
+  EXPECT_NE(bad.err.find("its first line #!flat32 gives no origin in hexadecimal"), std::string::npos) << bad.err;
 }
 
 TEST(MorvekRun, TracesEveryInstruction) {

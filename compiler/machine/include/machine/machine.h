@@ -38,6 +38,17 @@ enum class ProgramKind : int32_t {
 // .exe when it begins with the signature MZ (or ZM), else a .com.
 ProgramKind DosProgramKind(const uint8_t* image, uint32_t size);
 
+// A flat 32-bit program file that says so on its first line: "#!flat32",
+// then blanks and its origin in hexadecimal if it is not kFlat32Origin, then
+// LF. *origin and *start (the image's first byte, after the line) when it
+// does; kNoFlatMarker when it does not begin with "#!flat32", kBadFlatMarker
+// when the rest of the line is no origin.
+constexpr uint32_t kFlat32Origin = 0x400000;
+constexpr int32_t kFlatMarker = 1;
+constexpr int32_t kNoFlatMarker = 0;
+constexpr int32_t kBadFlatMarker = -1;
+int32_t ReadFlatMarker(const uint8_t* image, uint32_t size, uint32_t* origin, uint32_t* start);
+
 // What runs: the image and where it goes.
 struct MachineProgram {
   const uint8_t* Image;
