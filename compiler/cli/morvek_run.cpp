@@ -28,10 +28,11 @@ constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 102
 
 const char kUsage[] =
     "usage: morvek-run [--debug] [--trace] [--steps N] [--max-written N]\n"
-    "                  [--time-limit SECONDS] [--dir DIR] [--screen] PROGRAM [ARGS...]\n"
+    "                  [--time-limit SECONDS] [--dir DIR] [--screen] [--mhz N]\n"
+    "                  [--clock TIME] [--screenshot FILE] PROGRAM [ARGS...]\n"
     "       morvek-run --flat32 [OPTIONS] PROGRAM\n"
     "       morvek-run --boot [--trace] [--steps N] [--time-limit SECONDS] [--screen]\n"
-    "                  IMAGE";
+    "                  [--mhz N] [--clock TIME] [--screenshot FILE] IMAGE";
 
 const char kHelp[] =
     "Runs PROGRAM as DOS runs it, an .exe when it begins with MZ, else a .com\n"
@@ -166,9 +167,7 @@ int main(int argc, char** argv) {
     program.Image += start;
     program.Size -= start;
   }
-  program.StepLimit = StepLimitOf(options);
-  program.WriteLimit = WriteLimitOf(options);
-  program.TimeLimitNs = TimeLimitNsOf(options);
+  ApplyRunOptions(options, program);
   program.CommandTail = tail.c_str();
   program.Name = name;
   program.Folder = folder;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/machine.h"
+
 struct RunOptions {
   bool trace;      // one line per executed instruction (or source line) on standard error
   bool screen;     // print the final text screen when the run ends
@@ -19,6 +21,10 @@ struct RunOptions {
   const char* folder;  // --dir DIR: the run folder (nullptr: the current folder)
   const char* input;     // --input FILE: the debugged program's keys ("-": standard input); nullptr: none
   const char* commands;  // --commands FILE: the debugger's commands; nullptr: standard input
+  bool mhzGiven;
+  uint64_t mhz;            // --mhz N: virtual millions of instructions a second
+  int64_t clockStart;      // --clock 'YYYY-MM-DD HH:MM:SS': seconds since 1970 as if UTC; 0: the host's
+  const char* screenshot;  // --screenshot FILE.png: the final screen as a picture; nullptr: none
 };
 
 enum class RunOptionFault {
@@ -29,6 +35,8 @@ enum class RunOptionFault {
   kBadTimeLimit,  // --time-limit without a count from 0 to 2^32 - 1
   kMissingFolder, // --dir without a DIR
   kMissingFile,   // --input or --commands without a FILE
+  kBadMhz,        // --mhz without a count from 1 to 100000
+  kBadClock,      // --clock without a date and time as YYYY-MM-DD HH:MM:SS
 };
 
 // Reads the run option at argv[*i] and its value, moving *i past what it
@@ -49,6 +57,8 @@ std::string JoinArguments(char** arguments, int count);
 uint64_t StepLimitOf(const RunOptions& options);
 uint64_t WriteLimitOf(const RunOptions& options);
 uint64_t TimeLimitNsOf(const RunOptions& options);
+// The limits above, the clock's rate and start, into the machine's program.
+void ApplyRunOptions(const RunOptions& options, MachineProgram& program);
 
 // The help's lines for the run options.
 extern const char kRunOptionsHelp[];

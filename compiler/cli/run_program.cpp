@@ -14,9 +14,7 @@ Machine gMachine;
 void Load(const Program& program, const AssembledRun& assembled) {
   const RunOptions& options = *assembled.Options;
   MachineProgram run{};
-  run.StepLimit = StepLimitOf(options);
-  run.WriteLimit = WriteLimitOf(options);
-  run.TimeLimitNs = TimeLimitNsOf(options);
+  ApplyRunOptions(options, run);
   run.CommandTail = assembled.Arguments;
   run.Name = assembled.File;
   run.Folder = options.folder ? options.folder : ".";

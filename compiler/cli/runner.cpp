@@ -10,6 +10,7 @@
 #include "debugger/program_run.h"
 #include "machine/disassembly.h"
 #include "run_report.h"
+#include "screenshot.h"
 #include "terminal.h"
 
 namespace {
@@ -117,6 +118,14 @@ int RunWithTerminal(Machine& machine, const char* name, const RunOptions& option
   if (options.screen || (machine.Console.Drawn && !machine.Console.Streamed)) {
     PrintScreen(stdout, machine);
     if (std::fflush(stdout) != 0) StopMachineForOutput(machine, errno);
+  }
+  if (options.screenshot != nullptr) {
+    std::string error;
+    if (!WriteScreenshot(machine, options.screenshot, &error)) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s: error: cannot write the screenshot %s: %s\n", name, options.screenshot, error.c_str());
+      return kExitStopped;
+    }
   }
   if (machine.Stop.Kind == StopKind::kExit) return static_cast<int>(machine.Stop.Value & 0xFF);
   std::fflush(stdout);

@@ -1,9 +1,7 @@
-// DOS's INT 21h: console input and output, the vectors, the date and time,
-// the version, the drive and folder, the exits; files and memory blocks in
+// DOS's INT 21h: console input and output, the vectors, the version, the
+// drive and folder, the exits (the date and time in clock.cpp); files and memory blocks in
 // their own files. A call the machine does not provide stops the run, so a
 // program never goes on with registers a real service would have set.
-#include <time.h>
-
 #include <cstring>
 
 #include "machine_internal.h"
@@ -121,26 +119,6 @@ int32_t Vector(Machine& machine, ServiceRegisters& regs, bool set) {
   return kServiceDone;
 }
 
-// AH = 2A and 2C: the host's local date and time.
-int32_t DateOrTime(ServiceRegisters& regs, bool date) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  if (date) {
-    SetWord(regs.ECX, static_cast<uint32_t>(local.tm_year + 1900));
-    SetHigh(regs.EDX, static_cast<uint8_t>(local.tm_mon + 1));
-    SetLow(regs.EDX, static_cast<uint8_t>(local.tm_mday));
-    SetLow(regs.EAX, static_cast<uint8_t>(local.tm_wday));
-  } else {
-    SetHigh(regs.ECX, static_cast<uint8_t>(local.tm_hour));
-    SetLow(regs.ECX, static_cast<uint8_t>(local.tm_min));
-    SetHigh(regs.EDX, static_cast<uint8_t>(local.tm_sec));
-    SetLow(regs.EDX, static_cast<uint8_t>(now.tv_nsec / 10000000));
-  }
-  return kServiceDone;
-}
-
 }  // namespace
 
 // AH = 47: the current folder of drive DL, written to DS:SI without drive
@@ -199,10 +177,6 @@ int32_t DosTransferArea(Machine& machine, ServiceRegisters& regs) {
 int32_t DosSetVector(Machine& machine, ServiceRegisters& regs) { return Vector(machine, regs, true); }
 
 int32_t DosVector(Machine& machine, ServiceRegisters& regs) { return Vector(machine, regs, false); }
-
-int32_t DosDate(Machine&, ServiceRegisters& regs) { return DateOrTime(regs, true); }
-
-int32_t DosTime(Machine&, ServiceRegisters& regs) { return DateOrTime(regs, false); }
 
 int32_t DosVersion(Machine&, ServiceRegisters& regs) {  // 5.0
   SetWord(regs.EAX, 0x0005);

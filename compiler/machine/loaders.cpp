@@ -193,6 +193,7 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   machine.Dos.WriteLimit = program.WriteLimit ? program.WriteLimit : kDefaultWriteLimit;
   machine.TimeLimitNs = program.TimeLimitNs;
   machine.Mhz = program.Mhz ? program.Mhz : kDefaultMhz;
+  StartClock(machine, program.ClockStart);
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Address = program.Origin;
   machine.Dos.Folder = -1;

@@ -177,5 +177,11 @@ void TeletypeToScreen(Machine& machine, uint8_t character);
 // Sets the screen's mode, size and cursor in the BIOS data area, and blanks it.
 void StartScreen(Machine& machine);
 
+// Virtual time (clock.cpp): microseconds since the start, and the local
+// date and time now in ms since 1970 as if it were UTC.
+void StartClock(Machine& machine, int64_t startSeconds);
+uint64_t VirtualMicroseconds(const Machine& machine);
+int64_t ClockNowMs(const Machine& machine);
+
 // BIOS data area words and bytes.
 uint8_t* BiosData(const Machine& machine, uint32_t offset);

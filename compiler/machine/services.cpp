@@ -2,9 +2,7 @@
 // function in AH, and for which programs. DOS (INT 20h, 21h) is there for
 // programs, not for boot images; the disk (INT 13h) for boot images only.
 // Here too the BIOS's small ones: the equipment word (INT 11h), the memory
-// size (INT 12h), the clock's ticks since midnight (INT 1Ah).
-#include <time.h>
-
+// size (INT 12h), the mouse driver that finds no mouse (INT 33h).
 #include "machine/tables.h"
 #include "services.h"
 
@@ -44,12 +42,19 @@ constexpr MachineService kServices[] = {
     {0x13, 0x41, kBoot, "whether the block calls are there", DiskExtensions},
     {0x13, 0x42, kBoot, "read blocks", DiskReadWriteBlocks},
     {0x13, 0x43, kBoot, "write blocks (into the copy in memory)", DiskReadWriteBlocks},
+    {0x15, 0x86, kBoth, "wait CX:DX microseconds of virtual time", BiosWait},
+    {0x15, 0x88, kBoth, "the memory above 1 MB: none", BiosExtendedMemory},
     {0x16, 0x00, kBoth, "wait for a key", KeyboardRead},
     {0x16, 0x01, kBoth, "whether a key waits (ZF set when none)", KeyboardLook},
     {0x16, 0x02, kBoth, "the shift keys", KeyboardShifts},
     {0x16, 0x10, kBoth, "wait for a key (extended keyboard)", KeyboardRead},
     {0x16, 0x11, kBoth, "whether a key waits (extended keyboard)", KeyboardLook},
-    {0x1A, 0x00, kBoth, "the clock's ticks since midnight", BiosTicks},
+    {0x1A, 0x00, kBoth, "the clock's ticks since midnight (AL: a midnight passed)", ClockTicks},
+    {0x1A, 0x01, kBoth, "set the ticks", ClockSetTicks},
+    {0x1A, 0x02, kBoth, "the time, in BCD", ClockTime},
+    {0x1A, 0x03, kBoth, "set the time", ClockSetTime},
+    {0x1A, 0x04, kBoth, "the date, in BCD", ClockDate},
+    {0x1A, 0x05, kBoth, "set the date", ClockSetDate},
     {0x20, kAnyFunction, kDos, "end the program", DosEnd},
     {0x21, 0x00, kDos, "end the program", DosEnd},
     {0x21, 0x01, kDos, "read a key with echo", DosReadKeyEcho},
@@ -65,8 +70,8 @@ constexpr MachineService kServices[] = {
     {0x21, 0x1A, kDos, "set the transfer area", DosSetTransferArea},
     {0x21, 0x25, kDos, "set a vector", DosSetVector},
     {0x21, 0x26, kDos, "a copy of the program segment prefix at DX", DosNewPrefix},
-    {0x21, 0x2A, kDos, "the host's local date", DosDate},
-    {0x21, 0x2C, kDos, "the host's local time", DosTime},
+    {0x21, 0x2A, kDos, "the date", DosDate},
+    {0x21, 0x2C, kDos, "the time", DosTime},
     {0x21, 0x2F, kDos, "the transfer area", DosTransferArea},
     {0x21, 0x30, kDos, "the version: 5.0", DosVersion},
     {0x21, 0x31, kDos, "stay resident with DX paragraphs, the exit code in AL", DosStayResident},
@@ -93,6 +98,7 @@ constexpr MachineService kServices[] = {
     {0x21, 0x55, kDos, "a child's program segment prefix at DX, SI its memory's end", DosChildPrefix},
     {0x21, 0x62, kDos, "the program segment prefix", DosPrefix},
     {0x27, kAnyFunction, kDos, "stay resident with DX bytes from the prefix on", DosStayResidentBytes},
+    {0x33, 0x00, kBoth, "the mouse (AX): 00 reset says there is none, 01-0C answer nothing", MouseServe},
 };
 
 bool InScope(const Machine& machine, ServiceScope scope) {
@@ -141,16 +147,14 @@ int32_t BiosMemorySize(Machine&, ServiceRegisters& regs) {
   return kServiceDone;
 }
 
-// The clock ticks 1,573,040 times a day (about 18.2 a second).
-int32_t BiosTicks(Machine&, ServiceRegisters& regs) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const uint64_t ms = (uint64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + now.tv_nsec / 1000000;
-  const uint32_t ticks = static_cast<uint32_t>(ms * 1573040 / 86400000);
-  SetWord(regs.ECX, ticks >> 16);
-  SetWord(regs.EDX, ticks & 0xFFFF);
-  SetLow(regs.EAX, 0);  // midnight has not passed since the last call
+// AX = 00 (reset) says there is no mouse (AX = 0); the others, which a
+// program asks only after a reset found one, answer nothing there.
+int32_t MouseServe(Machine& machine, ServiceRegisters& regs) {
+  const uint32_t function = Word(regs.EAX);
+  if (function > 0x0C) return Stopped(machine, StopKind::kMissingService, 0x33, High(regs.EAX));
+  if (function == 0x00) {
+    SetWord(regs.EAX, 0);
+    SetWord(regs.EBX, 0);
+  }
   return kServiceDone;
 }

@@ -17,8 +17,6 @@ int32_t DosKeyboardFunction(Machine& machine, ServiceRegisters& regs);
 int32_t DosCurrentDrive(Machine& machine, ServiceRegisters& regs);
 int32_t DosSetTransferArea(Machine& machine, ServiceRegisters& regs);
 int32_t DosSetVector(Machine& machine, ServiceRegisters& regs);
-int32_t DosDate(Machine& machine, ServiceRegisters& regs);
-int32_t DosTime(Machine& machine, ServiceRegisters& regs);
 int32_t DosTransferArea(Machine& machine, ServiceRegisters& regs);
 int32_t DosVersion(Machine& machine, ServiceRegisters& regs);
 int32_t DosVector(Machine& machine, ServiceRegisters& regs);
@@ -85,8 +83,21 @@ int32_t DiskParameters(Machine& machine, ServiceRegisters& regs);
 int32_t DiskExtensions(Machine& machine, ServiceRegisters& regs);
 int32_t DiskReadWriteBlocks(Machine& machine, ServiceRegisters& regs);
 
-// services.cpp: the BIOS's small ones.
+// clock.cpp: INT 1Ah, DOS's date and time, INT 15h's wait.
+int32_t ClockTicks(Machine& machine, ServiceRegisters& regs);
+int32_t ClockSetTicks(Machine& machine, ServiceRegisters& regs);
+int32_t ClockTime(Machine& machine, ServiceRegisters& regs);
+int32_t ClockSetTime(Machine& machine, ServiceRegisters& regs);
+int32_t ClockDate(Machine& machine, ServiceRegisters& regs);
+int32_t ClockSetDate(Machine& machine, ServiceRegisters& regs);
+int32_t DosDate(Machine& machine, ServiceRegisters& regs);
+int32_t DosTime(Machine& machine, ServiceRegisters& regs);
+int32_t BiosWait(Machine& machine, ServiceRegisters& regs);
+int32_t BiosExtendedMemory(Machine& machine, ServiceRegisters& regs);
+
+// services.cpp: the BIOS's small ones, and the mouse driver a headless
+// machine has (none).
 int32_t BiosBreakpoint(Machine& machine, ServiceRegisters& regs);
 int32_t BiosEquipment(Machine& machine, ServiceRegisters& regs);
 int32_t BiosMemorySize(Machine& machine, ServiceRegisters& regs);
-int32_t BiosTicks(Machine& machine, ServiceRegisters& regs);
+int32_t MouseServe(Machine& machine, ServiceRegisters& regs);

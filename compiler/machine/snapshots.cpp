@@ -12,6 +12,7 @@ struct MachineCore {
   MachineConsole Console;
   MachineDos Dos;
   MachineVga Vga;
+  MachineClock Clock;
   uint32_t InputUsed;
   int32_t InputEnded;
   int32_t AfterEntry;
@@ -31,6 +32,7 @@ MachineCore* SaveMachineCore(const Machine& machine) {
   core->Console = machine.Console;
   core->Dos = machine.Dos;
   core->Vga = machine.Vga;
+  core->Clock = machine.Clock;
   core->InputUsed = machine.InputUsed;
   core->InputEnded = machine.InputEnded;
   core->AfterEntry = machine.Engine->AfterEntry;
@@ -46,6 +48,7 @@ bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
   machine.Stop = core.Stop;
   machine.Console = core.Console;
   machine.Vga = core.Vga;
+  machine.Clock = core.Clock;
   const MachineDos now = machine.Dos;
   machine.Dos = core.Dos;
   machine.Dos.Folder = now.Folder;

@@ -549,6 +549,51 @@ TEST(MorvekRun, TracesEveryInstruction) {
             "DI=FFFE BP=091C SP=FFFE DS=1000 ES=1000 SS=1000  NV UP EI PL NZ NA PO CY\n");
 }
 
+// --clock pins the date and time the clock starts at; --mhz sets how fast
+// virtual time passes with the instructions (a second of waiting here).
+TEST(MorvekRun, TheClockStartsWherePinned) {
+  TempDir dir;
+  const std::string program = Com(dir,
+                                  "mov ah,0x86\nmov cx,0x000F\nmov dx,0x4240\nint 0x15\nmov ah,0x2C\nint 0x21\n"
+                                  "mov bl,dh\nadd bl,cl\nmov ah,0x2A\nint 0x21\nadd al,dl\nadd al,bl\nmov ah,0x4C\n"
+                                  "int 0x21");
+  const Outcome run = MorvekRun(dir, "--mhz 3 --clock '2021-06-07 08:09:10'", program);
+  EXPECT_EQ(run.exitCode, 11 + 9 + 7 + 1) << run.err;  // the seconds after the wait, the minutes, the day, a Monday
+}
+
+// What ImageMagick reads in a picture: its size, and the colour at x, y.
+std::string PictureSays(const std::string& path, int x, int y) {
+  std::string out;
+  const std::string command = "convert " + Quote(path) + " -format '%wx%h %[pixel:p{" + std::to_string(x) + "," +
+                              std::to_string(y) + "}]' info: 2>&1";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[256];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, got);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// --screenshot writes the final screen as the window shows it: mode 13h
+// doubled to 640 x 400, text at 640 x 400 with the VGA's font.
+TEST(MorvekRun, WritesTheFinalScreenAsAPicture) {
+  TempDir dir;
+  const std::string picture = dir / "screen.png";
+  const Outcome drawn = MorvekRun(dir, "--screenshot " + Quote(picture),
+                                  Com(dir, "mov ax,0x13\nint 0x10\npush 0xA000\npop es\nmov byte [es:321],4\nret"));
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(PictureSays(picture, 2, 2), "640x400 srgb(170,0,0)");
+  EXPECT_EQ(PictureSays(picture, 1, 1), "640x400 srgb(0,0,0)");
+  const Outcome text = MorvekRun(dir, "--screenshot " + Quote(picture),
+                                 Com(dir, "push 0xB800\npop es\nmov word [es:0],0x4FDB\nmov ah,0x4C\nint 0x21"));
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(PictureSays(picture, 4, 8), "640x400 srgb(255,255,255)");
+  // A picture that cannot be written is said so, and nothing is left behind.
+  const Outcome refused = MorvekRun(dir, "--screenshot " + Quote(dir / "missing/screen.png"), Com(dir, "ret"));
+  EXPECT_EQ(refused.exitCode, 125);
+  EXPECT_NE(refused.err.find("cannot write the screenshot"), std::string::npos) << refused.err;
+}
+
 TEST(MorvekRun, Usage) {
   TempDir dir;
   const std::string program = Com(dir, "ret");
@@ -563,6 +608,11 @@ TEST(MorvekRun, Usage) {
       {"--time-limit 4294967296", 2, "--time-limit needs a count of seconds from 0 to 4294967295, not '4294967296'"},
       {"--time-limit", 2, "--time-limit needs a count of seconds"},
       {"--dir ''", 2, "--dir needs a DIR"},
+      {"--mhz 0", 2, "--mhz needs a count of millions from 1 to 100000, not '0'"},
+      {"--clock '2024-02-30 10:00:00'", 2,
+       "--clock needs a date and time as YYYY-MM-DD HH:MM:SS from 1980 to 2099, not '2024-02-30 10:00:00'"},
+      {"--clock 1979-12-31T23:59:59", 2, "--clock needs a date and time"},
+      {"--screenshot ''", 2, "--screenshot needs a FILE"},
       {"--bogus", 2, "unknown option --bogus"},
       {"--dir " + Quote(dir / "missing"), 126, "cannot use"},
   };
@@ -585,7 +635,8 @@ TEST(MorvekRun, Usage) {
   EXPECT_EQ(tooLong.exitCode, 2);
   const Outcome help = MorvekRun(dir, "--help", "");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* topic : {"--boot", "--dir DIR", "--screen", "INT 21h", "125"}) {
+  for (const char* topic : {"--boot", "--dir DIR", "--screen", "--mhz N", "--clock", "--screenshot",
+                            "INT 21h", "125"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }
 }

@@ -23,3 +23,14 @@ struct MachineVga {
   uint8_t PelMask;              // 3C6h
   uint8_t TeletypeColour;       // what the BIOS's teletype draws with in graphics (BL of INT 10h AH=0E)
 };
+
+// The clock: virtual time is the instructions executed and those the
+// machine waited for (INT 15h AH=86h), at the machine's rate; the date and
+// time are where the clock started plus that.
+struct MachineClock {
+  int64_t StartMs;   // the local date and time at the start, in ms since 1970 as if it were UTC
+  int64_t SetMs;     // what the program moved the clock by (INT 1Ah AH=03h, 05h)
+  int64_t TicksSet;  // what it moved the tick count by (INT 1Ah AH=01h)
+  uint64_t Waited;   // instructions' worth of time waited
+  int64_t LastDay;   // the day of the last tick count read, for its midnight flag
+};

@@ -62,6 +62,9 @@ struct MachineProgram {
   uint64_t WriteLimit;      // bytes its files may grow by in all; 0 for the default, kNoWriteLimit for none
   uint64_t TimeLimitNs;     // the machine's time limit (Machine's TimeLimitNs); 0: none
   uint32_t Mhz;             // millions of instructions a second of virtual time; 0 for kDefaultMhz
+  // The local date and time the clock starts at, in seconds since 1970 as if
+  // it were UTC; 0 for the host's at the load.
+  int64_t ClockStart;
 };
 
 constexpr uint64_t kDefaultStepLimit = 1000000000;
@@ -277,7 +280,8 @@ struct Machine {
   MachineWatch Watches[kMachineWatches];
   int32_t WatchCount;
   MachineWatchHit WatchHit;  // after kRunWatched
-  uint32_t Mhz;  // virtual time: Steps / Mhz microseconds have passed
+  uint32_t Mhz;  // virtual time: (Steps + Clock.Waited) / Mhz microseconds have passed
+  MachineClock Clock;
   MachineVga Vga;
 };
 
