@@ -513,7 +513,9 @@ void TakeSymbols(const AssemblyRun& run, AssemblyResult& result) {
     if (symbol.Kind == kSymbolConstant) {
       entry.Kind = kEntryConstant;
       const ConstantMemo& memo = run.Symbols.Constants[static_cast<size_t>(symbol.Constant)].Memo;
-      const bool formed = memo.Pass >= 2 && memo.UndefinedLength == 0 && memo.Fault == 0;
+      // A value past 64 bits failed its own line.
+      const bool formed = memo.Pass >= 2 && memo.UndefinedLength == 0 && memo.Fault == 0 &&
+                          memo.Value.Value >= INT64_MIN && memo.Value.Value <= INT64_MAX;
       entry.Value = formed ? memo.Value.Value : 0;
     }
     const LineSource from = SourceOfLine(run, static_cast<uint32_t>(symbol.Line - 1));

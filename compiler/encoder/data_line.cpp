@@ -2,7 +2,7 @@
 // expressions, quoted strings, real numbers (in DW, DD, DQ and DT), '?' (a
 // zero) and 'n DUP (items)', which repeats its items n times. A string in a
 // unit wider than a byte is padded with zeros to a whole unit. A DQ or DT
-// number is the 64-bit value, sign-extended to the unit.
+// number takes the unit's whole width, a negative one in two's complement.
 #include <cstring>
 
 #include "line_kinds.h"
@@ -32,18 +32,23 @@ bool Fail(AsmLineContext& ctx, int32_t code) {
   return false;
 }
 
-bool Append(AsmLineContext& ctx, int64_t value, int32_t width) {
+// The value's lowest `width` bytes, its two's complement.
+bool Append(AsmLineContext& ctx, WideValue value, int32_t width) {
   if (ImageRoom(ctx) < static_cast<uint64_t>(width)) return Fail(ctx, kFaultOutputTooLarge);
-  for (int32_t i = 0; i < width; ++i) {
-    ctx.Bytes.push_back(static_cast<uint8_t>(i < 8 ? static_cast<uint64_t>(value) >> (8 * i) : value < 0 ? 0xFF : 0));
-  }
+  for (int32_t i = 0; i < width; ++i) ctx.Bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
   return true;
 }
 
 // An item's value fits its unit: -80 to FF for DB, -8000 to FFFF for DW, 32
-// bits for DD. A value pass 1 cannot know is checked in pass 2.
+// bits for DD, and as many bits as DQ and DT hold, signed or not (-2^63 to
+// 2^64-1 for DQ). A value pass 1 cannot know is checked in pass 2.
 bool FitsUnit(const ExpressionValue& v, const ItemReader& r) {
-  if (r.unit >= 8) return true;  // every value the arithmetic forms fits
+  if (r.unit >= 8) {
+    const int32_t bits = r.unit * 8;
+    if (v.Value >= -(WideValue{1} << (bits - 1)) && v.Value < WideValue{1} << bits) return true;
+    SetFault(r.ctx->Fault, kFaultOverflow, nullptr, 0, bits);
+    return false;
+  }
   if (!FitsOperand(v, *r.scope, r.ctx->Fault)) return false;
   if ((v.Later && r.scope->Pass < 2) || r.unit == 4) return true;
   const int64_t low = r.unit == 1 ? -0x80 : -0x8000;
@@ -120,6 +125,7 @@ bool RepeatItems(ItemReader& r, const ExpressionValue& count, int32_t depth) {
   // The count decides how many bytes the line takes, so pass 1 must know it.
   if (count.Later) return Fail(ctx, kFaultPassOneValue);
   if (count.Value < 0) return Fail(ctx, kFaultInvalidOperands);
+  if (count.Value > INT64_MAX) return Fail(ctx, kFaultOutputTooLarge);  // read in a DQ or DT line
   const char* open = SkipBlanks(r.p + 3);
   if (*open != '(') return Fail(ctx, kFaultInvalidOperands);
   if (depth + 1 > kMaxDupDepth) return Fail(ctx, kFaultNestedTooDeeply);
@@ -159,7 +165,12 @@ bool ReadItem(ItemReader& r, int32_t depth) {
   if (real != 0) return AppendReal(r, real);
   ExpressionValue v{};
   int32_t used = 0;
-  if (!ReadExpression(r.p, static_cast<int32_t>(r.end - r.p), *r.scope, &v, &used, r.ctx->Fault)) return false;
+  const auto read = r.unit >= 8 ? ReadWideExpression : ReadExpression;
+  if (!read(r.p, static_cast<int32_t>(r.end - r.p), *r.scope, &v, &used, r.ctx->Fault)) {
+    // What does not fit the arithmetic does not fit a DQ or DT either.
+    if (r.unit >= 8 && r.ctx->Fault.Code == kFaultOverflow) r.ctx->Fault.Number = r.unit * 8;
+    return false;
+  }
   r.p += used;
   const char* next = SkipBlanks(r.p);
   if (IsDupWord(next)) {

@@ -96,14 +96,18 @@ constexpr DigitValues MakeDigitValues() {
 
 constexpr DigitValues kDigitValues = MakeDigitValues();
 
+using WideDigits = unsigned __int128;
+constexpr WideValue kWideMax = static_cast<WideValue>(~WideDigits{0} >> 1);
+constexpr WideValue kWideMin = -kWideMax - 1;
+
 // All `length` characters are digits of `radix`; 0 when one is not, -1 when
-// the value needs more than 64 bits.
-int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, uint64_t* value) {
-  uint64_t v = 0;
+// the value needs more than 128 bits.
+int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, WideDigits* value) {
+  WideDigits v = 0;
   if (length <= 0) return 0;
-  // Fifteen digits of any radix up to 16 fit 60 bits: only longer numbers
-  // are checked for overflow at each digit.
-  const bool mayOverflow = length > 15;
+  // Thirty-one digits of any radix up to 16 fit 124 bits: only longer
+  // numbers are checked for overflow at each digit.
+  const bool mayOverflow = length > 31;
   for (int32_t i = 0; i < length; ++i) {
     const uint32_t d = kDigitValues.Of[static_cast<uint8_t>(p[i])];
     if (d >= radix) return 0;
@@ -117,19 +121,19 @@ int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, uint64_t* valu
   return 1;
 }
 
-// A hexadecimal word; values from 2^63 up do not fit the 64-bit arithmetic.
-int32_t ReadHexWord(const char* p, int32_t length, int64_t* value) {
-  uint64_t v = 0;
+// A hexadecimal word; values from 2^127 up do not fit the arithmetic.
+int32_t ReadHexWord(const char* p, int32_t length, WideValue* value) {
+  WideDigits v = 0;
   const int32_t read = ReadDigits(p, length, 16, &v);
   if (read != 1) return read;
-  if (v > (~0ull >> 1)) return -1;
-  *value = static_cast<int64_t>(v);
+  if (v > static_cast<WideDigits>(kWideMax)) return -1;
+  *value = static_cast<WideValue>(v);
   return 1;
 }
 
 // A number that starts with a decimal digit: hexadecimal as the dialect
 // writes it (1234), or as other assemblers do (0x1234, 1234h).
-int32_t ReadDigitWord(const char* p, int32_t length, int64_t* value) {
+int32_t ReadDigitWord(const char* p, int32_t length, WideValue* value) {
   if (length > 2 && p[0] == '0' && (p[1] == 'X' || p[1] == 'x')) return ReadHexWord(p + 2, length - 2, value);
   if (length > 1 && (p[length - 1] == 'H' || p[length - 1] == 'h')) return ReadHexWord(p, length - 1, value);
   return ReadHexWord(p, length, value);
@@ -143,7 +147,7 @@ int32_t WordLength(const char* p, const char* end) {
 
 // '#' decimal, '#-' negative decimal, '#B' binary at c.p. 1 read, 0 not a
 // number, -1 too large.
-int32_t ReadHashNumber(Cursor& c, int64_t* value) {
+int32_t ReadHashNumber(Cursor& c, WideValue* value) {
   const char* p = c.p + 1;
   bool negative = false;
   uint32_t radix = 10;
@@ -152,18 +156,18 @@ int32_t ReadHashNumber(Cursor& c, int64_t* value) {
   const char* digits = p;
   int32_t count = length;
   if (!negative && length > 1 && (*p == 'B' || *p == 'b')) radix = 2, ++digits, --count;
-  uint64_t v = 0;
+  WideDigits v = 0;
   const int32_t read = ReadDigits(digits, count, radix, &v);
   if (read != 1) return read;
-  if (v > (negative ? (1ull << 63) : ~0ull >> 1)) return -1;
-  *value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  if (v > static_cast<WideDigits>(kWideMax) + (negative ? 1 : 0)) return -1;
+  *value = negative ? static_cast<WideValue>(0 - v) : static_cast<WideValue>(v);
   c.p = p + length;
   return 1;
 }
 
 // A quoted constant of one to four characters, the first most significant,
 // with its closing quote.
-bool ReadQuoted(Evaluation& ev, Cursor& c, int64_t* value) {
+bool ReadQuoted(Evaluation& ev, Cursor& c, WideValue* value) {
   const int32_t length = QuotedLength(c.p, c.end);
   uint32_t v = 0;
   int32_t n = 0;
@@ -462,7 +466,7 @@ bool ParseUnary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
   if (!Known(ev, *out)) {
     out->Value = 0;
   } else if (op == '-') {
-    if (__builtin_sub_overflow(int64_t{0}, out->Value, &out->Value)) return Fail(ev, kFaultOverflow);
+    if (__builtin_sub_overflow(WideValue{0}, out->Value, &out->Value)) return Fail(ev, kFaultOverflow);
   } else {
     out->Value = ~out->Value;
   }
@@ -526,8 +530,8 @@ bool Combine(Evaluation& ev, uint8_t op, const ExpressionValue& right, Expressio
     l.Value = 0;
     return true;
   }
-  const int64_t a = l.Value, b = right.Value;
-  int64_t r = 0;
+  const WideValue a = l.Value, b = right.Value;
+  WideValue r = 0;
   switch (op) {
     case kOpOr: r = a | b; break;
     case kOpXor: r = a ^ b; break;
@@ -540,7 +544,7 @@ bool Combine(Evaluation& ev, uint8_t op, const ExpressionValue& right, Expressio
     case kOpDiv:
     case kOpMod:
       if (b == 0) return Fail(ev, kFaultDivisionByZero);
-      if (b == -1 && a == INT64_MIN) return Fail(ev, kFaultOverflow);
+      if (b == -1 && a == kWideMin) return Fail(ev, kFaultOverflow);
       r = op == kOpDiv ? a / b : a % b;
       break;
     default: break;
@@ -632,14 +636,14 @@ bool ReadLoneTerm(Evaluation& ev, const char* termEnd, ExpressionValue* result) 
 
 // A number alone, with its sign: hexadecimal digits that start with a decimal
 // one, so no name can be meant. Most operands are one; they need no parse.
-bool ReadPlainNumber(const char* text, const char* end, int64_t* value) {
+bool ReadPlainNumber(const char* text, const char* end, WideValue* value) {
   const bool negative = text < end && *text == '-';
   if (text < end && (*text == '-' || *text == '+')) ++text;
   if (text == end || !IsDigit(*text)) return false;
   for (const char* p = text; p < end; ++p) {
     if (!IsHexDigit(*p)) return false;
   }
-  int64_t v = 0;
+  WideValue v = 0;
   if (ReadHexWord(text, static_cast<int32_t>(end - text), &v) != 1) return false;
   *value = negative ? -v : v;
   return true;
@@ -647,7 +651,7 @@ bool ReadPlainNumber(const char* text, const char* end, int64_t* value) {
 
 // The number a data item starts with, read the same way, when the expression
 // ends there: nothing but blanks before a separator, ')' or 'DUP' follows.
-const char* ReadLeadingNumber(const char* text, const char* end, int64_t* value) {
+const char* ReadLeadingNumber(const char* text, const char* end, WideValue* value) {
   const char* p = text < end && (*text == '-' || *text == '+') ? text + 1 : text;
   if (p == end || !IsDigit(*p)) return nullptr;
   while (p < end && IsHexDigit(*p)) ++p;
@@ -664,8 +668,21 @@ const char* ReadLeadingNumber(const char* text, const char* end, int64_t* value)
   return ReadPlainNumber(text, p, value) ? p : nullptr;
 }
 
+// Every reader but DQ's and DT's takes values of 64 bits at most.
+bool FitsSixtyFourBits(bool read, const ExpressionValue& v, LineFault& fault) {
+  if (!read) return false;
+  if (v.Value >= INT64_MIN && v.Value <= INT64_MAX) return true;
+  SetFault(fault, kFaultOverflow);
+  return false;
+}
+
 bool ReadExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
                     int32_t* used, LineFault& fault) {
+  return FitsSixtyFourBits(ReadWideExpression(text, length, scope, result, used, fault), *result, fault);
+}
+
+bool ReadWideExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
+                        int32_t* used, LineFault& fault) {
   Evaluation ev;
   Start(ev, scope, fault, text, length);
   *result = ExpressionValue{};
@@ -693,10 +710,10 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
   Start(ev, scope, fault, text, length);
   *result = ExpressionValue{};
   // A lone term starts with no digit, a plain number with one (after its sign).
-  if (LoneTermEnd(ev.text, ev.end) == ev.end) return ReadLoneTerm(ev, ev.end, result);
-  if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return true;
+  if (LoneTermEnd(ev.text, ev.end) == ev.end) return FitsSixtyFourBits(ReadLoneTerm(ev, ev.end, result), *result, fault);
+  if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return FitsSixtyFourBits(true, *result, fault);
   const char* stop = nullptr;
-  return Read(ev, true, result, &stop);
+  return FitsSixtyFourBits(Read(ev, true, result, &stop), *result, fault);
 }
 
 bool EvaluateConstant(int32_t symbol, const OperandScope& scope, ExpressionValue* result, LineFault& fault) {
@@ -707,15 +724,19 @@ bool EvaluateConstant(int32_t symbol, const OperandScope& scope, ExpressionValue
   *result = ExpressionValue{};
   if (!ReadConstant(ev, symbol, name, static_cast<int32_t>(d.NameLength), result)) return false;
   if (ev.undefined != nullptr) return Fail(ev, kFaultUndefinedLabel, ev.undefined, ev.undefinedLength);
-  return true;
+  return FitsSixtyFourBits(true, *result, fault);
 }
 
 bool ReadNumberLiteral(const char* text, int32_t length, int64_t* value) {
   Cursor c{text, text + length, 0, 0};
+  WideValue v = 0;
   if (length <= 0) return false;
-  if (*text == '#') return ReadHashNumber(c, value) == 1 && c.p == c.end;
-  if (*text >= '0' && *text <= '9') return ReadDigitWord(text, length, value) == 1;
-  return ReadHexWord(text, length, value) == 1;
+  const bool read = *text == '#'                      ? ReadHashNumber(c, &v) == 1 && c.p == c.end
+                    : *text >= '0' && *text <= '9' ? ReadDigitWord(text, length, &v) == 1
+                                                   : ReadHexWord(text, length, &v) == 1;
+  if (!read || v < INT64_MIN || v > INT64_MAX) return false;
+  *value = static_cast<int64_t>(v);
+  return true;
 }
 
 bool FitsOperand(const ExpressionValue& v, const OperandScope& scope, LineFault& fault) {

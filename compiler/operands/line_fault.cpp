@@ -125,7 +125,9 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultUndefinedLabel: written = std::snprintf(dst, size, "undefined label '%s'", w); break;
     case kFaultDivisionByZero: written = std::snprintf(dst, size, "division by zero"); break;
     case kFaultValueTooLarge: written = std::snprintf(dst, size, "value %s does not fit in 32 bits", w); break;
-    case kFaultOverflow: written = std::snprintf(dst, size, "value does not fit in 64 bits"); break;
+    case kFaultOverflow:
+      written = std::snprintf(dst, size, "value does not fit in %d bits", fault.Number != 0 ? fault.Number : 64);
+      break;
     case kFaultNestedTooDeeply: written = std::snprintf(dst, size, "expression nested too deeply"); break;
     case kFaultDefinedByItself: written = std::snprintf(dst, size, "'%s' is defined by itself", w); break;
     case kFaultPassOneValue: written = std::snprintf(dst, size, "value must be known in pass 1"); break;

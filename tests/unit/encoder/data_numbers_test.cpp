@@ -1,6 +1,6 @@
-// Numbers in data that an integer of 64 bits does not hold: reals in DW, DD,
-// DQ and DT, rounded to the nearest as nasm and the C library round them, and
-// the full width of DQ and DT.
+// Numbers in data that a 64-bit integer does not hold: reals in DW, DD, DQ
+// and DT, rounded to the nearest as nasm and the C library round them, and
+// integers of DQ's and DT's whole width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encode_one.h"
@@ -198,6 +199,74 @@ TEST(RealNumbers, WhereTheyCannotGo) {
   // Too small for the least value, a real rounds to zero with its sign, as
   // nasm gives it.
   EXPECT_EQ(HexBytes(Encode("DD -1.0E-99999999999")), "00 00 00 80");
+}
+
+// DQ holds every value of 64 bits, signed or not, as nasm writes it.
+TEST(WideData, QuadWordsAsNasmWritesThem) {
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      {"DQ 8000000000000000h", "dq 0x8000000000000000"},
+      {"DQ 0FFFFFFFFFFFFFFFFh", "dq 0xffffffffffffffff"},
+      {"DQ -8000000000000000h", "dq -0x8000000000000000"},
+      {"DQ #18446744073709551615,#-9223372036854775808", "dq 18446744073709551615,-9223372036854775808"},
+      {"DQ 7FFFFFFFFFFFFFFF+1", "dq 0x7fffffffffffffff+1"},
+      {"DQ 0FFFFFFFFFFFFFFFFh-1,0FFFFFFFFFFFFFFFFh/3", "dq 0xfffffffffffffffe,0x5555555555555555"},
+      {"DQ 0FFFFFFFFFFFFFFFFh & 0FF00h, 0C000000000000000h | 1", "dq 0xff00,0xc000000000000001"},
+      {"DQ 2 DUP (0FEDCBA9876543210h)", "dq 0xfedcba9876543210,0xfedcba9876543210"},
+      {"DQ -1,-7FFFFFFFFFFFFFFFh", "dq -1,-0x7fffffffffffffff"},
+  };
+  for (const auto& [ours, nasm] : lines) {
+    std::string error;
+    EXPECT_EQ(HexBytes(Encode(ours)), HexBytes(ReferenceAssembleProgram(nasm, 16, &error, true))) << ours << error;
+  }
+}
+
+// DT holds integers of 80 bits, signed or not; nasm takes no integer there,
+// so the bytes are the two's complement by hand.
+TEST(WideData, TenByteIntegers) {
+  struct Case {
+    const char* line;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"DT FFFFFFFFFFFFFFFFFFFF", "FF FF FF FF FF FF FF FF FF FF"},
+      {"DT 8000000000000000", "00 00 00 00 00 00 00 80 00 00"},
+      {"DT 0FFFFFFFFFFFFFFFFh+1", "00 00 00 00 00 00 00 00 01 00"},
+      {"DT -80000000000000000000", "00 00 00 00 00 00 00 00 00 80"},
+      {"DT 123456789ABCDEF01234", "34 12 F0 DE BC 9A 78 56 34 12"},
+      {"DT 5,-2", "05 00 00 00 00 00 00 00 00 00 FE FF FF FF FF FF FF FF FF FF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HexBytes(Encode(c.line)), c.bytes) << c.line;
+}
+
+// Past the unit, and everywhere else past 64 bits, a value fails; nasm wraps
+// a DQ value silently instead.
+TEST(WideData, WhatDoesNotFit) {
+  struct Refusal {
+    const char* line;
+    const char* reason;
+  };
+  const Refusal refusals[] = {
+      {"DQ 10000000000000000h", "value does not fit in 64 bits"},
+      {"DQ -8000000000000001h", "value does not fit in 64 bits"},
+      {"DQ 0FFFFFFFFFFFFFFFFh+2", "value does not fit in 64 bits"},
+      {"DQ FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "value does not fit in 64 bits"},
+      {"DT 100000000000000000000", "value does not fit in 80 bits"},
+      {"DT -80000000000000000001", "value does not fit in 80 bits"},
+      {"DT FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "value does not fit in 80 bits"},
+      {"DT 7FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF*2", "value does not fit in 80 bits"},
+      {"DQ 8000000000000000h DUP (0)", "output larger than 256 MiB"},
+      {"DD 0FFFFFFFFFFFFFFFFh", "value does not fit in 64 bits"},
+      {"MOV EAX,8000000000000000h", "value does not fit in 64 bits"},
+      {"MOV EAX,8000000000000000h-1", "value 7FFFFFFFFFFFFFFFh does not fit in 32 bits"},
+      {"X EQU 8000000000000000h", "value does not fit in 64 bits"},
+      {"TIMES 10000000000000000h NOP", "value does not fit in 64 bits"},
+      {"[ORG 10000000000000000h]", "value does not fit in 64 bits"},
+  };
+  for (const Refusal& r : refusals) {
+    const Encoded got = EncodeOne(r.line, 16);
+    EXPECT_TRUE(got.failed) << r.line << " gave " << HexBytes(got.bytes);
+    EXPECT_EQ(got.reason, r.reason) << r.line;
+  }
 }
 
 }  // namespace

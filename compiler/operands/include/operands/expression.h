@@ -9,9 +9,10 @@
 // number its letters could spell), and '$', the address of the current line.
 // A constant is read once a pass (see ConstantMemo in operands/symbols.h).
 // Operators, loosest last, as in C: unary - ~ + (and OFFSET, which changes
-// nothing); * / %; + -; << >>; &; ^; |. Parentheses group. Arithmetic is on
-// 64 bits: / and % truncate toward zero, >> keeps the sign, a shift count is
-// taken modulo 64 as the processor takes it.
+// nothing); * / %; + -; << >>; &; ^; |. Parentheses group. Arithmetic is
+// exact to 128 bits: / and % truncate toward zero, >> keeps the sign; <<
+// shifts 64 bits as the processor does, and a shift count is taken modulo 64
+// as the processor takes it. Only DQ and DT read values beyond 64 bits.
 #include <cstdint>
 
 #include "operands/expression_value.h"
@@ -23,6 +24,11 @@
 // reason when no expression starts there or its value cannot be formed.
 bool ReadExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
                     int32_t* used, LineFault& fault);
+
+// As ReadExpression, for the items of DQ and DT: the value may need up to
+// 128 bits (the item checks its unit's width).
+bool ReadWideExpression(const char* text, int32_t length, const OperandScope& scope, ExpressionValue* result,
+                        int32_t* used, LineFault& fault);
 
 // The whole span is one expression; text left after it fails ("number
 // expected").

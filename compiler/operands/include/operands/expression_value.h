@@ -2,8 +2,12 @@
 // What reading an expression gives: its value and what it is made of.
 #include <cstdint>
 
+// Values are exact to 128 bits, so DQ and DT hold every value that fits
+// them; every other reader is given values that fit 64 bits.
+using WideValue = __int128;
+
 struct ExpressionValue {
-  int64_t Value;
+  WideValue Value;
   // How many addresses (labels, '$') the sum holds net: MSG_END-MSG holds
   // none, MSG+2 one. A value that holds an address is written full width,
   // since the address may move with the code.

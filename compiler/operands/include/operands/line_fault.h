@@ -23,7 +23,7 @@ enum LineFaultCode : int32_t {
   kFaultUndefinedLabel,        // undefined label 'NAME'
   kFaultDivisionByZero,        // division by zero
   kFaultValueTooLarge,         // value 100000000h does not fit in 32 bits (Word holds the value as FormatValue writes it)
-  kFaultOverflow,              // value does not fit in 64 bits (an intermediate result)
+  kFaultOverflow,              // value does not fit in 64 bits (Number: the bits, 0 for 64)
   kFaultNestedTooDeeply,       // expression nested too deeply
   kFaultDefinedByItself,       // 'NAME' is defined by itself
   kFaultPassOneValue,          // value must be known in pass 1
