@@ -83,6 +83,19 @@ std::vector<std::string> ValuesFor(const Unit& unit, const std::vector<const cha
   return values;
 }
 
+struct Refusal {
+  const char* line;
+  const char* reason;
+};
+
+void ExpectRefusals(const std::vector<Refusal>& refusals) {
+  for (const Refusal& r : refusals) {
+    const Encoded got = EncodeOne(r.line, 16);
+    EXPECT_TRUE(got.failed) << r.line << " gave " << HexBytes(got.bytes);
+    EXPECT_EQ(got.reason, r.reason) << r.line;
+  }
+}
+
 ByteList Encode(const std::string& line) {
   const Encoded got = EncodeOne(line, 16);
   EXPECT_FALSE(got.failed) << line << ": " << got.reason;
@@ -164,11 +177,7 @@ TEST(RealNumbers, InItemListsAndRepeats) {
 }
 
 TEST(RealNumbers, WhereTheyCannotGo) {
-  struct Refusal {
-    const char* line;
-    const char* reason;
-  };
-  const Refusal refusals[] = {
+  const std::vector<Refusal> refusals = {
       {"DB 1.0", "a real number needs DW, DD, DQ or DT"},
       {"DD 1.0+1", "a real number cannot be used here"},
       {"DD 1+1.0", "a real number cannot be used here"},
@@ -191,11 +200,7 @@ TEST(RealNumbers, WhereTheyCannotGo) {
       {"DD 1.0E", "number expected"},
       {"DD 1.2.3", "number expected"},
   };
-  for (const Refusal& r : refusals) {
-    const Encoded got = EncodeOne(r.line, 16);
-    EXPECT_TRUE(got.failed) << r.line << " gave " << HexBytes(got.bytes);
-    EXPECT_EQ(got.reason, r.reason) << r.line;
-  }
+  ExpectRefusals(refusals);
   // Too small for the least value, a real rounds to zero with its sign, as
   // nasm gives it.
   EXPECT_EQ(HexBytes(Encode("DD -1.0E-99999999999")), "00 00 00 80");
@@ -241,11 +246,7 @@ TEST(WideData, TenByteIntegers) {
 // Past the unit, and everywhere else past 64 bits, a value fails; nasm wraps
 // a DQ value silently instead.
 TEST(WideData, WhatDoesNotFit) {
-  struct Refusal {
-    const char* line;
-    const char* reason;
-  };
-  const Refusal refusals[] = {
+  const std::vector<Refusal> refusals = {
       {"DQ 10000000000000000h", "value does not fit in 64 bits"},
       {"DQ -8000000000000001h", "value does not fit in 64 bits"},
       {"DQ 0FFFFFFFFFFFFFFFFh+2", "value does not fit in 64 bits"},
@@ -262,11 +263,7 @@ TEST(WideData, WhatDoesNotFit) {
       {"TIMES 10000000000000000h NOP", "value does not fit in 64 bits"},
       {"[ORG 10000000000000000h]", "value does not fit in 64 bits"},
   };
-  for (const Refusal& r : refusals) {
-    const Encoded got = EncodeOne(r.line, 16);
-    EXPECT_TRUE(got.failed) << r.line << " gave " << HexBytes(got.bytes);
-    EXPECT_EQ(got.reason, r.reason) << r.line;
-  }
+  ExpectRefusals(refusals);
 }
 
 }  // namespace
