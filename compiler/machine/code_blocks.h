@@ -23,6 +23,11 @@ constexpr uint32_t kBlockNeedsEveryInstruction = 2;
 // Loads a segment register (also CS, by a far transfer): the segments are
 // looked at again before the next block.
 constexpr uint32_t kBlockLoadsSegment = 4;
+// Set by the run loop: in the machine's own code, or in the range armed.
+constexpr uint32_t kBlockInOwnCodeOrArmed = 8;
+// Any of these and the block's count alone is not enough.
+constexpr uint32_t kBlockSlow = kBlockEndsInHalt | kBlockNeedsEveryInstruction | kBlockLoadsSegment |
+                                kBlockInOwnCodeOrArmed;
 
 // Decodes [bytes, bytes + size) as `bits`-bit code into block's Count,
 // LastOffset and Flags.

@@ -85,6 +85,10 @@ struct MachineEngine {
   // written since) are decoded again.
   CodeBlock Blocks[kBlockRoom];
   uint32_t CodeGeneration;
+  // OnBlock's quick test: a block may only be counted at its start while
+  // Unusual is 0 (see IsUnusual) and the count keeps Steps within StepsDue.
+  int32_t Unusual;
+  uint64_t StepsDue;
   // The block running, when its instructions were counted at its start
   // (BlockStart == BlockEnd while the hook before every instruction counts).
   uint64_t BlockStart, BlockEnd;

@@ -115,6 +115,7 @@ bool IsSoftwareInterrupt(const Machine& machine, uint64_t linear, uint32_t inter
 
 void EndRun(MachineEngine& engine, int32_t result, uint64_t resumeAt) {
   engine.Result = result;
+  engine.Unusual = 1;
   engine.ResumeAddress = resumeAt;
   engine.HaveResume = 1;
   gUnicorn.Stop(engine.Uc);
@@ -341,6 +342,7 @@ void ReachEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
   engine.AfterEntry = ServeEntry(engine, machine, address);
   // The service and the IRET change segment registers.
   engine.SegmentsDirty = 1;
+  engine.Unusual = 1;
 }
 
 // Whether the program's instruction at `address` begins: false when the run
@@ -393,12 +395,14 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
 
 // Blocks counted at their start: what the block at `address` holds, decoded
 // when it was not known or code was written since.
-const CodeBlock& BlockAt(MachineEngine& engine, const Machine& machine, uint64_t address, uint32_t size) {
+CodeBlock& BlockAt(MachineEngine& engine, const Machine& machine, uint64_t address, uint32_t size) {
   CodeBlock& block = engine.Blocks[(address ^ (address >> 13)) % kBlockRoom];
   if (block.Start == address && block.Size == size && block.Generation == engine.CodeGeneration) return block;
   block.Start = address;
   block.Size = size;
   block.Generation = engine.CodeGeneration;
+  MarkCodePage(engine, address);
+  MarkCodePage(engine, address + size - 1);
   const uint8_t* bytes = size <= kBlockBytesMost ? GuestBytes(machine, address, size) : nullptr;
   if (bytes == nullptr) {
     block.Count = 0;
@@ -406,6 +410,9 @@ const CodeBlock& BlockAt(MachineEngine& engine, const Machine& machine, uint64_t
     return block;
   }
   DescribeBlock(bytes, size, machine.Bits, block);
+  if (address - kOwnCodeLinear < kOwnCodeSize || (address < engine.ArmedEnd && address + size > engine.Armed)) {
+    block.Flags |= kBlockInOwnCodeOrArmed;
+  }
   return block;
 }
 
@@ -435,7 +442,8 @@ bool IsDueIn(MachineEngine& engine, Machine& machine, const CodeBlock& block) {
   if (engine.StayStart < engine.StayEnd && (start < engine.StayStart || end > engine.StayEnd)) return true;
   if (start - engine.CodeBase > 0xFFFF || end - 1 - engine.CodeBase > 0xFFFF) {
     engine.CodeBase = CodeBase(machine);  // CS may have changed since
-    return start - engine.CodeBase > 0xFFFF || end - 1 - engine.CodeBase > 0xFFFF;
+    engine.SegmentsHigh = AnySegmentHigh(engine.Uc);
+    return engine.SegmentsHigh || start - engine.CodeBase > 0xFFFF || end - 1 - engine.CodeBase > 0xFFFF;
   }
   return false;
 }
@@ -476,8 +484,18 @@ uint64_t MemoryEnd(const Machine& machine) {
   return end;
 }
 
-void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
-  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+// Whether the next block needs more than its count: the run ended, a block
+// was cut, segments are to be looked at or lie high, an entry point's IRET
+// ran last, the run has a clock, breakpoints, watches or a range, or the
+// translation cache is to be renewed.
+bool IsUnusual(const MachineEngine& engine, const Machine& machine) {
+  return engine.Result != 0 || engine.CutPending || engine.InRestartBlock || engine.SegmentsDirty ||
+         engine.SegmentsHigh || engine.AfterEntry || engine.Clocked || machine.BreakpointCount > 0 ||
+         engine.StayStart < engine.StayEnd || engine.Translated > kTranslationBudget || machine.WatchCount > 0;
+}
+
+// The block at `address` when it needs more than its count.
+void CountUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEngine& engine) {
   Machine& machine = *engine.Owner;
   if (engine.Result != 0) return;
   engine.InRestartBlock = 0;
@@ -520,6 +538,33 @@ void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
   engine.BlockEnd = end;
   engine.BlockCount = block.Count;
   if (block.Flags & kBlockLoadsSegment) engine.SegmentsDirty = 1;
+}
+
+// Kept out of OnBlock, whose quick way then needs no registers saved.
+[[gnu::noinline]] void OnUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEngine& engine) {
+  CountUnusualBlock(uc, address, size, engine);
+  engine.Unusual = IsUnusual(engine, *engine.Owner);
+}
+
+// Blocks chain at the emulator's speed while this hook only adds their
+// counts: nothing unusual, the block known, nothing due in it (its flags,
+// StepsDue, CS's 64 KiB). Anything else takes OnUnusualBlock.
+void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
+  MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  const CodeBlock& block = engine.Blocks[(address ^ (address >> 13)) % kBlockRoom];
+  Machine& machine = *engine.Owner;
+  if (engine.Unusual || block.Start != address || block.Size != size || block.Generation != engine.CodeGeneration ||
+      (block.Flags & kBlockSlow) || machine.Steps + block.Count > engine.StepsDue ||
+      address - engine.CodeBase > 0x10000 - size) {
+    OnUnusualBlock(uc, address, size, engine);
+    return;
+  }
+  engine.Executed += block.Count;
+  machine.Steps += block.Count;
+  engine.LastAddress = address + block.LastOffset;
+  engine.BlockStart = address;
+  engine.BlockEnd = address + size;
+  engine.BlockCount = block.Count;
 }
 
 // INT n in real mode with a vector of the program's own: the processor's
@@ -572,6 +617,7 @@ void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
   if (engine.Result != 0) return;
   engine.Translated += kTranslatedPerEvent;
   engine.SegmentsDirty = 1;
+  engine.Unusual = 1;
   if (engine.BlockStart < engine.BlockEnd) FindInterrupted(engine, machine, interrupt);
   engine.BlockStart = engine.BlockEnd = 0;
   if (!IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) {
@@ -621,6 +667,7 @@ void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, vo
       return;
     }
     engine.CutPending = 1;
+    engine.Unusual = 1;
     engine.CutStart = engine.BlockStart;
     engine.CutSize = static_cast<uint32_t>(engine.BlockEnd - engine.BlockStart);
     engine.CutCount = engine.BlockCount;
@@ -638,6 +685,7 @@ void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, vo
 void OnTranslated(uc_engine*, uc_tb* block, uc_tb*, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   engine.Translated += kTranslatedPerBlock + kTranslatedPerInstruction * block->icount;
+  if (engine.Translated > kTranslationBudget) engine.Unusual = 1;
 }
 
 // IN and OUT: a word or double word is that many bytes at consecutive
@@ -699,9 +747,21 @@ void AbandonEngine(Machine& machine, int signal) {
 
 // Drops the code translated over [start, end), so that it is translated
 // again with the hooks there are now.
+// The blocks known are described again, as to the range armed.
 void Retranslate(MachineEngine& engine, uint64_t start, uint64_t end) {
   gUnicorn.Control(engine.Uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), start, end);
   engine.Translated += kTranslatedPerEvent;
+  ++engine.CodeGeneration;
+}
+
+// The Steps that a block counted at its start may reach: the budget, the
+// step limit, the device event.
+void FindStepsDue(MachineEngine& engine, const Machine& machine) {
+  const uint64_t left = engine.Budget - engine.Executed;
+  uint64_t due = left > ~uint64_t{0} - machine.Steps ? ~uint64_t{0} : machine.Steps + left;
+  due = std::min(due, machine.StepLimit);
+  if (engine.EventAt != 0) due = std::min(due, engine.EventAt);
+  engine.StepsDue = due;
 }
 
 void Disarm(MachineEngine& engine) {
@@ -761,6 +821,8 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
     engine.Result = 0;
     engine.HaveResume = 0;
     engine.BlockStart = engine.BlockEnd = 0;
+    engine.Unusual = 1;
+    FindStepsDue(engine, machine);
     const int crash = RunGuarded(StartEmulator, &call);
     if (crash != 0) {
       AbandonEngine(machine, crash);
@@ -850,9 +912,13 @@ bool AddRunHooks(MachineEngine& engine) {
 void ScheduleEvent(Machine& machine, uint64_t steps, EventHandler handler) {
   machine.Engine->EventAt = steps;
   machine.Engine->OnEvent = handler;
+  FindStepsDue(*machine.Engine, machine);
 }
 
-void CancelEvent(Machine& machine) { machine.Engine->EventAt = 0; }
+void CancelEvent(Machine& machine) {
+  machine.Engine->EventAt = 0;
+  FindStepsDue(*machine.Engine, machine);
+}
 
 uint64_t EventDueAt(const Machine& machine) { return machine.Engine->EventAt; }
 
