@@ -89,6 +89,9 @@ struct MachineEngine {
   // Unusual is 0 (see IsUnusual) and the count keeps Steps within StepsDue.
   int32_t Unusual;
   uint64_t StepsDue;
+  // The block running when it was counted at its start (then Settle fills
+  // in BlockStart.. and LastAddress), else nullptr.
+  const CodeBlock* Current;
   // The block running, when its instructions were counted at its start
   // (BlockStart == BlockEnd while the hook before every instruction counts).
   uint64_t BlockStart, BlockEnd;

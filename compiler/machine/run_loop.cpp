@@ -374,10 +374,24 @@ void MarkCodePage(MachineEngine& engine, uint64_t linear) {
   engine.CodePages[page >> 3] |= static_cast<uint8_t>(1 << (page & 7));
 }
 
+// The block counted at its start that runs now, as the hooks inside it need
+// it: its range, its count and its last instruction (the one last begun when
+// it runs whole). OnBlock leaves only a pointer to it.
+void Settle(MachineEngine& engine) {
+  const CodeBlock* block = engine.Current;
+  if (block == nullptr) return;
+  engine.Current = nullptr;
+  engine.BlockStart = block->Start;
+  engine.BlockEnd = block->Start + block->Size;
+  engine.BlockCount = block->Count;
+  engine.LastAddress = block->Start + block->LastOffset;
+}
+
 void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
   if (engine.Result != 0) return;
+  Settle(engine);
   engine.BlockStart = engine.BlockEnd = 0;
   if (IsWriterAgain(engine, uc, address)) return;
   if (engine.Watched) {
@@ -498,6 +512,7 @@ bool IsUnusual(const MachineEngine& engine, const Machine& machine) {
 void CountUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEngine& engine) {
   Machine& machine = *engine.Owner;
   if (engine.Result != 0) return;
+  Settle(engine);
   engine.InRestartBlock = 0;
   if (engine.CutPending) MendCutBlock(engine, machine, address);
   engine.BlockStart = engine.BlockEnd = 0;
@@ -533,10 +548,7 @@ void CountUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEn
   engine.AfterEntry = 0;
   engine.Executed += block.Count;
   machine.Steps += block.Count;
-  engine.LastAddress = address + block.LastOffset;
-  engine.BlockStart = address;
-  engine.BlockEnd = end;
-  engine.BlockCount = block.Count;
+  engine.Current = &block;
   if (block.Flags & kBlockLoadsSegment) engine.SegmentsDirty = 1;
 }
 
@@ -561,10 +573,7 @@ void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
   }
   engine.Executed += block.Count;
   machine.Steps += block.Count;
-  engine.LastAddress = address + block.LastOffset;
-  engine.BlockStart = address;
-  engine.BlockEnd = address + size;
-  engine.BlockCount = block.Count;
+  engine.Current = &block;
 }
 
 // INT n in real mode with a vector of the program's own: the processor's
@@ -615,6 +624,7 @@ void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   Machine& machine = *engine.Owner;
   if (engine.Result != 0) return;
+  Settle(engine);
   engine.Translated += kTranslatedPerEvent;
   engine.SegmentsDirty = 1;
   engine.Unusual = 1;
@@ -659,6 +669,7 @@ void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, vo
   engine.WroteCode = 1;
   engine.Translated += kTranslatedPerEvent;
   ++engine.CodeGeneration;
+  Settle(engine);
   if (engine.BlockStart < engine.BlockEnd) {
     // A block counted at its start that writes over itself is cut here (the
     // write comes before the bytes change); the writer's own block is not.
@@ -821,9 +832,11 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
     engine.Result = 0;
     engine.HaveResume = 0;
     engine.BlockStart = engine.BlockEnd = 0;
+    engine.Current = nullptr;
     engine.Unusual = 1;
     FindStepsDue(engine, machine);
     const int crash = RunGuarded(StartEmulator, &call);
+    Settle(engine);
     if (crash != 0) {
       AbandonEngine(machine, crash);
       return kRunStopped;
