@@ -70,4 +70,85 @@ void BM_StepForward100000(benchmark::State& state) {
 }
 BENCHMARK(BM_StepForward100000)->Unit(benchmark::kMillisecond);
 
+// BACK G and WHO against BACK of the same distance: a first loop writes
+// `mark` every round (600,001 instructions), a second leaves it alone
+// (400,001); at instruction 700,000 the last write lies 100,002 back.
+// BM_WhoWrote100000 asks for it (the machine stays), BM_BackToWatch100000
+// goes back to it with a watchpoint on `mark` (and forward again, untimed),
+// BM_StepBackSame100000 goes back as far by count. The target: BACK G and
+// WHO cost at most BACK's time plus 20%.
+//
+// Measured (Release, same machine): BACK 0.61 ms, WHO 3.36 ms (5.5 times),
+// BACK G 3.80 ms (6.2 times): not yet within the target. BACK restores one
+// checkpoint and runs at most 4,096 instructions; BACK G and WHO look at
+// the stretch from the latest checkpoint and then run the history from its
+// start to there, 100,000 instructions with the hook before each (a
+// watchpoint needs it). An index of the pages written between checkpoints
+// would let them run only the stretch that holds the write.
+//
+// mov ecx,150000 / a: mov [mark],cl / inc bx / dec ecx / jnz a /
+// mov ecx,100000 / b: inc bx / inc dx / dec ecx / jnz b / int 20h / mark: db 0
+const std::vector<uint8_t> kTwoLoops = {0x66, 0xB9, 0xF0, 0x49, 0x02, 0x00, 0x88, 0x0E, 0x1D, 0x01, 0x43, 0x66,
+                                        0x49, 0x75, 0xF7, 0x66, 0xB9, 0xA0, 0x86, 0x01, 0x00, 0x43, 0x42, 0x66,
+                                        0x49, 0x75, 0xFA, 0xCD, 0x20, 0x00};
+constexpr uint64_t kMark = 0x10000 + 0x11D;
+constexpr uint64_t kLastWrite = 599998;  // the step after the last MOV [mark],CL
+
+struct TwoLoops {
+  std::unique_ptr<Machine> machine{new Machine{}};
+  SourceMap source;
+  Debugger debugger{};
+  TwoLoops() {
+    MachineProgram program{};
+    program.Image = kTwoLoops.data();
+    program.Size = static_cast<uint32_t>(kTwoLoops.size());
+    program.Origin = 0x100;
+    program.Kind = ProgramKind::kCom;
+    LoadMachine(*machine, program);
+    StartDebugger(debugger, *machine, source);
+    StepInto(debugger, 700000);
+  }
+  ~TwoLoops() {
+    EndDebugger(debugger);
+    FreeMachine(*machine);
+  }
+};
+
+void BM_StepBackSame100000(benchmark::State& state) {
+  TwoLoops loaded;
+  for (auto _ : state) {
+    StepBack(loaded.debugger, 700000 - kLastWrite);
+    state.PauseTiming();
+    StepInto(loaded.debugger, 700000 - kLastWrite);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StepBackSame100000)->Unit(benchmark::kMillisecond);
+
+void BM_WhoWrote100000(benchmark::State& state) {
+  TwoLoops loaded;
+  for (auto _ : state) {
+    uint64_t step = 0, instruction = 0;
+    if (!LastWriter(loaded.debugger, kMark, &step, &instruction) || step != kLastWrite) {
+      state.SkipWithError("WHO found another writer");
+    }
+  }
+}
+BENCHMARK(BM_WhoWrote100000)->Unit(benchmark::kMillisecond);
+
+void BM_BackToWatch100000(benchmark::State& state) {
+  TwoLoops loaded;
+  loaded.debugger.Watchpoints.push_back(Watchpoint{kMark, 0x1000, 0x11D, 1, kAccessWrite, "", {}});
+  for (auto _ : state) {
+    uint64_t undone = 0;
+    if (BackToHit(loaded.debugger, &undone) != DebugEnd::kWatchpoint || loaded.machine->Steps != kLastWrite) {
+      state.SkipWithError("BACK G landed elsewhere");
+    }
+    state.PauseTiming();
+    StepInto(loaded.debugger, 700000 - kLastWrite);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BackToWatch100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

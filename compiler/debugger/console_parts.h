@@ -56,7 +56,7 @@ void ForgetShownOutput(DebugConsole& console);
 
 // The handlers, one per command of the table.
 using ConsoleHandler = void(DebugConsole& console, ConsoleCursor& cursor, std::string& out);
-ConsoleHandler CommandRegisters, CommandWideRegisters, CommandTrace, CommandProceed, CommandGo, CommandBack,
+ConsoleHandler CommandRegisters, CommandWideRegisters, CommandTrace, CommandProceed, CommandGo, CommandBack, CommandWho,
     CommandBreakpoint, CommandWriteWatch, CommandReadWatch,
     CommandListBreakpoints, CommandClearBreakpoints, CommandDump, CommandEnter, CommandUnassemble, CommandInput, CommandHelp,
     CommandQuit;

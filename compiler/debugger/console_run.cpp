@@ -1,5 +1,8 @@
 // T, P, G and BACK: running the program forward and back.
+#include <strings.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "console_parts.h"
 
@@ -39,12 +42,46 @@ void CommandGo(DebugConsole& console, ConsoleCursor& cursor, std::string& out) {
 
 void CommandBack(DebugConsole& console, ConsoleCursor& cursor, std::string& out) {
   const Word word = NextWord(cursor);
+  const bool toHit = strcasecmp(word.Text.c_str(), "G") == 0;
   uint64_t count = 1;
-  if (!ReadCount(word, &count)) return Error(out, word.At);
+  if (!toHit && !ReadCount(word, &count)) return Error(out, word.At);
   // The way back writes again only output from before: BACK shows none.
   console.Debug->Listener = OutputListener{};
-  const uint64_t undone = StepBack(*console.Debug, count);
+  uint64_t undone = 0;
+  const DebugEnd end = toHit ? BackToHit(*console.Debug, &undone) : DebugEnd::kDone;
+  if (!toHit) undone = StepBack(*console.Debug, count);
   ForgetShownOutput(console);
-  if (undone < count) SayHistoryEnds(undone, out);
+  if (toHit && end == DebugEnd::kDone) {
+    char text[96];
+    std::snprintf(text, sizeof text, "No breakpoint or watchpoint was hit in the history (from step %llX on)\n",
+                  static_cast<unsigned long long>(OldestStep(console.Debug->History)));
+    out += text;
+  }
+  if (toHit) ShowEnd(*console.Debug, end, out);
+  if (!toHit && undone < count) SayHistoryEnds(undone, out);
   ShowRegisters(*console.Debug, false, out);
+}
+
+void CommandWho(DebugConsole& console, ConsoleCursor& cursor, std::string& out) {
+  Debugger& debugger = *console.Debug;
+  const Machine& machine = *debugger.Target;
+  const Word word = NextWord(cursor);
+  DebugPlace place{};
+  if (word.Text.empty() || !ReadPlace(debugger, word.Text, DataSegment(machine), &place)) return Error(out, word.At);
+  console.Debug->Listener = OutputListener{};
+  uint64_t step = 0, instruction = 0;
+  char text[128];
+  if (!LastWriter(debugger, LinearOf(machine, place), &step, &instruction)) {
+    std::snprintf(text, sizeof text, "No write to %s in the history (from step %llX on)\n",
+                  PlaceText(machine, place).c_str(), static_cast<unsigned long long>(OldestStep(debugger.History)));
+    out += text;
+    return;
+  }
+  // Instructions count from 0; BACK n goes back to just before the writer.
+  std::snprintf(text, sizeof text, "%s was last written by instruction %llX (BACK %llX goes to it):\n",
+                PlaceText(machine, place).c_str(), static_cast<unsigned long long>(step - 1),
+                static_cast<unsigned long long>(machine.Steps - step + 1));
+  out += text;
+  uint32_t lastLine = 0;
+  ShowInstruction(debugger, PlaceOfLinear(machine, instruction, CodeSegment(machine)), &lastLine, out);
 }

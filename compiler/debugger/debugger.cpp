@@ -1,5 +1,7 @@
 #include "debugger/debugger.h"
 
+#include "run_parts.h"
+
 #include <algorithm>
 
 #include "machine/disassembly.h"
@@ -40,9 +42,8 @@ void CollectOutput(Debugger& debugger) {
   }
 }
 
-// Back to `written` bytes of output: what is kept past it goes; when it
-// lies before the kept part, nothing is kept from there until the run
-// writes it again.
+}  // namespace
+
 void CutOutput(Debugger& debugger, uint64_t written) {
   if (written < debugger.OutputDropped) {
     debugger.Output.clear();
@@ -52,9 +53,7 @@ void CutOutput(Debugger& debugger, uint64_t written) {
   debugger.Output.resize(std::min<uint64_t>(written - debugger.OutputDropped, debugger.Output.size()));
 }
 
-// The machine's breakpoints and watches: the debugger's with `withOwn`, and
-// `extra` when not 0.
-void Arm(Debugger& debugger, bool withOwn, uint64_t extra) {
+void Arm(Debugger& debugger, bool withOwn, uint64_t extra, bool noting) {
   Machine& machine = *debugger.Target;
   machine.BreakpointCount = 0;
   machine.WatchCount = 0;
@@ -63,12 +62,16 @@ void Arm(Debugger& debugger, bool withOwn, uint64_t extra) {
       machine.Breakpoints[machine.BreakpointCount++] = breakpoint.Linear;
     }
     for (const Watchpoint& watchpoint : debugger.Watchpoints) {
-      machine.Watches[machine.WatchCount++] = MachineWatch{watchpoint.Linear, watchpoint.Size, watchpoint.Access};
+      const uint32_t onlyNote = noting && !watchpoint.Condition.Present;
+      machine.Watches[machine.WatchCount++] =
+          MachineWatch{watchpoint.Linear, watchpoint.Size, watchpoint.Access, onlyNote, 0};
     }
   }
   if (extra != 0) machine.Breakpoints[machine.BreakpointCount++] = extra;
   debugger.ArmedPlace = extra;
 }
+
+namespace {
 
 // A pause before the next instruction counts at the place asked for, or at
 // a breakpoint there whose condition holds.
@@ -88,22 +91,26 @@ bool IsArmed(const Machine& machine, uint64_t linear) {
   return false;
 }
 
-// Runs at most `budget` instructions, taking checkpoints on the way, until
-// the budget is spent, a breakpoint is reached or the machine stops.
-int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
+}  // namespace
+
+int32_t RunDebugged(Debugger& debugger, uint64_t budget, bool recorded) {
   Machine& machine = *debugger.Target;
   const uint64_t start = machine.Steps;
   const uint64_t end = start + budget;
   for (;;) {
     const uint64_t lastCheckpoint =
         debugger.History.Checkpoints.empty() ? 0 : debugger.History.Checkpoints.back().Steps;
-    const uint64_t nextCheckpoint = lastCheckpoint + kCheckpointSteps;
+    const uint64_t nextCheckpoint = recorded ? lastCheckpoint + kCheckpointSteps : end;
     // A stretch also ends where more input was given, so a replay sees it
     // come at that step.
     const uint64_t nextInput = ShowInputAtStep(debugger);
     const uint64_t stretchEnd = std::min({end, std::max(nextCheckpoint, machine.Steps + 1), nextInput});
     const int32_t result = RunMachine(machine, stretchEnd - machine.Steps, 0, 0);
-    CatchUp(debugger);
+    if (recorded) {
+      CatchUp(debugger);
+    } else {
+      machine.Output.Count = machine.ErrorOutput.Count = 0;
+    }
     if (result == kRunStopped) return result;
     if ((result == kRunAtBreakpoint || result == kRunWatched) && PauseCounts(debugger, result)) return result;
     if (result == kRunNeedsInput && !machine.Console.OnlyLooking) return result;
@@ -118,6 +125,8 @@ int32_t RunDebugged(Debugger& debugger, uint64_t budget) {
     }
   }
 }
+
+namespace {
 
 DebugEnd EndOf(int32_t result) {
   if (result == kRunStopped) return DebugEnd::kStopped;
@@ -160,14 +169,14 @@ void StartDebugger(Debugger& debugger, Machine& machine, const SourceMap& source
   debugger.Listener = OutputListener{};
   debugger.Input.clear();
   debugger.InputGrants.clear();
-  TakeCheckpoint(debugger.History, machine, 0);
+  TakeCheckpoint(debugger.History, machine, 0, false);
 }
 
 void EndDebugger(Debugger& debugger) { FreeHistory(debugger.History); }
 
 DebugEnd StepInto(Debugger& debugger, uint64_t count) {
-  Arm(debugger, false, 0);
-  return EndOf(RunDebugged(debugger, count));
+  Arm(debugger, false, 0, false);
+  return EndOf(RunDebugged(debugger, count, true));
 }
 
 DebugEnd StepOver(Debugger& debugger) {
@@ -178,8 +187,8 @@ DebugEnd StepOver(Debugger& debugger) {
   char text[96] = {};
   const int32_t length = DisassembleInstruction(bytes, count, machine.Bits, at, text, sizeof text);
   if (length <= 0 || !IsSteppedOver(bytes, static_cast<uint32_t>(length))) return StepInto(debugger, 1);
-  Arm(debugger, true, at + static_cast<uint32_t>(length));
-  const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps);
+  Arm(debugger, true, at + static_cast<uint32_t>(length), false);
+  const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps, true);
   if (result == kRunAtBreakpoint && NextInstructionAddress(machine) == at + static_cast<uint32_t>(length)) {
     return BreakpointHere(debugger) >= 0 ? DebugEnd::kBreakpoint : DebugEnd::kDone;
   }
@@ -188,12 +197,21 @@ DebugEnd StepOver(Debugger& debugger) {
 
 DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place) {
   Machine& machine = *debugger.Target;
-  Arm(debugger, true, hasPlace ? place : 0);
-  const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps);
+  Arm(debugger, true, hasPlace ? place : 0, false);
+  const int32_t result = RunDebugged(debugger, ~uint64_t{0} - machine.Steps, true);
   if (result == kRunAtBreakpoint && hasPlace && NextInstructionAddress(machine) == place) {
     return BreakpointHere(debugger) >= 0 ? DebugEnd::kBreakpoint : DebugEnd::kDone;
   }
   return EndOf(result);
+}
+
+void GoToStep(Debugger& debugger, uint64_t target) {
+  Machine& machine = *debugger.Target;
+  uint64_t outputSize = 0;
+  if (!RestoreCheckpoint(debugger.History, machine, target, &outputSize)) return;
+  CutOutput(debugger, outputSize);
+  Arm(debugger, false, 0, false);
+  if (machine.Steps < target) RunDebugged(debugger, target - machine.Steps, true);
 }
 
 uint64_t StepBack(Debugger& debugger, uint64_t count) {
@@ -202,27 +220,23 @@ uint64_t StepBack(Debugger& debugger, uint64_t count) {
   const uint64_t oldest = OldestStep(debugger.History);
   const uint64_t target = now - std::min(count, now - std::min(now, oldest));
   if (target == now) return 0;
-  uint64_t outputSize = 0;
-  if (!RestoreCheckpoint(debugger.History, machine, target, &outputSize)) return 0;
-  CutOutput(debugger, outputSize);
-  Arm(debugger, false, 0);
-  if (machine.Steps < target) RunDebugged(debugger, target - machine.Steps);
+  GoToStep(debugger, target);
   return now - machine.Steps;
 }
 
-void ArmBreakpoints(Debugger& debugger) { Arm(debugger, true, 0); }
+void ArmBreakpoints(Debugger& debugger) { Arm(debugger, true, 0, false); }
 
 void CatchUp(Debugger& debugger) {
   CollectOutput(debugger);
   Machine& machine = *debugger.Target;
   const uint64_t last = debugger.History.Checkpoints.empty() ? 0 : debugger.History.Checkpoints.back().Steps;
   if (machine.Steps >= last + kCheckpointSteps && machine.Stop.Kind == StopKind::kNone) {
-    TakeCheckpoint(debugger.History, machine, OutputWritten(debugger));
+    TakeCheckpoint(debugger.History, machine, OutputWritten(debugger), false);
   }
 }
 
 void NoteEdit(Debugger& debugger) {
-  TakeCheckpoint(debugger.History, *debugger.Target, OutputWritten(debugger));
+  TakeCheckpoint(debugger.History, *debugger.Target, OutputWritten(debugger), true);
 }
 
 uint64_t OutputWritten(const Debugger& debugger) { return debugger.OutputDropped + debugger.Output.size(); }

@@ -78,7 +78,7 @@ void DropOldest(DebugHistory& history) {
 
 }  // namespace
 
-bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize) {
+bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize, bool edited) {
   MachineCore* core = SaveMachineCore(machine);
   if (core == nullptr) return false;
   history.CoreBytes = MachineCoreBytes(machine);
@@ -86,7 +86,7 @@ bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize
   if (history.Checkpoints.empty()) {
     CopyMemory(machine, history.Oldest);
     history.Newest = history.Oldest;
-    history.Checkpoints.push_back(Checkpoint{machine.Steps, core, outputSize, {}, {}});
+    history.Checkpoints.push_back(Checkpoint{machine.Steps, core, outputSize, edited, {}, {}});
     history.ChangeBytes = history.CoreBytes;
     return true;
   }
@@ -99,9 +99,10 @@ bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize
     FreeMachineCore(last.Core);
     last.Core = core;
     last.OutputSize = outputSize;
+    last.Edited = last.Edited || edited;
     return true;
   }
-  Checkpoint checkpoint{machine.Steps, core, outputSize, {}, {}};
+  Checkpoint checkpoint{machine.Steps, core, outputSize, edited, {}, {}};
   CollectChanges(machine, history.Newest, checkpoint);
   history.ChangeBytes += ChangeBytesOf(checkpoint, history.CoreBytes);
   history.Checkpoints.push_back(std::move(checkpoint));
@@ -129,6 +130,20 @@ bool RestoreCheckpoint(DebugHistory& history, Machine& machine, uint64_t target,
   const Checkpoint& checkpoint = history.Checkpoints.back();
   *outputSize = checkpoint.OutputSize;
   return RestoreMachineCore(machine, *checkpoint.Core);
+}
+
+bool LookAtCheckpoint(const DebugHistory& history, Machine& machine, size_t index) {
+  if (index >= history.Checkpoints.size()) return false;
+  std::vector<uint8_t> memory = history.Oldest;
+  for (size_t i = 1; i <= index; ++i) ApplyPages(history.Checkpoints[i], memory);
+  PutMemory(machine, memory);
+  return RestoreMachineCore(machine, *history.Checkpoints[index].Core);
+}
+
+int64_t CheckpointAtOrBefore(const DebugHistory& history, uint64_t step) {
+  int64_t index = static_cast<int64_t>(history.Checkpoints.size()) - 1;
+  while (index >= 0 && history.Checkpoints[static_cast<size_t>(index)].Steps > step) --index;
+  return index;
 }
 
 uint64_t OldestStep(const DebugHistory& history) {

@@ -2,7 +2,9 @@
 // when the watches change, so that a run without any costs nothing and one
 // with them pays only for accesses near the ranges. A hook notes the first
 // watch the instruction in progress touched; the run ends before the next
-// instruction (run_loop.cpp), with the touching one done.
+// instruction (run_loop.cpp), with the touching one done, unless the watch
+// only notes its hits (a look for the last one). The hook before every
+// instruction is armed while there are watches, so Steps is exact here.
 #include <algorithm>
 #include <cstring>
 
@@ -22,8 +24,9 @@ void OnWatched(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t
   for (int32_t i = 0; i < engine.HookedCount; ++i) {
     const MachineWatch& watch = engine.Hooked[i];
     if (watch.Access != access || end <= watch.Start || address >= watch.Start + watch.Size) continue;
-    engine.Owner->WatchHit = MachineWatchHit{i, std::max(address, watch.Start), engine.LastAddress};
-    engine.Watched = 1;
+    Machine& machine = *engine.Owner;
+    machine.WatchHit = MachineWatchHit{i, std::max(address, watch.Start), engine.LastAddress, machine.Steps};
+    if (!watch.OnlyNote) engine.Watched = 1;
     return;
   }
 }

@@ -170,7 +170,7 @@ TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
        "xyz\nD zz\nB :999\nG nolabel\nBC 5\nT 0\nE table 100\nR QX=1\nD 1:2:3\n?\nQ\nR\n",
        {"-xyz", " ^ Error", "-D zz", "   ^ Error", "-B :999", "   ^ Error", "-G nolabel", "   ^ Error", "-BC 5",
         "    ^ Error", "-T 0", "   ^ Error", "-E table 100", "         ^ Error", "-R QX=1", "   ^ Error",
-        "-D 1:2:3", "   ^ Error", "-?", "BACK [n]           step back n instructions", "-Q"}},
+        "-D 1:2:3", "   ^ Error", "-?", "BACK [n|G]         step back n instructions; G: back to the last breakpoint or watchpoint hit", "-Q"}},
   };
   for (const SessionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -375,6 +375,17 @@ TEST(DebugSession, WatchpointsAndConditionsStopWhereTheyHold) {
         "Stopped: watchpoint 0 (TOTAL) written at line 4"}},
       {"a condition over a byte register and a label in brackets", "B :6 IF B.[TOTAL+1]=0\nB :8 IF AL<>10\nG\nG\n",
        {"-G", "Stopped: breakpoint at line 6", "-G", "Program ended with exit code 0"}},
+      {"WHO: the last writer of a byte in a loop, its line and its step; the machine stays", "G :8\nWHO total\nWHO 11F\nWHO other\nR\nBACK 1\nR\n",
+       {"-WHO total", "1000:011E was last written by instruction A (BACK 4 goes to it):", "; 4: again:  add [total],cx",
+        "1000:0109 010E1E01       add [0x011E], cx", "-WHO 11F",
+        "1000:011F was last written by instruction D (BACK 1 goes to it):", "; 7: mov [total+1],ah", "-WHO other",
+        "No write to 1000:0120 in the history (from step 0 on)", "-R", "; 8: mov [other],al", "-BACK 1",
+        "; 7: mov [total+1],ah"}},
+      {"BACK G from the end: to the last hit of a watchpoint, then of a breakpoint with its condition",
+       "G\nBW total\nB again IF CX=2\nBACK G\nBACK G\nBACK G\nBC *\nBACK G\n",
+       {"Program ended with exit code 0", "-BACK G", "Stopped: watchpoint 0 (TOTAL) written at line 4", "; 5: loop again",
+        "-BACK G", "Stopped: watchpoint 0 (TOTAL) written at line 4", "-BACK G", "Stopped: breakpoint at line 4",
+        "; 4: again:  add [total],cx", "-BC *", "-BACK G", "No breakpoint or watchpoint was hit in the history (from step 0 on)"}},
       {"faults: no comparison, no size, a word that is no IF", "B again IF AX\nB again IF [total]=3\nBW total 2 XX\nBL\n",
        {"-B again IF AX", "            ^ Error", "-B again IF [total]=3", "                   ^ Error",
         "-BW total 2 XX", "            ^ Error", "-BL"}},

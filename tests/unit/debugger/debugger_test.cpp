@@ -116,6 +116,65 @@ TEST(Debugger, ABreakpointStopsEveryRunThatReachesIt) {
   EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
 }
 
+// WHO and BACK G far back: the last write lies many checkpoints before
+// now, an edit lies between; the search leaves the machine as it was (WHO)
+// or lands on the very hit (BACK G), and the run goes on as before.
+TEST(Debugger, FindsTheLastWriteAndTheLastHitFarBackAcrossAnEdit) {
+  // Writes `mark` at instruction 1; 10,000 rounds of three instructions
+  // that write `count` each round; the exit.
+  Session session(
+      "mov byte [mark],7\nmov cx,10000\nagain: inc word [count]\ndec cx\njnz again\nmov ax,0x4c00\nint 0x21\n"
+      "mark: db 0\ncount: dw 0\n");
+  Debugger& debugger = session.debugger;
+  Machine& machine = *session.machine;
+  const uint64_t mark = 0x10000 + 0x114, count = mark + 1;
+  ASSERT_EQ(StepInto(debugger, 5000), DebugEnd::kDone);
+  // An edit between steps: R CX=BB8, so the loop ends sooner than a run
+  // from before the edit would have it.
+  MachineRegisters edited = ReadMachineRegisters(machine);
+  edited.ECX = 3000;
+  WriteMachineRegisters(machine, edited);
+  NoteEdit(debugger);
+  ASSERT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
+  const uint64_t end = machine.Steps;
+  ASSERT_LT(end, 5000u + 3 * 3001 + 3);
+  ASSERT_GT(end - OldestStep(debugger.History), 2 * kCheckpointSteps);
+  const MachineRegisters regs = ReadMachineRegisters(machine);
+  const std::string memory = session.Memory();
+  uint64_t step = 0, instruction = 0;
+  ASSERT_TRUE(LastWriter(debugger, mark, &step, &instruction));
+  EXPECT_EQ(step, 1u);
+  EXPECT_EQ(instruction, 0x10100u);
+  // The last round's INC, before DEC, JNZ, MOV and INT.
+  ASSERT_TRUE(LastWriter(debugger, count + 1, &step, &instruction));
+  EXPECT_EQ(step, end - 4);
+  EXPECT_EQ(instruction, 0x10108u);
+  EXPECT_FALSE(LastWriter(debugger, mark + 3, &step, &instruction));
+  EXPECT_EQ(machine.Steps, end);
+  EXPECT_TRUE(SameRegisters(ReadMachineRegisters(machine), regs));
+  EXPECT_EQ(session.Memory(), memory);
+  // BACK G to a hit only the edited run has (CX=BB7 comes some 16,000
+  // instructions later without the edit), checkpoints after it.
+  Breakpoint again{0x10108, 0x1000, 0x108, 0, {}};
+  size_t errorAt = 0;
+  ASSERT_TRUE(ReadCondition("CX=BB7", session.source, &again.Condition, &errorAt));
+  AddBreakpoint(debugger, again);
+  uint64_t undone = 0;
+  ASSERT_EQ(BackToHit(debugger, &undone), DebugEnd::kBreakpoint);
+  EXPECT_EQ(ReadMachineRegisters(machine).ECX & 0xFFFF, 2999u);
+  EXPECT_EQ(machine.Steps, 5000u + 3);
+  EXPECT_EQ(undone, end - machine.Steps);
+  debugger.Breakpoints.clear();
+  // BACK G to the last write of mark; back before the edit, the run on is
+  // the one without it, as after any BACK there.
+  debugger.Watchpoints.push_back(Watchpoint{mark, 0x1000, 0x114, 1, kAccessWrite, "", {}});
+  ASSERT_EQ(BackToHit(debugger, &undone), DebugEnd::kWatchpoint);
+  EXPECT_EQ(machine.Steps, 1u);
+  debugger.Watchpoints.clear();
+  EXPECT_EQ(Go(debugger, false, 0), DebugEnd::kStopped);
+  EXPECT_EQ(machine.Steps, 2u + 3 * 10000 + 2);
+}
+
 TEST(Debugger, StepOverRunsCallsInterruptsLoopsAndRepeatsWhole) {
   Session session(
       "call sub\n"             // 0100

@@ -426,8 +426,8 @@ TEST(Machine, AWatchEndsTheRunAfterTheInstructionThatTouchedIt) {
        0x100, 16);
   Machine& machine = *holder;
   const uint64_t base = 0x10000;
-  machine.Watches[0] = MachineWatch{base + 0x20F, 2, kAccessWrite};
-  machine.Watches[1] = MachineWatch{base + 0x210, 1, kAccessRead};
+  machine.Watches[0] = MachineWatch{base + 0x20F, 2, kAccessWrite, 0, 0};
+  machine.Watches[1] = MachineWatch{base + 0x210, 1, kAccessRead, 0, 0};
   machine.WatchCount = 2;
   EXPECT_EQ(RunMachine(machine, 100, 0, 0), kRunWatched);
   EXPECT_EQ(machine.Steps, 2u);

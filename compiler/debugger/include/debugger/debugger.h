@@ -99,6 +99,16 @@ DebugEnd Go(Debugger& debugger, bool hasPlace, uint64_t place);
 // as they were then (output no longer kept is written again on the way). Returns how many were undone (fewer when the history
 // does not reach that far).
 uint64_t StepBack(Debugger& debugger, uint64_t count);
+// BACK G: back to the last pause at a breakpoint or a watchpoint (one whose
+// condition holds) before now, as far as the history reaches: kBreakpoint
+// or kWatchpoint (the machine's WatchHit says which), or kDone where there
+// is none (the machine then stays where it is). *undone: the instructions
+// gone back.
+DebugEnd BackToHit(Debugger& debugger, uint64_t* undone);
+// WHO: the last instruction, as far as the history reaches, that wrote the
+// byte at `linear`: the step after it (*step) and its linear address. The
+// machine stays where it is. False when the history holds none.
+bool LastWriter(Debugger& debugger, uint64_t linear, uint64_t* step, uint64_t* instruction);
 // A run that another caller made with RunMachine (the workbench's line
 // steps): ArmBreakpoints before it, so it pauses at them and at the
 // watchpoints (kRunAtBreakpoint, kRunWatched: see PauseCounts);

@@ -20,6 +20,7 @@ struct Checkpoint {
   uint64_t Steps;
   MachineCore* Core;
   uint64_t OutputSize;          // the program's output so far
+  bool Edited;                  // holds an edit (R, E): a run from before does not arrive at it
   std::vector<uint32_t> Pages;  // pages (over the regions in order) that differ from the checkpoint before
   std::vector<uint8_t> Bytes;   // their contents here, one page each
 };
@@ -34,11 +35,16 @@ struct DebugHistory {
 
 // A checkpoint of the machine as it stands, with `outputSize` bytes of
 // output; one at the same step as the last replaces it (an edit between
-// steps). False when no room was left (the history then ends here).
-bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize);
+// steps, `edited`). False when no room was left (the history then ends here).
+bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize, bool edited);
 // Restores the latest checkpoint at or before step `target` and drops the
 // later ones; its output size in *outputSize. False when there is none.
 bool RestoreCheckpoint(DebugHistory& history, Machine& machine, uint64_t target, uint64_t* outputSize);
+// Puts the machine as it was at checkpoint `index` (memory and core) and
+// keeps every checkpoint: for a look through the history that returns.
+bool LookAtCheckpoint(const DebugHistory& history, Machine& machine, size_t index);
+// The index of the latest checkpoint at or before `step`; -1 when none.
+int64_t CheckpointAtOrBefore(const DebugHistory& history, uint64_t step);
 // The first step the history can go back to.
 uint64_t OldestStep(const DebugHistory& history);
 // The memory the history takes now.

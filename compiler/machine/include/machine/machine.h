@@ -236,14 +236,17 @@ constexpr int32_t kMachineWatches = 16;
 struct MachineWatch {
   uint64_t Start;
   uint32_t Size;
-  uint32_t Access;  // kAccessWrite or kAccessRead
+  uint32_t Access;    // kAccessWrite or kAccessRead
+  uint32_t OnlyNote;  // 1: the run goes on; the hit is only noted in WatchHit
+  uint32_t Reserved;  // 0
 };
 // The watch an instruction reached: which, the first watched byte it
-// touched, and the instruction's linear address.
+// touched, the instruction's linear address, and Steps after it.
 struct MachineWatchHit {
   int32_t Watch;
   uint64_t Address;
   uint64_t Instruction;
+  uint64_t Steps;
 };
 
 struct Machine {
