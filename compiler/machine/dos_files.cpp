@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_files.h"
 #include "dos_names.h"
 #include "machine_internal.h"
 
@@ -42,8 +43,8 @@ constexpr uint32_t kLargestTransfer = 0xFFFF;
 constexpr uint8_t kAttributeDirectory = 0x10;
 constexpr uint8_t kAttributeArchive = 0x20;
 
-// The name in folder `folder` that `name` stands for: itself when it is
-// there, else one that differs only in case; empty when there is none.
+}  // namespace
+
 std::string FindName(int folder, const std::string& name) {
   struct stat info {};
   if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return name;
@@ -84,6 +85,26 @@ int OpenFolder(const Machine& machine, const DosPath& path, int parts, uint32_t*
   return folder;
 }
 
+uint32_t SplitGuestName(Machine& machine, uint64_t at, DosPath& path, bool pattern, bool* outside) {
+  char name[kNameRoom] = {};
+  *outside = false;
+  if (!ReadGuestString(machine, at, name, sizeof name)) {
+    *outside = GuestBytes(machine, at, 1) == nullptr;
+    return kPathNotFound;
+  }
+  if (machine.Dos.Folder < 0) return kAccessDenied;  // a machine without a run folder has no files
+  return SplitPath(name, path, pattern, machine.Dos.CurrentFolder);
+}
+
+// The handle in BX: -1 when it is not open.
+int32_t OpenHandle(const Machine& machine, const ServiceRegisters& regs) {
+  const uint32_t handle = regs.EBX & 0xFFFF;
+  if (handle >= static_cast<uint32_t>(kMachineHandles) || machine.Dos.Handles[handle] == -1) return -1;
+  return static_cast<int32_t>(handle);
+}
+
+namespace {
+
 bool IsRegularOrMissing(int folder, const std::string& name, bool* missing) {
   struct stat info {};
   *missing = fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0;
@@ -94,15 +115,7 @@ bool IsRegularOrMissing(int folder, const std::string& name, bool* missing) {
 // be a folder ("HELLO.TXT\.") fails when it is not one, and names no file
 // when it is.
 uint32_t ReadPath(Machine& machine, const ServiceRegisters& regs, DosPath& path, bool pattern, bool* outside) {
-  char name[kNameRoom] = {};
-  const uint64_t at = Linear(machine, regs.DS, regs.EDX);
-  *outside = false;
-  if (!ReadGuestString(machine, at, name, sizeof name)) {
-    *outside = GuestBytes(machine, at, 1) == nullptr;
-    return kPathNotFound;
-  }
-  if (machine.Dos.Folder < 0) return kAccessDenied;  // a machine without a run folder has no files
-  const uint32_t refused = SplitPath(name, path, pattern);
+  const uint32_t refused = SplitGuestName(machine, Linear(machine, regs.DS, regs.EDX), path, pattern, outside);
   if (refused != 0 || path.Count == 0 || path.Folders < path.Count) return refused;
   uint32_t error = 0;
   const int folder = OpenFolder(machine, path, path.Count, &error);
@@ -118,12 +131,15 @@ int32_t FreeHandle(const Machine& machine) {
   return -1;
 }
 
-// Opens (or with `create`, creates or empties) the file named at DS:DX and
-// gives it a handle in AX.
-int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
+}  // namespace
+
+// Opens (or creates, or empties) the file named at DS:DX and gives it a
+// handle in AX.
+int32_t OpenFile(Machine& machine, ServiceRegisters& regs, OpenHow how) {
+  const bool create = how != OpenHow::kExisting;
   int flags = 0;
   if (create) {
-    flags = O_RDWR | O_CREAT | O_TRUNC;
+    flags = O_RDWR | O_CREAT | (how == OpenHow::kCreateNew ? O_EXCL : O_TRUNC);
   } else {
     const uint8_t access = Low(regs.EAX) & 7;
     if (access > 2) return Fail(regs, kInvalidAccess);
@@ -148,6 +164,10 @@ int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
     return Succeed(regs);
   }
   std::string name = FindName(folder, path.Parts[path.Count - 1]);
+  if (!name.empty() && how == OpenHow::kCreateNew) {
+    close(folder);
+    return Fail(regs, kFileExists);
+  }
   if (name.empty() && create) name = path.Parts[path.Count - 1];
   bool missing = name.empty();
   if (!missing && !IsRegularOrMissing(folder, name, &missing)) {
@@ -161,7 +181,7 @@ int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
   const int file = openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   const int lost = errno;
   close(folder);
-  if (file < 0) return Fail(regs, lost == ENOENT ? kFileNotFound : kAccessDenied);
+  if (file < 0) return Fail(regs, lost == ENOENT ? kFileNotFound : lost == EEXIST ? kFileExists : kAccessDenied);
   struct stat info {};
   if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(file);
@@ -173,12 +193,7 @@ int32_t OpenFile(Machine& machine, ServiceRegisters& regs, bool create) {
   return Succeed(regs);
 }
 
-// The handle in BX: -1 when it is not open.
-int32_t OpenHandle(const Machine& machine, const ServiceRegisters& regs) {
-  const uint32_t handle = regs.EBX & 0xFFFF;
-  if (handle >= static_cast<uint32_t>(kMachineHandles) || machine.Dos.Handles[handle] == -1) return -1;
-  return static_cast<int32_t>(handle);
-}
+namespace {
 
 uint64_t TransferAddress(const Machine& machine, const ServiceRegisters& regs) {
   return machine.Bits == 32 ? uint64_t{regs.EDX} : (uint64_t{regs.DS & 0xFFFF} << 4) + (regs.EDX & 0xFFFF);
@@ -372,14 +387,65 @@ int32_t SeekHandle(Machine& machine, ServiceRegisters& regs) {
 
 // AH = 44, AL = 00: DX the device word: the console for handles 0-2, the
 // serial and printer devices for 3 and 4, drive C: for a file.
+constexpr uint32_t kInvalidFunction = 0x01;
+constexpr uint32_t kInvalidDrive = 0x0F;
+
+// AH=44h AL=08 and 0E: of drive BL (0 the current one, 3 C:), whether it
+// is removable (AX=1: fixed) and which letter it goes by (AL=0: its own).
+int32_t DriveControl(ServiceRegisters& regs, bool removable) {
+  const uint8_t drive = Low(regs.EBX);
+  if (drive != 0 && drive != 3) return Fail(regs, kInvalidDrive);
+  SetWord(regs.EAX, removable ? 1 : 0);
+  return Succeed(regs);
+}
+
+// AH=44h: a handle's device word (AL=00) and the rest DOS answers for files
+// and the character devices: AL=01 sets a device's word, 06 and 07 say
+// whether it is ready for input and output (AL=FF ready), 08 and 0E ask
+// about the drive.
 int32_t DeviceInformation(Machine& machine, ServiceRegisters& regs) {
-  if (Low(regs.EAX) != 0x00) return Stopped(machine, StopKind::kMissingService, 0x21, 0x44);
+  const uint8_t function = Low(regs.EAX);
+  if (function == 0x08 || function == 0x0E) return DriveControl(regs, function == 0x08);
+  if (function != 0x00 && function != 0x01 && function != 0x06 && function != 0x07) {
+    return Fail(regs, kInvalidFunction);
+  }
   const int32_t handle = OpenHandle(machine, regs);
   if (handle < 0) return Fail(regs, kInvalidHandle);
-  const DosDevice* device = DeviceOfCode(machine.Dos.Handles[handle]);
+  const int file = machine.Dos.Handles[handle];
+  const DosDevice* device = DeviceOfCode(file);
+  if (function == 0x01) return device != nullptr ? Succeed(regs) : Fail(regs, kInvalidFunction);
+  if (function == 0x06 || function == 0x07) {
+    bool ready = true;
+    if (function == 0x06 && device != nullptr && device->Keys) {
+      const int32_t waiting = KeyWaiting(machine);
+      if (waiting < 0) return kServiceNeedsInput;
+      ready = waiting == 1;
+    } else if (function == 0x06 && device == nullptr) {
+      uint64_t at = 0, size = 0;
+      ready = PositionAndSize(file, &at, &size) && at < size;  // a file is ready until its end
+    }
+    SetLow(regs.EAX, ready ? 0xFF : 0x00);
+    return Succeed(regs);
+  }
   const uint32_t word = device != nullptr ? device->Word : 0x0002;
   SetWord(regs.EDX, word);
   SetWord(regs.EAX, word);
+  return Succeed(regs);
+}
+
+// AH=45h and 46h: another handle for BX's file, the first free one or CX
+// (closed first when open); both share the file and its position.
+int32_t Duplicate(Machine& machine, ServiceRegisters& regs, bool forced) {
+  const int32_t handle = OpenHandle(machine, regs);
+  if (handle < 0) return Fail(regs, kInvalidHandle);
+  int32_t copy = forced ? static_cast<int32_t>(Word(regs.ECX)) : FreeHandle(machine);
+  if (copy < 0) return Fail(regs, kTooManyFiles);
+  if (copy >= kMachineHandles) return Fail(regs, kInvalidHandle);
+  if (copy == handle) return Succeed(regs);
+  const int32_t file = machine.Dos.Handles[handle];
+  if (machine.Dos.Handles[copy] != -1) ReleaseHandle(machine, copy);
+  machine.Dos.Handles[copy] = file;
+  if (!forced) SetWord(regs.EAX, static_cast<uint32_t>(copy));
   return Succeed(regs);
 }
 
@@ -471,7 +537,7 @@ int32_t FindNext(Machine& machine, ServiceRegisters& regs, uint8_t* dta) {
   uint32_t error = 0;
   DosPath path;
   path.Count = 0;
-  const uint32_t refused = SplitPath(machine.Dos.SearchFolder, path, false);
+  const uint32_t refused = SplitPath(machine.Dos.SearchFolder, path, false, "");
   const int folder = refused ? -1 : OpenFolder(machine, path, path.Count, &error);
   if (folder < 0) return Fail(regs, kNoMoreFiles);
   const std::vector<FoundEntry> entries = ListFolder(folder, dta[kDtaAttributes]);
@@ -526,9 +592,9 @@ int32_t Find(Machine& machine, ServiceRegisters& regs, bool first) {
 
 }  // namespace
 
-int32_t DosCreate(Machine& machine, ServiceRegisters& regs) { return OpenFile(machine, regs, true); }
+int32_t DosCreate(Machine& machine, ServiceRegisters& regs) { return OpenFile(machine, regs, OpenHow::kCreate); }
 
-int32_t DosOpen(Machine& machine, ServiceRegisters& regs) { return OpenFile(machine, regs, false); }
+int32_t DosOpen(Machine& machine, ServiceRegisters& regs) { return OpenFile(machine, regs, OpenHow::kExisting); }
 
 int32_t DosClose(Machine& machine, ServiceRegisters& regs) { return CloseHandle(machine, regs); }
 
@@ -541,6 +607,10 @@ int32_t DosDelete(Machine& machine, ServiceRegisters& regs) { return DeleteFile(
 int32_t DosSeek(Machine& machine, ServiceRegisters& regs) { return SeekHandle(machine, regs); }
 
 int32_t DosDeviceInformation(Machine& machine, ServiceRegisters& regs) { return DeviceInformation(machine, regs); }
+
+int32_t DosDuplicate(Machine& machine, ServiceRegisters& regs) { return Duplicate(machine, regs, false); }
+
+int32_t DosForceDuplicate(Machine& machine, ServiceRegisters& regs) { return Duplicate(machine, regs, true); }
 
 int32_t DosFindFirst(Machine& machine, ServiceRegisters& regs) { return Find(machine, regs, true); }
 
@@ -596,7 +666,7 @@ int32_t ReadNamedFile(Machine& machine, const ServiceRegisters& regs, std::vecto
                       uint32_t* error) {
   ServiceRegisters open = regs;
   SetLow(open.EAX, 0);  // for reading
-  const int32_t opened = OpenFile(machine, open, false);
+  const int32_t opened = OpenFile(machine, open, OpenHow::kExisting);
   if (opened != kServiceDone) return opened;
   *error = (open.EFLAGS & kCarryFlag) ? Word(open.EAX) : 0;
   if (*error != 0) return kServiceDone;

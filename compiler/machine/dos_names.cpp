@@ -43,9 +43,19 @@ const DosDevice kDevices[] = {
 
 }  // namespace
 
-uint32_t SplitPath(const char* name, DosPath& path, bool pattern) {
+uint32_t SplitPath(const char* name, DosPath& path, bool pattern, const char* current) {
   path.Count = 0;
   path.Folders = 0;
+  // The current folder's names come first: a ".." may climb out of it, up
+  // to the run folder.
+  for (const char* at = current; *at;) {
+    const char* end = std::strchr(at, '\\');
+    const size_t length = end ? static_cast<size_t>(end - at) : std::strlen(at);
+    if (path.Count == kMaxParts) return kPathNotFound;
+    path.Parts[path.Count++].assign(at, length);
+    at += length + (end ? 1 : 0);
+  }
+  path.Folders = path.Count;
   if (name[0] != 0 && name[1] == ':') {
     if (name[0] != 'C' && name[0] != 'c') return kAccessDenied;
     name += 2;

@@ -9,6 +9,7 @@
 constexpr uint32_t kFileNotFound = 0x02;
 constexpr uint32_t kPathNotFound = 0x03;
 constexpr uint32_t kAccessDenied = 0x05;
+constexpr uint32_t kFileExists = 0x50;
 
 // A DOS path taken apart: the names of the folders and the file, relative
 // to the run folder. The first Folders of them must be folders (a "." or
@@ -24,8 +25,10 @@ struct DosPath {
 // C:, an absolute path, a ".." that climbs out of the folder (all error 5),
 // a character DOS refuses in a name (error 3). A name longer than 8.3 is cut
 // to its first 8 and 3 characters, as DOS cuts it. With `pattern`, the last
-// name may hold the wildcards * and ? (find first).
-uint32_t SplitPath(const char* name, DosPath& path, bool pattern);
+// name may hold the wildcards * and ? (find first). A relative name starts
+// in `current`, a folder's path from the run folder ("SUB\\INNER", "" for
+// the run folder itself).
+uint32_t SplitPath(const char* name, DosPath& path, bool pattern, const char* current);
 
 // Whether a host name is a DOS name as it stands: at most 8.3, of the
 // characters DOS allows.

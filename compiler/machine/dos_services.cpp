@@ -121,19 +121,6 @@ int32_t Vector(Machine& machine, ServiceRegisters& regs, bool set) {
 
 }  // namespace
 
-// AH = 47: the current folder of drive DL, written to DS:SI without drive
-// and leading backslash: the run folder is the root, so it is empty.
-int32_t DosCurrentFolder(Machine& machine, ServiceRegisters& regs) {
-  const uint8_t drive = Low(regs.EDX);
-  if (drive != 0 && drive != kDriveC + 1) return Fail(regs, 0x0F);  // invalid drive
-  const uint64_t at = Linear(machine, regs.DS, regs.ESI);
-  uint8_t* text = WritableGuestBytes(machine, at, 1);
-  if (text == nullptr) return WriteRefused(machine, at, 1);
-  text[0] = 0;
-  SetWord(regs.EAX, 0x0100);
-  return Succeed(regs);
-}
-
 int32_t DosEnd(Machine& machine, ServiceRegisters& regs) { return EndProgram(machine, regs, 0, kNotResident); }
 
 int32_t DosReadKeyEcho(Machine& machine, ServiceRegisters& regs) { return ReadKey(machine, regs, true); }

@@ -20,7 +20,6 @@ int32_t DosSetVector(Machine& machine, ServiceRegisters& regs);
 int32_t DosTransferArea(Machine& machine, ServiceRegisters& regs);
 int32_t DosVersion(Machine& machine, ServiceRegisters& regs);
 int32_t DosVector(Machine& machine, ServiceRegisters& regs);
-int32_t DosCurrentFolder(Machine& machine, ServiceRegisters& regs);
 int32_t DosExit(Machine& machine, ServiceRegisters& regs);
 int32_t DosPrefix(Machine& machine, ServiceRegisters& regs);
 
@@ -35,6 +34,8 @@ int32_t DosSeek(Machine& machine, ServiceRegisters& regs);
 int32_t DosDeviceInformation(Machine& machine, ServiceRegisters& regs);
 int32_t DosFindFirst(Machine& machine, ServiceRegisters& regs);
 int32_t DosFindNext(Machine& machine, ServiceRegisters& regs);
+int32_t DosDuplicate(Machine& machine, ServiceRegisters& regs);
+int32_t DosForceDuplicate(Machine& machine, ServiceRegisters& regs);
 
 // dos_processes.cpp
 int32_t DosNewPrefix(Machine& machine, ServiceRegisters& regs);
@@ -44,6 +45,18 @@ int32_t DosReturnCode(Machine& machine, ServiceRegisters& regs);
 int32_t DosSetPrefix(Machine& machine, ServiceRegisters& regs);
 int32_t DosChildPrefix(Machine& machine, ServiceRegisters& regs);
 int32_t DosStayResidentBytes(Machine& machine, ServiceRegisters& regs);  // INT 27h
+
+// dos_folders.cpp
+int32_t DosMakeFolder(Machine& machine, ServiceRegisters& regs);
+int32_t DosRemoveFolder(Machine& machine, ServiceRegisters& regs);
+int32_t DosChangeFolder(Machine& machine, ServiceRegisters& regs);
+int32_t DosCurrentFolder(Machine& machine, ServiceRegisters& regs);
+int32_t DosRename(Machine& machine, ServiceRegisters& regs);
+int32_t DosAttributes(Machine& machine, ServiceRegisters& regs);
+int32_t DosFileTime(Machine& machine, ServiceRegisters& regs);
+int32_t DosFreeSpace(Machine& machine, ServiceRegisters& regs);
+int32_t DosTempFile(Machine& machine, ServiceRegisters& regs);
+int32_t DosNewFile(Machine& machine, ServiceRegisters& regs);
 
 // dos_memory.cpp
 int32_t DosAllocate(Machine& machine, ServiceRegisters& regs);

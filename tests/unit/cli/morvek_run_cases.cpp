@@ -373,7 +373,7 @@ TEST(MorvekRun, EveryStopExitsWith125AndSaysWhy) {
   const StopCase cases[] = {
       {"an invalid instruction", "nop\ndb 0x0F,0xFF", "", "", "invalid instruction at 0101: 0F FF"},
       {"the step limit", "here: jmp here", "--steps 500", "", "stopped after 500 instructions"},
-      {"a service that is not provided", "mov ah,0x5A\nint 0x21", "", "", "interrupt 21h AH=5Ah is not provided"},
+      {"a service that is not provided", "mov ah,0x71\nint 0x21", "", "", "interrupt 21h AH=71h is not provided"},
       {"INT 13h without a boot image", "mov ah,2\nint 0x13", "", "", "interrupt 13h AH=02h is not provided"},
       {"HLT", "hlt", "", "", "HLT at 0100"},
       {"a division overflow", "xor cx,cx\ndiv cx", "", "", "division overflow at 0102"},
@@ -383,9 +383,9 @@ TEST(MorvekRun, EveryStopExitsWith125AndSaysWhy) {
       {"memory outside 1 MiB", "mov ax,0xFFFF\nmov ds,ax\nmov [0x20],al", "", "",
        "write outside memory at 0105 (address 100010)"},
       {"a service reached through a hooked vector names the INT that called it",
-       "xor ax,ax\nmov es,ax\nmov word [es:0x84],mine\nmov [es:0x86],cs\nmov ah,0x5A\nint 0x21\n"
+       "xor ax,ax\nmov es,ax\nmov word [es:0x84],mine\nmov [es:0x86],cs\nmov ah,0x71\nint 0x21\n"
        "mine: jmp 0xF000:0x1021",
-       "", "", "interrupt 21h AH=5Ah is not provided"},
+       "", "", "interrupt 21h AH=71h is not provided"},
       {"a write over the machine's entry points",
        "mov ax,0xF000\nmov es,ax\nmov word [es:0x1021],0xFEEB\njmp 0xF000:0x1021", "--steps 1000", "",
        "write to the machine's own code at F000:1021"},

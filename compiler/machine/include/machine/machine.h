@@ -206,6 +206,7 @@ struct MachineDos {
   MachineMemoryBlock Blocks[kMachineBlocks];  // in order of their segments
   int32_t BlockCount;
   char SearchFolder[128];           // where the last find-first looked, relative to the run folder
+  char CurrentFolder[64];           // AH=3Bh's folder, relative to the run folder ("" for itself)
   uint64_t WriteLimit;              // bytes the program's files may grow by in all
   uint64_t Written;                 // what they grew by (a step back keeps it: the files are the host's)
   MachineProcess Parents[kMachineProcesses];  // the running program's parent last
