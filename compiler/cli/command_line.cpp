@@ -14,7 +14,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: morvek-asm [-o FILE] [-O] [-I DIR] [-D NAME[=VALUE]] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] "
+    "usage: morvek-asm [-o FILE] [-O|-O0|-O1|-Ox] [-f bin] [-l FILE] [-I DIR] [-D NAME[=VALUE]] [--listing] [--run] [--debug] [--trace] [--steps N] [--dir DIR] [--screen] [--boot] "
     "SOURCE [-- ARGS...]";
 
 const char kHelp[] =
@@ -26,6 +26,10 @@ const char kHelp[] =
     "  -O          the shortest encodings, as [OPTIMIZE] at the top of SOURCE:\n"
     "              short jumps where they reach, sign-extended byte immediates,\n"
     "              the shortest displacements, D0-D3 for shifts by 1\n"
+    "  -O0, -O1, -Ox  as nasm names them: no shortening; byte immediates and\n"
+    "              displacements only, jumps kept long; everything, as -O\n"
+    "  -f bin      the flat binary, the one format (as nasm's build scripts ask it)\n"
+    "  -l FILE     write the listing (as --listing prints it) to FILE too\n"
     "  -I DIR      look for INCLUDE files in DIR too, after the including file's\n"
     "              folder (-I may be given more than once; they are tried in order)\n"
     "  -D NAME[=VALUE]  define the constant NAME (1 without a VALUE) before the\n"
@@ -75,6 +79,28 @@ const char kHelpRest[] =
     "--run the program's exit code, or 125 when it stopped for another reason.\n";
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
+
+// -O alone is Morvek's; -O0, -O1 and -Ox are nasm's steps (-O2 to -O9 as -Ox,
+// as nasm takes them). False for any other.
+bool ReadOptimize(const char* argument, Optimization* level) {
+  const char step = argument[2];
+  if (step == '\0' || ((step == 'x' || (step >= '2' && step <= '9')) && argument[3] == '\0')) {
+    *level = Optimization::kShortest;
+  } else if ((step == '0' || step == '1') && argument[3] == '\0') {
+    *level = step == '0' ? Optimization::kNone : Optimization::kImmediates;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The value of an option written joined (-fbin) or as the next argument
+// (-f bin); "" when there is none.
+const char* OptionValue(int argc, char** argv, int* i) {
+  const char* argument = argv[*i];
+  if (argument[2] != '\0') return argument + 2;
+  return *i + 1 < argc ? argv[++*i] : "";
+}
 
 // NAME or NAME=VALUE: a name as a label line writes one, a value not empty.
 bool IsDefine(const char* text) {
@@ -129,8 +155,16 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       return line;
     } else if (Is(argument, "--listing")) {
       line.listing = true;
-    } else if (Is(argument, "-O")) {
-      line.optimize = true;
+    } else if (argument[1] == 'O') {
+      Optimization level = Optimization::kShortest;
+      if (!ReadOptimize(argument, &level)) return Fault(line, UsageFault::kBadOptimize, argument);
+      line.optimize = level;
+    } else if (argument[1] == 'f') {
+      const char* format = OptionValue(argc, argv, &i);
+      if (!Is(format, "bin")) return Fault(line, UsageFault::kBadFormat, format);
+    } else if (Is(argument, "-l")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fault(line, UsageFault::kMissingFile, argument);
+      line.listFile = argv[++i];
     } else if (Is(argument, "--run")) {
       line.run = true;
     } else if (argument[1] == 'I' && (argument[2] != '\0' || i + 1 < argc)) {
@@ -142,17 +176,19 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       return Fault(line, UsageFault::kMissingFolder, argument);
     } else if (argument[1] == 'D') {
       // -D NAME[=VALUE] or -DNAME[=VALUE]
-      const char* define = argument[2] != '\0' ? argument + 2 : i + 1 < argc ? argv[++i] : "";
+      const char* define = OptionValue(argc, argv, &i);
       if (!IsDefine(define)) return Fault(line, UsageFault::kBadDefine, define);
       const std::string name = DefinedName(define);
       line.nameFault = ReservedNameFault(name);
       if (line.nameFault >= 0) return Fault(line, UsageFault::kReservedDefine, define);
       if (!definedNames.insert(name).second) return Fault(line, UsageFault::kTwiceDefine, define);
       line.defines.push_back(define);
-    } else if (Is(argument, "-o")) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fault(line, UsageFault::kMissingFile, argument);
-      if (line.output != nullptr) return Fault(line, UsageFault::kTwiceOutput, argument);
-      line.output = argv[++i];
+    } else if (argument[1] == 'o') {
+      // -o FILE or -oFILE
+      const char* output = OptionValue(argc, argv, &i);
+      if (output[0] == '\0') return Fault(line, UsageFault::kMissingFile, "-o");
+      if (line.output != nullptr) return Fault(line, UsageFault::kTwiceOutput, "-o");
+      line.output = output;
     } else {
       const char* value = nullptr;
       line.runFault = ReadRunOption(argc, argv, &i, line.runOptions, &value);
@@ -204,6 +240,12 @@ void PrintUsageFault(const CommandLine& line) {
       break;
     case UsageFault::kTwiceDefine:
       std::fprintf(stderr, "-D defines '%.*s' twice", NameLength(line.argument), line.argument);
+      break;
+    case UsageFault::kBadFormat:
+      std::fprintf(stderr, "-f takes bin, the one output format, not '%s'", line.argument);
+      break;
+    case UsageFault::kBadOptimize:
+      std::fprintf(stderr, "%s: -O takes nothing, 0, 1, x or 2 to 9", line.argument);
       break;
     case UsageFault::kLongTail:
       std::fprintf(stderr, "the program's arguments are longer than %u characters", kCommandTailRoom - 1);

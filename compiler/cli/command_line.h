@@ -2,8 +2,10 @@
 // morvek-asm's arguments: what to assemble, where to write it, what to print,
 // whether to run it.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "encoder/assembler.h"
 #include "run_options.h"
 
 enum class UsageFault {
@@ -19,6 +21,8 @@ enum class UsageFault {
   kBadDefine,      // -D without NAME or NAME=VALUE; `argument` is what followed it
   kReservedDefine,  // -D of a register, instruction or keyword: `argument`, `nameFault`
   kTwiceDefine,     // a second -D of one name; `argument` is the second
+  kBadFormat,       // -f names a format other than bin; `argument` is what followed it
+  kBadOptimize,     // -O followed by other than 0, 1 or x; `argument` is the option
 };
 
 struct CommandLine {
@@ -26,8 +30,9 @@ struct CommandLine {
   const char* output;  // -o FILE, or nullptr for the name beside the source
   std::vector<const char*> includeFolders;  // -I DIR, in order
   std::vector<const char*> defines;         // -D NAME or NAME=VALUE
+  const char* listFile;  // -l FILE: the listing written there, or nullptr
   bool listing;
-  bool optimize;  // -O: the shortest encodings
+  std::optional<Optimization> optimize;  // -O, -O0, -O1, -Ox; the family's default without
   bool run;      // --run, or --trace: run the program after a successful build
   RunOptions runOptions;
   char** programArguments;  // after `--` behind SOURCE: the program's arguments

@@ -2,23 +2,36 @@
 
 #include <cstdio>
 
-void PrintListing(const Program& program) {
+namespace {
+
+void AppendFormatted(std::string& text, const char* format, unsigned value) {
+  char field[16];
+  const int length = std::snprintf(field, sizeof field, format, value);
+  text.append(field, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+std::string ListingText(const Program& program) {
+  std::string text;
   for (const AssembledLine& span : program.Spans) {
     if (span.Count == 0) continue;
     // A line of the first file is its number alone, as a one-file source
     // lists; another file's line is FILE:LINE; an expanded line has a '+'.
-    if (span.File != 0) std::printf("%s:", ProgramFile(program, span.File).Name.c_str());
-    std::printf("%d%s\t%08X\t", span.Line, span.Expansion >= 0 ? "+" : "", span.Offset);
+    if (span.File != 0) text += ProgramFile(program, span.File).Name + ":";
+    text += std::to_string(span.Line);
+    if (span.Expansion >= 0) text += '+';
+    AppendFormatted(text, "\t%08X\t", span.Offset);
     for (uint32_t k = 0; k < span.Count; ++k) {
-      std::printf(k == 0 ? "%02X" : " %02X", program.Image[span.Offset + k]);
+      AppendFormatted(text, k == 0 ? "%02X" : " %02X", program.Image[span.Offset + k]);
     }
-    std::fputc('\t', stdout);
+    text += '\t';
     if (span.Expansion >= 0) {
-      std::fputs(program.Expanded[static_cast<size_t>(span.Expansion)].c_str(), stdout);
+      text += program.Expanded[static_cast<size_t>(span.Expansion)];
     } else {
-      const std::string_view text = SpanText(program, span);
-      std::fwrite(text.data(), 1, text.size(), stdout);
+      text += SpanText(program, span);
     }
-    std::fputc('\n', stdout);
+    text += '\n';
   }
+  return text;
 }

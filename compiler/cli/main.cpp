@@ -43,6 +43,33 @@ bool IsSameFile(const char* source, const char* output) {
          sourceInfo.st_dev == outputInfo.st_dev && sourceInfo.st_ino == outputInfo.st_ino;
 }
 
+// Two outputs that are one file: the same path, or one file by two names.
+bool IsSameOutput(const char* first, const char* second) {
+  char firstPath[PATH_MAX];
+  char secondPath[PATH_MAX];
+  struct stat firstInfo {};
+  struct stat secondInfo {};
+  if (ResolveOutputPath(first, firstPath, sizeof(firstPath)) < 0 ||
+      ResolveOutputPath(second, secondPath, sizeof(secondPath)) < 0) {
+    return false;
+  }
+  if (std::strcmp(firstPath, secondPath) == 0) return true;
+  return stat(firstPath, &firstInfo) == 0 && stat(secondPath, &secondInfo) == 0 &&
+         firstInfo.st_dev == secondInfo.st_dev && firstInfo.st_ino == secondInfo.st_ino;
+}
+
+// A listing file (-l) replaces what it names: neither the source nor the
+// program may be it. False, said on standard error, when one is.
+bool ListingFileFree(const CommandLine& command, const char* output) {
+  if (command.listFile == nullptr) return true;
+  const char* clash = IsSameFile(command.source, command.listFile) ? "the source"
+                      : IsSameOutput(output, command.listFile)      ? "the program's output"
+                                                                    : nullptr;
+  if (clash == nullptr) return true;
+  std::fprintf(stderr, "%s: error: the listing %s is %s\n", command.source, command.listFile, clash);
+  return false;
+}
+
 // Where the program goes: -o FILE, or beside the source with its format's
 // extension; nullptr (said on standard error) when that is the source
 // itself.
@@ -145,7 +172,7 @@ int main(int argc, char** argv) {
   const ProgramFormat flat = command.runOptions.boot ? ProgramFormat::kBoot : ProgramFormat::kCom;
   char besideSource[kSourcePathSize + 8] = {};
   const char* output = OutputOf(command, flat, besideSource);
-  if (output == nullptr) return kExitFailed;
+  if (output == nullptr || !ListingFileFree(command, output)) return kExitFailed;
 
   UseLargePages();
   SourceSet set;
@@ -157,7 +184,7 @@ int main(int argc, char** argv) {
   options.Defines.assign(command.defines.begin(), command.defines.end());
   // Line records serve the listing and a run (its trace and debugger); a
   // program only written out does without them.
-  options.LineRecords = command.listing || command.run;
+  options.LineRecords = command.listing || command.listFile != nullptr || command.run;
   // Faults and the listing read the source again; its pages need not stay
   // in memory beside the line records until then.
   options.SourcesRead = [&text] { text.GiveBackPages(); };
@@ -173,7 +200,7 @@ int main(int argc, char** argv) {
   // A program of segments goes where its own format puts it.
   if (program.Format != flat) {
     output = OutputOf(command, program.Format, besideSource);
-    if (output == nullptr) return kExitFailed;
+    if (output == nullptr || !ListingFileFree(command, output)) return kExitFailed;
   }
   // Written whole or not at all: a failure keeps an older file as it was.
   const int32_t writeFault = WriteProgramFile(program, output);
@@ -181,6 +208,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, output, ProgramFileFaultText(writeFault));
     return kExitFailed;
   }
-  if (command.listing) PrintListing(program);
+  if (command.listing || command.listFile != nullptr) {
+    const std::string listing = ListingText(program);
+    if (command.listing) std::fwrite(listing.data(), 1, listing.size(), stdout);
+    const int32_t listFault =
+        command.listFile != nullptr ? WriteWholeFile(command.listFile, listing.data(), listing.size()) : 0;
+    if (listFault != 0) {
+      std::fprintf(stderr, "%s: error: cannot write %s: %s\n", source, command.listFile, std::strerror(listFault));
+      return kExitFailed;
+    }
+  }
   return command.run ? RunAssembled(command, program, output) : kExitOk;
 }

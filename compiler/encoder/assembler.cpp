@@ -79,7 +79,8 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.Pass = number;
   ctx.Symbols = &run.Symbols;
   ctx.Cpu = kCpu686;
-  ctx.Optimize = options.Optimize;
+  ctx.Optimize = options.Optimize.value_or(Optimization::kNone) != Optimization::kNone;
+  ctx.LongJumps = options.Optimize == Optimization::kImmediates;
   ctx.Long = false;
   pass.nextSymbol = run.Defines;
 }

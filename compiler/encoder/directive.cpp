@@ -75,6 +75,7 @@ bool SetOptimize(AsmLineContext& ctx, const char* p) {
   while (word > 0 && p[word - 1] == ' ') --word;
   if (word == 0 || (word == 2 && std::strncmp(p, "ON", 2) == 0)) {
     ctx.Optimize = true;
+    ctx.LongJumps = false;
     return true;
   }
   if (word == 3 && std::strncmp(p, "OFF", 3) == 0) {

@@ -53,6 +53,7 @@ struct EncodeInput {
   int32_t Pass;
   CpuLevel Cpu;
   Shortening Shorten;
+  bool LongJumps;  // shortened but for jumps, which keep their long form (-O1)
 };
 
 // The value of `op` may be written in its shortest form: never an address,

@@ -173,7 +173,7 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
   if (kept.Prefix == kLockPrefix && !Lockable(row, record, word, ctx.Fault)) return false;
   const Shortening shorten = !ctx.Optimize ? kShortenNone : ctx.Long ? kShortenNumbers : kShortenAll;
-  const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass, ctx.Cpu, shorten};
+  const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass, ctx.Cpu, shorten, ctx.LongJumps};
   Instruction ins{};
   if (!kEncoders[row.Family].Encode(row, in, ins, ctx.Fault)) return false;
   if (!CheckCpuForms(in, ins, ctx.Fault)) return false;

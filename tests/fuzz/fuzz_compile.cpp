@@ -39,7 +39,7 @@ AssembleOptions OptionsOf(std::string_view source) {
   if (source.substr(0, 2) != ";!") return options;
   for (const char letter : source.substr(2, source.find_first_of("\r\n") - 2)) {
     switch (letter) {
-      case 'O': options.Optimize = true; break;
+      case 'O': options.Optimize = Optimization::kShortest; break;
       case 'K': options.KeepCase = true; break;
       case 'W': options.Code = CodeSize::k32; break;
       case 'H': options.Origin = 0x100; break;

@@ -157,6 +157,54 @@ TEST(MorvekAsm, OptimizeListsTheFinalBytes) {
             "4\t00000007\t0F 84 F5 FF\tFIN: JZ START\n");
 }
 
+// A build script written for nasm runs with morvek-asm in its place: -f bin,
+// -O0/-O1/-Ox, -oOUT, -IDIR/, -DNAME, -l FILE (the listing --listing
+// prints, written to the file). -O1 shortens immediates but keeps jumps long,
+// as nasm -O1 does.
+TEST(MorvekAsm, NasmOptionSpellings) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "inc");
+  WriteAll(dir / "inc/ONE.INC", "DB 1\n");
+  const std::string src = dir / "prog.asm";
+  WriteAll(src, "[ORG 100]\r\nSTART: JMP FIN\r\nADD W.[SI],5\r\nFIN: JZ START\r\nIFDEF LOUD\r\nINCLUDE \"ONE.INC\"\r\nENDIF\r\n");
+  const struct {
+    const char* options;
+    const char* bytes;
+    const char* nasmLevel;
+  } kLevels[] = {
+      {"-O0", "E9 04 00 81 04 05 00 0F 84 F5 FF 01", nullptr},  // nasm sizes its Jcc even so
+      {"-O1", "E9 03 00 83 04 05 0F 84 F6 FF 01", "-O1"},
+      {"-Ox", "EB 03 83 04 05 74 F9 01", "-Ox"},
+      {"-O3", "EB 03 83 04 05 74 F9 01", "-O3"},
+  };
+  const std::string nasmSource = dir / "twin.asm";
+  WriteAll(nasmSource, "org 0x100\nSTART: jmp FIN\nadd word [si],5\nFIN: jz START\ndb 1\n");
+  for (const auto& level : kLevels) {
+    const std::string list = dir / "prog.lst";
+    const AsmRun run = Asm(dir, std::string("-f bin ") + level.options + " -fbin -I" + Quote(dir / "inc/") +
+                                    " -DLOUD -l " + Quote(list) + " -o" + Quote(dir / "out.com") + " " + Quote(src));
+    ASSERT_EQ(run.exitCode, 0) << level.options << run.err;
+    const std::string image = ReadAll(dir / "out.com");
+    EXPECT_EQ(HexBytes(ByteList(image.begin(), image.end())), level.bytes) << level.options;
+    if (level.nasmLevel != nullptr) {
+      ASSERT_EQ(std::system(("nasm -f bin " + std::string(level.nasmLevel) + " -o " + Quote(dir / "twin.bin") + " " +
+                             Quote(nasmSource)).c_str()),
+                0);
+      EXPECT_EQ(ReadAll(dir / "twin.bin"), image) << level.options;
+    }
+    EXPECT_EQ(ReadAll(list), Asm(dir, std::string(level.options) + " -I " + Quote(dir / "inc") + " -D LOUD --listing " +
+                                          Quote(src) + " -o " + Quote(dir / "again.com")).out)
+        << level.options;
+  }
+  // The listing never replaces the source or the program.
+  for (const std::string& clash : {src, dir / "out.com"}) {
+    const AsmRun run = Asm(dir, "-l " + Quote(clash) + " -o " + Quote(dir / "out.com") + " " + Quote(src));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("the listing " + clash + " is the"), std::string::npos) << run.err;
+  }
+  EXPECT_NE(ReadAll(src).find("INCLUDE"), std::string::npos);
+}
+
 // Lines of other files are FILE:LINE; lines a macro or REPT made have a '+'
 // and show as expanded; the first file's own lines list as they always did.
 TEST(MorvekAsm, ListingOfIncludedAndExpandedLines) {
@@ -387,12 +435,16 @@ TEST(MorvekAsm, Usage) {
       {"-DEQU=2 " + Quote(src), "-D cannot define 'EQU': it is a keyword"},
       {"-D A=1 -D A=2 " + Quote(src), "-D defines 'A' twice"},
       {"-D LOUD -D B -Dloud=2 " + Quote(src), "-D defines 'loud' twice"},
+      {"-f elf " + Quote(src), "-f takes bin, the one output format, not 'elf'"},
+      {"-felf32 " + Quote(src), "-f takes bin, the one output format, not 'elf32'"},
+      {"-Oz " + Quote(src), "-Oz: -O takes nothing, 0, 1, x or 2 to 9"},
+      {Quote(src) + " -l", "-l needs a FILE"},
   };
   for (const auto& c : kBadUsage) {
     const AsmRun run = Asm(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args;
     EXPECT_EQ(run.err, "morvek-asm: error: " + c.fault +
-                           " (usage: morvek-asm [-o FILE] [-O] [-I DIR] [-D NAME[=VALUE]] [--listing] [--run] [--debug] [--trace] [--steps N] "
+                           " (usage: morvek-asm [-o FILE] [-O|-O0|-O1|-Ox] [-f bin] [-l FILE] [-I DIR] [-D NAME[=VALUE]] [--listing] [--run] [--debug] [--trace] [--steps N] "
                            "[--dir DIR] [--screen] [--boot] SOURCE [-- ARGS...])\n")
         << c.args;
     EXPECT_EQ(run.out, "") << c.args;

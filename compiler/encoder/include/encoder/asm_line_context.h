@@ -19,6 +19,7 @@ struct AsmLineContext {
   CodeSize Code;
   CpuLevel Cpu = kCpu686;  // what [CPU n] allows: everything until a CPU line
   bool Optimize = false;  // -O or [OPTIMIZE]: the shortest encodings
+  bool LongJumps = false;  // -O1: shortened, but jumps keep their long form
   // The line has settled at its long form: only what reads no name is
   // shortened, so its size no longer depends on the layout.
   bool Long = false;

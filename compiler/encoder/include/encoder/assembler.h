@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,20 @@ struct SourceSet {
 // A text named `name` with its line starts.
 SourceText MakeSourceText(std::string name, const char* text, uint32_t size);
 
+// How short the encodings are, as nasm's -O0, -O1 and -Ox name the steps.
+enum class Optimization : uint8_t {
+  kNone,        // -O0: the family's fixed widths
+  kImmediates,  // -O1: sign-extended byte immediates and short displacements; jumps keep their long form
+  kShortest,    // -Ox (and Morvek's -O, [OPTIMIZE]): short jumps where they reach too
+};
+
 struct AssembleOptions {
   uint32_t Origin = 0;              // the origin until an ORG line
   CodeSize Code = CodeSize::k16;    // until a BITS line
   bool KeepCase = false;            // quoted text keeps its case from the first line ([CASE EXACT])
-  bool Optimize = false;            // the shortest encodings from the first line ([OPTIMIZE], -O)
+  // The encodings from the first line on (-O, -O0, -O1, -Ox); without it
+  // the family's own default.
+  std::optional<Optimization> Optimize;
   uint32_t FaultLimit = 0;          // stop once this many faults are found; 0: find them all
   // Where INCLUDE looks after the including file's folder, in order (-I).
   std::vector<std::string> IncludeFolders;
