@@ -100,14 +100,12 @@ using WideDigits = unsigned __int128;
 constexpr WideValue kWideMax = static_cast<WideValue>(~WideDigits{0} >> 1);
 constexpr WideValue kWideMin = -kWideMax - 1;
 
-// All `length` characters are digits of `radix`; 0 when one is not, -1 when
-// the value needs more than 128 bits.
-int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, WideDigits* value) {
-  WideDigits v = 0;
-  if (length <= 0) return 0;
-  // Thirty-one digits of any radix up to 16 fit 124 bits: only longer
-  // numbers are checked for overflow at each digit.
-  const bool mayOverflow = length > 31;
+// The `length` digits at p in `Number`, checked for overflow at each digit
+// when `mayOverflow`; 0 when a character is no digit of `radix`, -1 when the
+// value does not fit.
+template <typename Number>
+int32_t Accumulate(const char* p, int32_t length, uint32_t radix, bool mayOverflow, Number* value) {
+  Number v = 0;
   for (int32_t i = 0; i < length; ++i) {
     const uint32_t d = kDigitValues.Of[static_cast<uint8_t>(p[i])];
     if (d >= radix) return 0;
@@ -119,6 +117,19 @@ int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, WideDigits* va
   }
   *value = v;
   return 1;
+}
+
+// All `length` characters are digits of `radix`; 0 when one is not, -1 when
+// the value needs more than 128 bits. Fifteen digits of any radix up to 16
+// fit 60 bits, as most numbers do, and take 64-bit arithmetic; thirty-one fit
+// 124 bits: only longer numbers are checked for overflow at each digit.
+int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, WideDigits* value) {
+  if (length <= 0) return 0;
+  if (length > 15) return Accumulate(p, length, radix, length > 31, value);
+  uint64_t small = 0;
+  const int32_t read = Accumulate(p, length, radix, false, &small);
+  if (read == 1) *value = small;
+  return read;
 }
 
 // A hexadecimal word; values from 2^127 up do not fit the arithmetic.
