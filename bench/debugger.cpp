@@ -78,13 +78,13 @@ BENCHMARK(BM_StepForward100000)->Unit(benchmark::kMillisecond);
 // BM_StepBackSame100000 goes back as far by count. The target: BACK G and
 // WHO cost at most BACK's time plus 20%.
 //
-// Measured (Release, same machine): BACK 0.61 ms, WHO 3.36 ms (5.5 times),
-// BACK G 3.80 ms (6.2 times): not yet within the target. BACK restores one
-// checkpoint and runs at most 4,096 instructions; BACK G and WHO look at
-// the stretch from the latest checkpoint and then run the history from its
-// start to there, 100,000 instructions with the hook before each (a
-// watchpoint needs it). An index of the pages written between checkpoints
-// would let them run only the stretch that holds the write.
+// Measured (Release, the 2-core machine): BACK 0.57 ms, WHO 0.80 ms (1.41
+// times), BACK G 1.16 ms (2.05 times): not yet within the target. BACK
+// restores one checkpoint and runs at most 4,096 instructions; WHO and BACK
+// G with write watchpoints run only the stretch between checkpoints that
+// wrote the page (with the hook before every instruction), then restore
+// again to go where they end (now, or the hit). Before that index they took
+// 3.36 ms and 3.80 ms, running the whole history.
 //
 // mov ecx,150000 / a: mov [mark],cl / inc bx / dec ecx / jnz a /
 // mov ecx,100000 / b: inc bx / inc dx / dec ecx / jnz b / int 20h / mark: db 0

@@ -1,5 +1,6 @@
 #include "debugger/history.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -61,17 +62,29 @@ void CollectChanges(const Machine& machine, std::vector<uint8_t>& before, Checkp
 }
 
 uint64_t ChangeBytesOf(const Checkpoint& checkpoint, uint64_t coreBytes) {
-  return checkpoint.Bytes.size() + checkpoint.Pages.size() * sizeof(uint32_t) + coreBytes;
+  return checkpoint.Bytes.size() + (checkpoint.Pages.size() + checkpoint.Wrote.size()) * sizeof(uint32_t) +
+         coreBytes;
+}
+
+// The machine's written pages since the checkpoint before go into
+// `checkpoint`; the machine's record starts again.
+void TakeWritten(Machine& machine, Checkpoint& checkpoint) {
+  MachineWritten& written = machine.Written;
+  checkpoint.WroteAll = checkpoint.WroteAll || written.All;
+  if (!checkpoint.WroteAll) checkpoint.Wrote.insert(checkpoint.Wrote.end(), written.Pages, written.Pages + written.Count);
+  if (checkpoint.WroteAll) checkpoint.Wrote.clear();
+  written = MachineWritten{};
 }
 
 // Drops the oldest checkpoint: the next one becomes the base.
 void DropOldest(DebugHistory& history) {
   Checkpoint& next = history.Checkpoints[1];
   ApplyPages(next, history.Oldest);
-  history.ChangeBytes -= ChangeBytesOf(history.Checkpoints[0], history.CoreBytes) + next.Bytes.size() +
-                         next.Pages.size() * sizeof(uint32_t);
+  history.ChangeBytes -= ChangeBytesOf(history.Checkpoints[0], history.CoreBytes) + ChangeBytesOf(next, 0);
   next.Pages.clear();
   next.Bytes.clear();
+  next.Wrote.clear();  // what was written before the history begins
+  next.WroteAll = false;
   FreeMachineCore(history.Checkpoints[0].Core);
   history.Checkpoints.erase(history.Checkpoints.begin());
 }
@@ -86,7 +99,8 @@ bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize
   if (history.Checkpoints.empty()) {
     CopyMemory(machine, history.Oldest);
     history.Newest = history.Oldest;
-    history.Checkpoints.push_back(Checkpoint{machine.Steps, core, outputSize, edited, {}, {}});
+    machine.Written = MachineWritten{};
+    history.Checkpoints.push_back(Checkpoint{machine.Steps, core, outputSize, edited, {}, {}, {}, false});
     history.ChangeBytes = history.CoreBytes;
     return true;
   }
@@ -95,6 +109,7 @@ bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize
     // An edit between steps: the last checkpoint takes it in.
     history.ChangeBytes -= ChangeBytesOf(last, 0);
     CollectChanges(machine, history.Newest, last);
+    TakeWritten(machine, last);
     history.ChangeBytes += ChangeBytesOf(last, 0);
     FreeMachineCore(last.Core);
     last.Core = core;
@@ -102,8 +117,9 @@ bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize
     last.Edited = last.Edited || edited;
     return true;
   }
-  Checkpoint checkpoint{machine.Steps, core, outputSize, edited, {}, {}};
+  Checkpoint checkpoint{machine.Steps, core, outputSize, edited, {}, {}, {}, false};
   CollectChanges(machine, history.Newest, checkpoint);
+  TakeWritten(machine, checkpoint);
   history.ChangeBytes += ChangeBytesOf(checkpoint, history.CoreBytes);
   history.Checkpoints.push_back(std::move(checkpoint));
   while (history.Checkpoints.size() > 2 &&
@@ -127,6 +143,7 @@ bool RestoreCheckpoint(DebugHistory& history, Machine& machine, uint64_t target,
     history.Checkpoints.pop_back();
   }
   PutMemory(machine, memory);
+  machine.Written = MachineWritten{};
   const Checkpoint& checkpoint = history.Checkpoints.back();
   *outputSize = checkpoint.OutputSize;
   return RestoreMachineCore(machine, *checkpoint.Core);
@@ -137,7 +154,17 @@ bool LookAtCheckpoint(const DebugHistory& history, Machine& machine, size_t inde
   std::vector<uint8_t> memory = history.Oldest;
   for (size_t i = 1; i <= index; ++i) ApplyPages(history.Checkpoints[i], memory);
   PutMemory(machine, memory);
+  machine.Written = MachineWritten{};
   return RestoreMachineCore(machine, *history.Checkpoints[index].Core);
+}
+
+bool WrotePage(const DebugHistory& history, const Machine& machine, size_t index, uint32_t page) {
+  if (index >= history.Checkpoints.size()) {
+    const MachineWritten& written = machine.Written;
+    return written.All || std::find(written.Pages, written.Pages + written.Count, page) != written.Pages + written.Count;
+  }
+  const Checkpoint& checkpoint = history.Checkpoints[index];
+  return checkpoint.WroteAll || std::find(checkpoint.Wrote.begin(), checkpoint.Wrote.end(), page) != checkpoint.Wrote.end();
 }
 
 int64_t CheckpointAtOrBefore(const DebugHistory& history, uint64_t step) {

@@ -1,8 +1,11 @@
 // BACK G and WHO: the history run again from its checkpoints, armed to
 // find the last pause at a breakpoint or watchpoint (or the last write of a
 // byte) before now; then the machine goes there (BACK G) or back to now
-// (WHO). The stretch from the latest checkpoint is looked at first, so a hit
-// there costs what a BACK does; only then the history from its start.
+// (WHO). A search for writes (WHO, BACK G with write watchpoints alone)
+// looks only at the stretches between checkpoints that wrote the pages
+// concerned, the latest first, so it costs about what a BACK as far does;
+// any other looks at the stretch from the latest checkpoint first, then at
+// the history from its start.
 #include <algorithm>
 
 #include "run_parts.h"
@@ -67,12 +70,50 @@ Hit LastHit(Debugger& debugger, uint64_t until) {
   return Scan(debugger, 0, latestStep);
 }
 
+// The pages the watchpoints cover, when every one watches writes and no
+// breakpoint is set: a hit then lies in a stretch that wrote one of them.
+// False otherwise.
+bool WrittenPagesOfHits(const Debugger& debugger, std::vector<uint32_t>* pages) {
+  if (!debugger.Breakpoints.empty() || debugger.Watchpoints.empty()) return false;
+  for (const Watchpoint& watch : debugger.Watchpoints) {
+    if (watch.Access != kAccessWrite) return false;
+    for (uint64_t page = watch.Linear >> 12; page <= (watch.Linear + watch.Size - 1) >> 12; ++page) {
+      pages->push_back(static_cast<uint32_t>(page));
+    }
+  }
+  return true;
+}
+
+// The last hit at or before step `until`, looking only at the stretches
+// between checkpoints that wrote one of `pages`, the latest first: stretch
+// k runs from checkpoint k - 1 to checkpoint k, the last one to now.
+Hit LastHitInPages(Debugger& debugger, uint64_t until, const std::vector<uint32_t>& pages) {
+  const DebugHistory& history = debugger.History;
+  const Machine& machine = *debugger.Target;
+  const uint64_t now = machine.Steps;
+  const size_t count = history.Checkpoints.size();
+  // Taken before a look changes the machine's record of the last stretch.
+  std::vector<bool> wrote(count + 1, false);
+  for (size_t k = 1; k <= count; ++k) {
+    for (uint32_t page : pages) wrote[k] = wrote[k] || WrotePage(history, machine, k, page);
+  }
+  for (size_t k = count; k >= 1; --k) {
+    if (!wrote[k] || history.Checkpoints[k - 1].Steps > until) continue;
+    const uint64_t end = k < count ? history.Checkpoints[k].Steps : now;
+    const Hit hit = Scan(debugger, k - 1, std::min(end, until));
+    if (hit.Found) return hit;
+  }
+  return Hit{};
+}
+
 }  // namespace
 
 DebugEnd BackToHit(Debugger& debugger, uint64_t* undone) {
   Machine& machine = *debugger.Target;
   const uint64_t now = machine.Steps;
-  const Hit hit = now == 0 ? Hit{} : LastHit(debugger, now - 1);
+  std::vector<uint32_t> pages;
+  const bool byPages = WrittenPagesOfHits(debugger, &pages);
+  const Hit hit = now == 0 ? Hit{} : byPages ? LastHitInPages(debugger, now - 1, pages) : LastHit(debugger, now - 1);
   GoToStep(debugger, hit.Found ? hit.Step : now);
   *undone = now - machine.Steps;
   if (!hit.Found) return DebugEnd::kDone;
@@ -88,7 +129,7 @@ bool LastWriter(Debugger& debugger, uint64_t linear, uint64_t* step, uint64_t* i
   std::vector<Watchpoint> watchpoints{Watchpoint{linear, 0, 0, 1, kAccessWrite, "", {}}};
   breakpoints.swap(debugger.Breakpoints);
   watchpoints.swap(debugger.Watchpoints);
-  const Hit hit = LastHit(debugger, now);
+  const Hit hit = LastHitInPages(debugger, now, {static_cast<uint32_t>(linear >> 12)});
   breakpoints.swap(debugger.Breakpoints);
   watchpoints.swap(debugger.Watchpoints);
   GoToStep(debugger, now);

@@ -165,3 +165,6 @@ inline void ForgetBlocks(MachineEngine& engine) { ++engine.CodeGeneration; }
 // memory hooks over each range only, so a run without watches costs
 // nothing. False when the emulator refuses one.
 bool HookWatches(Machine& machine);
+// Notes the pages an instruction's write of `size` bytes at `address`
+// touches in machine.Written.
+void NoteWrittenPages(Machine& machine, uint64_t address, int size);

@@ -664,6 +664,7 @@ bool OnRefused(uc_engine*, uc_mem_type type, uint64_t address, int, int64_t, voi
 
 void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
+  NoteWrittenPages(*engine.Owner, address, size);
   if (address - kScreenAddress < kScreenColumns * kScreenRows * 2) engine.Owner->Console.Drawn = 1;
   if (!IsCodePage(engine, address) && !IsCodePage(engine, address + static_cast<uint64_t>(size) - 1)) return;
   engine.WroteCode = 1;

@@ -55,3 +55,20 @@ bool HookWatches(Machine& machine) {
   }
   return true;
 }
+
+void NoteWrittenPages(Machine& machine, uint64_t address, int size) {
+  MachineWritten& written = machine.Written;
+  if (written.All) return;
+  for (uint64_t page = address >> 12; page <= (address + static_cast<uint64_t>(size) - 1) >> 12; ++page) {
+    const uint32_t number = static_cast<uint32_t>(page);
+    // Writes come in runs on one page: the newest entry first.
+    bool known = false;
+    for (int32_t i = written.Count - 1; i >= 0 && !known; --i) known = written.Pages[i] == number;
+    if (known) continue;
+    if (written.Count == kMachineWrittenPages) {
+      written.All = 1;
+      return;
+    }
+    written.Pages[written.Count++] = number;
+  }
+}

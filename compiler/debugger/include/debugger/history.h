@@ -23,6 +23,10 @@ struct Checkpoint {
   bool Edited;                  // holds an edit (R, E): a run from before does not arrive at it
   std::vector<uint32_t> Pages;  // pages (over the regions in order) that differ from the checkpoint before
   std::vector<uint8_t> Bytes;   // their contents here, one page each
+  // The pages the program wrote since the checkpoint before (all of them
+  // with WroteAll): where a search for a write looks.
+  std::vector<uint32_t> Wrote;
+  bool WroteAll;
 };
 
 struct DebugHistory {
@@ -42,7 +46,13 @@ bool TakeCheckpoint(DebugHistory& history, Machine& machine, uint64_t outputSize
 bool RestoreCheckpoint(DebugHistory& history, Machine& machine, uint64_t target, uint64_t* outputSize);
 // Puts the machine as it was at checkpoint `index` (memory and core) and
 // keeps every checkpoint: for a look through the history that returns.
+// Restoring a checkpoint clears the machine's record of written pages,
+// which then holds the writes since it.
 bool LookAtCheckpoint(const DebugHistory& history, Machine& machine, size_t index);
+// Whether the program wrote page `page` (a linear address >> 12) between
+// checkpoint `index` - 1 and checkpoint `index` (after the last one: from
+// it to now, by the machine's record).
+bool WrotePage(const DebugHistory& history, const Machine& machine, size_t index, uint32_t page);
 // The index of the latest checkpoint at or before `step`; -1 when none.
 int64_t CheckpointAtOrBefore(const DebugHistory& history, uint64_t step);
 // The first step the history can go back to.

@@ -250,6 +250,16 @@ struct MachineWatchHit {
   uint64_t Steps;
 };
 
+// The 4 KiB pages (by linear address) that the program's instructions wrote
+// since the caller last cleared the record: a debugger's index of where to
+// look for a write. Past kMachineWrittenPages, All stands for every page.
+constexpr int32_t kMachineWrittenPages = 32;
+struct MachineWritten {
+  uint32_t Pages[kMachineWrittenPages];
+  int32_t Count;
+  int32_t All;
+};
+
 struct Machine {
   MachineEngine* Engine;
   ProgramKind Kind;
@@ -284,6 +294,7 @@ struct Machine {
   MachineWatch Watches[kMachineWatches];
   int32_t WatchCount;
   MachineWatchHit WatchHit;  // after kRunWatched
+  MachineWritten Written;
   uint32_t Mhz;  // virtual time: (Steps + Clock.Waited) / Mhz microseconds have passed
   MachineClock Clock;
   MachineVga Vga;
