@@ -153,9 +153,8 @@ int32_t RunChild(Machine& machine, ServiceRegisters& regs, const LoadedFile& fil
     start = DosStartRegisters(prefix, prefix, kPrefixSize, prefix, sp);
   }
   MachineProcess& parent = dos.Parents[dos.ParentCount++];
-  parent.Registers = MachineRegisters{regs.EAX, regs.EBX, regs.ECX, regs.EDX, regs.ESI, regs.EDI, regs.EBP,
-                                      regs.ESP, regs.EIP, regs.EFLAGS & ~kCarryFlag, regs.CS, regs.DS, regs.ES,
-                                      regs.SS};
+  parent.Registers = MachineRegistersOf(regs);
+  parent.Registers.EFLAGS &= ~kCarryFlag;
   parent.PrefixSegment = dos.PrefixSegment;
   parent.DtaSegment = dos.DtaSegment;
   parent.DtaOffset = dos.DtaOffset;
@@ -163,8 +162,7 @@ int32_t RunChild(Machine& machine, ServiceRegisters& regs, const LoadedFile& fil
   dos.PrefixSegment = prefix;
   dos.DtaSegment = prefix;
   dos.DtaOffset = 0x80;
-  regs = ServiceRegisters{start.EAX, start.EBX, start.ECX, start.EDX, start.ESI, start.EDI, start.EBP, start.ESP,
-                          start.EFLAGS, start.DS, start.ES, start.SS, start.CS, start.EIP};
+  regs = ServiceRegistersOf(start);
   return kServiceJumped;
 }
 
@@ -244,7 +242,6 @@ int32_t EndProgram(Machine& machine, ServiceRegisters& regs, uint32_t code, uint
   dos.DtaSegment = parent.DtaSegment;
   dos.DtaOffset = parent.DtaOffset;
   dos.ReturnCode = (keep == kNotResident ? 0 : kResident << 8) | (code & 0xFF);
-  const MachineRegisters& r = parent.Registers;
-  regs = ServiceRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EFLAGS, r.DS, r.ES, r.SS, r.CS, r.EIP};
+  regs = ServiceRegistersOf(parent.Registers);
   return kServiceJumped;
 }

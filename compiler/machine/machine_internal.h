@@ -11,7 +11,16 @@ struct ServiceRegisters {
   uint32_t EAX, EBX, ECX, EDX, ESI, EDI, EBP, ESP, EFLAGS;
   uint32_t DS, ES, SS;
   uint32_t CS, EIP;  // where the program goes on; a service changes them only with kServiceJumped
+  uint32_t Error;    // the DOS error a service failed with (AH=59h gives the last), 0 when none
 };
+
+inline MachineRegisters MachineRegistersOf(const ServiceRegisters& r) {
+  return MachineRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EIP, r.EFLAGS, r.CS, r.DS, r.ES, r.SS};
+}
+
+inline ServiceRegisters ServiceRegistersOf(const MachineRegisters& r) {
+  return ServiceRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EFLAGS, r.DS, r.ES, r.SS, r.CS, r.EIP, 0};
+}
 
 // What a service call leaves to the emulator.
 constexpr int32_t kServiceDone = 0;        // registers changed; the program goes on
@@ -142,6 +151,7 @@ inline int32_t Succeed(ServiceRegisters& regs) {
 }
 inline int32_t Fail(ServiceRegisters& regs, uint32_t error) {
   SetWord(regs.EAX, error);
+  regs.Error = error;
   regs.EFLAGS |= kCarryFlag;
   return kServiceDone;
 }

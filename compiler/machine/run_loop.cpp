@@ -169,7 +169,7 @@ int32_t ClockSays(MachineEngine& engine, const Machine& machine, uint32_t instru
 
 ServiceRegisters ReadServiceRegisters(uc_engine* uc) {
   const MachineRegisters r = RegistersOf(uc);
-  return ServiceRegisters{r.EAX, r.EBX, r.ECX, r.EDX, r.ESI, r.EDI, r.EBP, r.ESP, r.EFLAGS, r.DS, r.ES, r.SS, r.CS, r.EIP};
+  return ServiceRegistersOf(r);
 }
 
 // Writes back what a service changed; the flags only when `withFlags`.
@@ -193,9 +193,7 @@ void WriteServiceRegisters(uc_engine* uc, const ServiceRegisters& before, const 
 // An entry point there returns through its frame, whose flags take the
 // service's carry.
 void Jump(MachineEngine& engine, Machine& machine, const ServiceRegisters& regs) {
-  WriteMachineRegisters(machine, MachineRegisters{regs.EAX, regs.EBX, regs.ECX, regs.EDX, regs.ESI, regs.EDI,
-                                                  regs.EBP, regs.ESP, regs.EIP, regs.EFLAGS, regs.CS, regs.DS,
-                                                  regs.ES, regs.SS});
+  WriteMachineRegisters(machine, MachineRegistersOf(regs));
   const uint64_t to = Linear(machine, regs.CS, regs.EIP);
   if (to - kEntryLinear < 256) {
     uint8_t* frame = WritableGuestBytes(machine, Linear(machine, regs.SS, regs.ESP + 4), 1);

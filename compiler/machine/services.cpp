@@ -75,8 +75,10 @@ constexpr MachineService kServices[] = {
     {0x21, 0x2F, kDos, "the transfer area", DosTransferArea},
     {0x21, 0x30, kDos, "the version: 5.0", DosVersion},
     {0x21, 0x31, kDos, "stay resident with DX paragraphs, the exit code in AL", DosStayResident},
+    {0x21, 0x33, kDos, "AL=00 01: the Ctrl-Break flag in DL; 05: the boot drive; 06: the true version", DosBreakFlag},
     {0x21, 0x35, kDos, "a vector", DosVector},
     {0x21, 0x36, kDos, "the free space: 64 MiB in clusters of 32 KiB", DosFreeSpace},
+    {0x21, 0x38, kDos, "the country's conventions: the United States'", DosCountry},
     {0x21, 0x39, kDos, "make a folder", DosMakeFolder},
     {0x21, 0x3A, kDos, "remove an empty folder", DosRemoveFolder},
     {0x21, 0x3B, kDos, "change the current folder", DosChangeFolder},
@@ -105,10 +107,14 @@ constexpr MachineService kServices[] = {
     {0x21, 0x55, kDos, "a child's program segment prefix at DX, SI its memory's end", DosChildPrefix},
     {0x21, 0x56, kDos, "rename a file or folder", DosRename},
     {0x21, 0x57, kDos, "AL=00: a handle's date and time; AL=01: set them", DosFileTime},
+    {0x21, 0x59, kDos, "the last error, its class, the action and where", DosExtendedError},
     {0x21, 0x5A, kDos, "create a file of a new name in a folder", DosTempFile},
     {0x21, 0x5B, kDos, "create a file that is not there yet", DosNewFile},
     {0x21, 0x62, kDos, "the program segment prefix", DosPrefix},
+    {0x23, kAnyFunction, kDos, "Ctrl-C: end the program", DosEnd},
+    {0x24, kAnyFunction, kDos, "a critical error: AL=03, fail the call", DosCriticalError},
     {0x27, kAnyFunction, kDos, "stay resident with DX bytes from the prefix on", DosStayResidentBytes},
+    {0x2F, kAnyFunction, kDos, "the multiplex: AL=00 asks whether a program is installed, and none is", DosMultiplex},
     {0x33, 0x00, kBoth, "the mouse (AX): 00 reset says there is none, 01-0C answer nothing", MouseServe},
 };
 
@@ -138,7 +144,9 @@ int32_t ServeInterrupt(Machine& machine, ServiceRegisters& regs, uint32_t interr
   for (const MachineService& service : kServices) {
     if (service.Interrupt == interrupt && (service.Function == kAnyFunction || service.Function == ah) &&
         InScope(machine, service.Scope)) {
-      return service.Handler(machine, regs);
+      const int32_t served = service.Handler(machine, regs);
+      if (regs.Error != 0) machine.Dos.LastError = regs.Error;
+      return served;
     }
   }
   return Stopped(machine, StopKind::kMissingService, interrupt, ah);

@@ -58,6 +58,13 @@ int32_t DosFreeSpace(Machine& machine, ServiceRegisters& regs);
 int32_t DosTempFile(Machine& machine, ServiceRegisters& regs);
 int32_t DosNewFile(Machine& machine, ServiceRegisters& regs);
 
+// dos_answers.cpp
+int32_t DosBreakFlag(Machine& machine, ServiceRegisters& regs);
+int32_t DosCountry(Machine& machine, ServiceRegisters& regs);
+int32_t DosExtendedError(Machine& machine, ServiceRegisters& regs);
+int32_t DosCriticalError(Machine& machine, ServiceRegisters& regs);
+int32_t DosMultiplex(Machine& machine, ServiceRegisters& regs);
+
 // dos_memory.cpp
 int32_t DosAllocate(Machine& machine, ServiceRegisters& regs);
 int32_t DosRelease(Machine& machine, ServiceRegisters& regs);

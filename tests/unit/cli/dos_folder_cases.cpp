@@ -122,6 +122,14 @@ TEST(DosFolders, ProgramsManageFilesAndFoldersInTheRunFolder) {
        "stc\ncall show\n",
        "f: db 'D.TXT',0\nnew: db 'since-2000 $'\n",
        "ok since-2000 0000 0001 000F 0040 "},
+      {"the break flag, the country, the last error, the multiplex and the default INT 24h and 23h",
+       "mov ax,0x3301\nmov dl,1\nint 0x21\nmov ax,0x3300\nint 0x21\nmov al,dl\nxor ah,ah\nstc\ncall show\n"
+       "mov dx,country\nmov ax,0x3800\nint 0x21\ncall show\nmov ax,[country+2]\nstc\ncall show\n"
+       "mov dx,missing\nmov ax,0x3D00\nint 0x21\nmov ah,0x59\nxor bx,bx\nint 0x21\nstc\ncall show\nmov ax,bx\n"
+       "stc\ncall show\nmov ax,0x1600\nint 0x2F\nstc\ncall show\nmov ax,0x4300\nint 0x2F\nstc\ncall show\n"
+       "xor ax,ax\nint 0x24\nstc\ncall show\nint 0x23\nsay never\n",
+       "country: times 34 db 0xEE\nmissing: db 'NONE.TXT',0\nnever: db 'not ended$'\n",
+       "0001 ok 0024 0002 0803 1600 4300 0003 "},
   };
   for (const FolderCase& c : cases) {
     TempDir dir;

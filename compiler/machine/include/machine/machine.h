@@ -212,6 +212,8 @@ struct MachineDos {
   MachineProcess Parents[kMachineProcesses];  // the running program's parent last
   int32_t ParentCount;
   uint32_t ReturnCode;              // of the child that ended last (AH=4Dh): AH how, AL its code
+  uint32_t LastError;               // the DOS error of the call that failed last (AH=59h)
+  int32_t BreakFlag;                // AH=33h's Ctrl-Break checking (kept, nothing checks it)
 };
 
 // A boot image's disk: the image as read at the start, changed only in
