@@ -5,12 +5,14 @@
 // from the host's (or the one the caller pins) at the load.
 #include <time.h>
 
+#include <cstring>
+
 #include "services.h"
 
 namespace {
 
-constexpr int64_t kDayMs = 86400000;
-constexpr uint64_t kTicksPerDay = 1573040;  // about 18.2 a second
+constexpr uint32_t kTickCount = 0x6C;  // 0040:006C
+constexpr uint32_t kMidnight = 0x70;
 
 uint8_t Bcd(uint32_t value) { return static_cast<uint8_t>(((value / 10) % 10) << 4 | (value % 10)); }
 uint32_t FromBcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
@@ -35,13 +37,6 @@ void SetClock(Machine& machine, const tm& wanted) {
   machine.Clock.SetMs += MsOf(wanted) - (now - now % 1000);
 }
 
-uint32_t TicksNow(const Machine& machine) {
-  const int64_t now = ClockNowMs(machine);
-  const int64_t ticks = static_cast<int64_t>(static_cast<uint64_t>(now % kDayMs) * kTicksPerDay / kDayMs) +
-                        machine.Clock.TicksSet;
-  return static_cast<uint32_t>(((ticks % int64_t{kTicksPerDay}) + int64_t{kTicksPerDay}) % int64_t{kTicksPerDay});
-}
-
 }  // namespace
 
 void StartClock(Machine& machine, int64_t startSeconds) {
@@ -53,7 +48,6 @@ void StartClock(Machine& machine, int64_t startSeconds) {
   }
   machine.Clock = MachineClock{};
   machine.Clock.StartMs = startSeconds * 1000;
-  machine.Clock.LastDay = machine.Clock.StartMs / kDayMs;
 }
 
 uint64_t VirtualMicroseconds(const Machine& machine) { return (machine.Steps + machine.Clock.Waited) / machine.Mhz; }
@@ -62,26 +56,24 @@ int64_t ClockNowMs(const Machine& machine) {
   return machine.Clock.StartMs + machine.Clock.SetMs + static_cast<int64_t>(VirtualMicroseconds(machine) / 1000);
 }
 
-// AH = 00: CX:DX the ticks since midnight; AL 1 when a midnight passed
-// since the last read. The BIOS data area's count says the same.
+// AH = 00: CX:DX the ticks since midnight that the timer's interrupt
+// counts at 0040:006C; AL 1 when a midnight passed since the last read.
 int32_t ClockTicks(Machine& machine, ServiceRegisters& regs) {
-  const uint32_t ticks = TicksNow(machine);
-  const int64_t day = ClockNowMs(machine) / kDayMs;
+  uint32_t ticks = 0;
+  std::memcpy(&ticks, BiosData(machine, kTickCount), 4);
   SetWord(regs.ECX, ticks >> 16);
   SetWord(regs.EDX, ticks & 0xFFFF);
-  SetLow(regs.EAX, day != machine.Clock.LastDay ? 1 : 0);
-  machine.Clock.LastDay = day;
-  uint8_t* count = BiosData(machine, 0x6C);
-  if (count != nullptr) {
-    for (uint32_t i = 0; i < 4; ++i) count[i] = static_cast<uint8_t>(ticks >> (8 * i));
-  }
+  uint8_t* midnight = BiosData(machine, kMidnight);
+  SetLow(regs.EAX, *midnight);
+  *midnight = 0;
   return kServiceDone;
 }
 
 // AH = 01: the ticks set to CX:DX.
 int32_t ClockSetTicks(Machine& machine, ServiceRegisters& regs) {
-  const uint32_t wanted = (Word(regs.ECX) << 16) | Word(regs.EDX);
-  machine.Clock.TicksSet += int64_t{wanted} - int64_t{TicksNow(machine)};
+  const uint32_t ticks = (Word(regs.ECX) << 16) | Word(regs.EDX);
+  std::memcpy(BiosData(machine, kTickCount), &ticks, 4);
+  *BiosData(machine, kMidnight) = 0;
   return kServiceDone;
 }
 
@@ -149,6 +141,7 @@ int32_t DosTime(Machine& machine, ServiceRegisters& regs) {
 int32_t BiosWait(Machine& machine, ServiceRegisters& regs) {
   const uint64_t microseconds = (uint64_t{Word(regs.ECX)} << 16) | Word(regs.EDX);
   machine.Clock.Waited += microseconds * machine.Mhz;
+  ScheduleDevices(machine);
   return Succeed(regs);
 }
 

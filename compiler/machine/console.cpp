@@ -52,6 +52,12 @@ bool PeekKey(Machine& machine, uint8_t* key) {
 }  // namespace
 
 int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uint8_t* key) {
+  uint16_t typed = 0;
+  if (BiosKeyWaiting(machine, &typed)) {
+    *key = static_cast<uint8_t>(typed);
+    if (take) TakeBiosKey(machine);
+    return kServiceDone;
+  }
   if (PeekKey(machine, key)) {
     if (take) machine.Console.AfterReturn = machine.Input[machine.InputUsed++] == kReturn;
     return kServiceDone;
@@ -84,7 +90,8 @@ int32_t TakeInputAsGiven(Machine& machine, uint8_t* into, uint32_t count, uint32
 
 int32_t KeyWaiting(Machine& machine) {
   uint8_t key = 0;
-  if (PeekKey(machine, &key)) return 1;
+  uint16_t typed = 0;
+  if (BiosKeyWaiting(machine, &typed) || PeekKey(machine, &key)) return 1;
   if (machine.InputEnded || machine.Console.Idle) {
     machine.Console.Idle = 0;  // the next check asks the caller again
     return 0;

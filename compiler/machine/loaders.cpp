@@ -215,4 +215,5 @@ void LoadMachine(Machine& machine, const MachineProgram& program) {
   machine.Engine->Owner = &machine;
   if (!OpenEngine(machine, true)) return;
   WriteMachineRegisters(machine, start);
+  StartDevices(machine);
 }

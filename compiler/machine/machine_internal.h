@@ -193,5 +193,19 @@ void StartClock(Machine& machine, int64_t startSeconds);
 uint64_t VirtualMicroseconds(const Machine& machine);
 int64_t ClockNowMs(const Machine& machine);
 
+// The devices that interrupt (devices.cpp): their state as the BIOS leaves
+// it, and the event for the next interrupt they ask for, scheduled again
+// whenever their state changes (a port written, a step back).
+void StartDevices(Machine& machine);
+void ScheduleDevices(Machine& machine);
+// For HLT: virtual time moves on to the next interrupt; false when none can
+// come (interrupts off, or every device masked).
+bool WaitForInterrupt(Machine& machine);
+
+// The BIOS's keyboard buffer (keyboard_controller.cpp): the key first in
+// it, and taking it out.
+bool BiosKeyWaiting(const Machine& machine, uint16_t* key);
+void TakeBiosKey(Machine& machine);
+
 // BIOS data area words and bytes.
 uint8_t* BiosData(const Machine& machine, uint32_t offset);

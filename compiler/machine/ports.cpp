@@ -3,11 +3,21 @@
 // PC's bus does where no device answers; programs probe ports that way.
 #include "ports.h"
 
+#include "devices_internal.h"
+
 #include "machine/tables.h"
 
 namespace {
 
 constexpr MachinePort kPorts[] = {
+    {0x20, 0x21, "interrupt controller: commands (20h: EOI), the mask", PicRead, PicWrite},
+    {0x40, 0x43, "timer chip: counters 0-2, the mode and latch commands", TimerRead, TimerWrite},
+    {0x60, 0x60, "keyboard controller: the scan code", KeyboardDataRead, KeyboardDataWrite},
+    {0x61, 0x61, "counter 2's gate and the speaker (bits 0-1), the refresh toggling (bit 4), counter 2's output (bit 5)",
+     SystemControlRead, SystemControlWrite},
+    {0x64, 0x64, "keyboard controller: the status (bit 0: a scan code waits), commands", KeyboardStatusRead,
+     KeyboardCommandWrite},
+    {0xA0, 0xA1, "the second interrupt controller: its mask", PicRead, PicWrite},
     {0x3B4, 0x3B5, "the VGA's CRT controller as a monochrome screen has it: index, then data", VgaCrtcRead,
      VgaCrtcWrite},
     {0x3BA, 0x3BA, "status as a monochrome screen has it", VgaStatusRead, IgnoreWrite},

@@ -57,7 +57,6 @@
 namespace {
 
 constexpr uint32_t kTrapFlag = 0x0100;
-constexpr uint32_t kTickCount = 0x46C;  // 0040:006C, the clock's ticks
 constexpr uint64_t kNeverReached = ~uint64_t{0};
 
 // The translation cache's estimate: generous bytes of host code per
@@ -248,25 +247,16 @@ bool ServeEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
   return goesOn;
 }
 
-// HLT waits for an interrupt. With interrupts off, or without any that could
-// come (a DOS program has no devices that interrupt), it would wait for ever;
-// a boot image with interrupts on goes on after the clock's next tick.
+// HLT waits for an interrupt: virtual time moves on to the next one. With
+// interrupts off, or none that could come (every device masked), it would
+// wait for ever.
 bool Halts(MachineEngine& engine, Machine& machine, uint64_t address) {
-  if (machine.Kind != ProgramKind::kBoot) {
-    SetStop(machine, StopKind::kHalt, 0, 0);
+  if (!WaitForInterrupt(machine)) {
+    const bool off = !(ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag);
+    SetStop(machine, off ? StopKind::kHaltForever : StopKind::kHalt, 0, 0);
     EndRun(engine, kRunStopped, address);
     return true;
   }
-  if (!(ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag)) {
-    SetStop(machine, StopKind::kHaltForever, 0, 0);
-    EndRun(engine, kRunStopped, address);
-    return true;
-  }
-  uint8_t* ticks = BiosData(machine, kTickCount);
-  uint32_t count = 0;
-  std::memcpy(&count, ticks, 4);
-  ++count;
-  std::memcpy(ticks, &count, 4);
   // The emulator would end the run at the HLT: the run goes on after it.
   ++engine.Executed;
   ++machine.Steps;
@@ -939,9 +929,13 @@ bool TakeInterrupt(Machine& machine, uint32_t vector) {
   if (machine.Bits != 16 || !(ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag)) return false;
   uint16_t target[2] = {};
   std::memcpy(target, GuestBytes(machine, (vector & 0xFF) * 4, 4), 4);
+  // The event's own result stays, so the stretch goes on at the vector.
+  const int32_t result = engine.Result;
   engine.Result = 0;
   EnterVector(engine, machine, target[1], target[0]);
-  return engine.Result == 0;
+  if (engine.Result != 0) return false;
+  engine.Result = result;
+  return true;
 }
 
 int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32_t stayEnd) {

@@ -12,6 +12,7 @@ using enum ServiceScope;
 
 constexpr MachineService kServices[] = {
     {0x03, kAnyFunction, kBoth, "stop with `breakpoint`", BiosBreakpoint},
+    {0x09, kAnyFunction, kReal, "the keyboard's interrupt: the shift states and the keys' buffer", KeyboardInterrupt},
     {0x10, 0x00, kReal, "set the mode: text 00-03 and 07, CGA 04-06, EGA and VGA 0D 0E 12 13 (AL bit 7 keeps the memory)",
      VideoSetMode},
     {0x10, 0x01, kReal, "the cursor's shape", VideoCursorShape},
@@ -46,15 +47,17 @@ constexpr MachineService kServices[] = {
     {0x15, 0x88, kBoth, "the memory above 1 MB: none", BiosExtendedMemory},
     {0x16, 0x00, kBoth, "wait for a key", KeyboardRead},
     {0x16, 0x01, kBoth, "whether a key waits (ZF set when none)", KeyboardLook},
-    {0x16, 0x02, kBoth, "the shift keys", KeyboardShifts},
+    {0x16, 0x02, kBoth, "the shift states", KeyboardShifts},
     {0x16, 0x10, kBoth, "wait for a key (extended keyboard)", KeyboardRead},
     {0x16, 0x11, kBoth, "whether a key waits (extended keyboard)", KeyboardLook},
+    {0x16, 0x12, kBoth, "the shift states (extended keyboard)", KeyboardShifts},
     {0x1A, 0x00, kBoth, "the clock's ticks since midnight (AL: a midnight passed)", ClockTicks},
     {0x1A, 0x01, kBoth, "set the ticks", ClockSetTicks},
     {0x1A, 0x02, kBoth, "the time, in BCD", ClockTime},
     {0x1A, 0x03, kBoth, "set the time", ClockSetTime},
     {0x1A, 0x04, kBoth, "the date, in BCD", ClockDate},
     {0x1A, 0x05, kBoth, "set the date", ClockSetDate},
+    {0x1C, kAnyFunction, kReal, "the timer's tick, for programs to hook: nothing", BiosNothing},
     {0x20, kAnyFunction, kDos, "end the program", DosEnd},
     {0x21, 0x00, kDos, "end the program", DosEnd},
     {0x21, 0x01, kDos, "read a key with echo", DosReadKeyEcho},
@@ -151,6 +154,8 @@ int32_t ServeInterrupt(Machine& machine, ServiceRegisters& regs, uint32_t interr
   }
   return Stopped(machine, StopKind::kMissingService, interrupt, ah);
 }
+
+int32_t BiosNothing(Machine&, ServiceRegisters&) { return kServiceDone; }
 
 int32_t BiosBreakpoint(Machine& machine, ServiceRegisters&) {
   return Stopped(machine, StopKind::kBreakpoint, 0, 0);

@@ -96,6 +96,9 @@ int32_t KeyboardRead(Machine& machine, ServiceRegisters& regs);
 int32_t KeyboardLook(Machine& machine, ServiceRegisters& regs);
 int32_t KeyboardShifts(Machine& machine, ServiceRegisters& regs);
 
+// keyboard_controller.cpp: INT 09h.
+int32_t KeyboardInterrupt(Machine& machine, ServiceRegisters& regs);
+
 // bios_disk.cpp: INT 13h.
 int32_t DiskReset(Machine& machine, ServiceRegisters& regs);
 int32_t DiskReadWrite(Machine& machine, ServiceRegisters& regs);
@@ -121,3 +124,4 @@ int32_t BiosBreakpoint(Machine& machine, ServiceRegisters& regs);
 int32_t BiosEquipment(Machine& machine, ServiceRegisters& regs);
 int32_t BiosMemorySize(Machine& machine, ServiceRegisters& regs);
 int32_t MouseServe(Machine& machine, ServiceRegisters& regs);
+int32_t BiosNothing(Machine& machine, ServiceRegisters& regs);

@@ -13,6 +13,9 @@ struct MachineCore {
   MachineDos Dos;
   MachineVga Vga;
   MachineClock Clock;
+  MachineTimer Timer;
+  MachinePic Pic;
+  MachineKeyboardController Keyboard;
   uint32_t InputUsed;
   int32_t InputEnded;
   int32_t AfterEntry;
@@ -33,6 +36,9 @@ MachineCore* SaveMachineCore(const Machine& machine) {
   core->Dos = machine.Dos;
   core->Vga = machine.Vga;
   core->Clock = machine.Clock;
+  core->Timer = machine.Timer;
+  core->Pic = machine.Pic;
+  core->Keyboard = machine.Keyboard;
   core->InputUsed = machine.InputUsed;
   core->InputEnded = machine.InputEnded;
   core->AfterEntry = machine.Engine->AfterEntry;
@@ -49,6 +55,9 @@ bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
   machine.Console = core.Console;
   machine.Vga = core.Vga;
   machine.Clock = core.Clock;
+  machine.Timer = core.Timer;
+  machine.Pic = core.Pic;
+  machine.Keyboard = core.Keyboard;
   const MachineDos now = machine.Dos;
   machine.Dos = core.Dos;
   machine.Dos.Folder = now.Folder;
@@ -61,6 +70,7 @@ bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
   machine.Engine->AfterEntry = core.AfterEntry;
   machine.InputUsed = core.InputUsed < machine.InputSize ? core.InputUsed : machine.InputSize;
   machine.InputEnded = core.InputEnded;
+  ScheduleDevices(machine);
   return true;
 }
 

@@ -139,11 +139,12 @@ TEST(MorvekAsmRun, EveryStopIsReportedWithItsLine) {
       {"a loop without end, a step limit given", Lines({"[ORG 100]", "AGAIN:", "        JMP AGAIN"}),
        "--run --steps 1000", "stopped after 1000 instructions at line 3"},
       {"a breakpoint", Lines({"[ORG 100]", "        NOP", "        INT 3"}), "--run", "breakpoint at 0101 at line 3"},
-      {"HLT", Lines({"[ORG 100]", "        NOP", "        HLT"}), "--run", "HLT at 0101 at line 3"},
+      {"HLT with interrupts off", Lines({"[ORG 100]", "        CLI", "        HLT"}), "--run",
+       "HLT with interrupts off at 0101 at line 3"},
       {"a program that writes a HLT over itself",
-       Lines({"[ORG 100]", "        MOV BX,OFFSET NEXT", "        MOV B.[BX],F4", "NEXT:", "        NOP",
+       Lines({"[ORG 100]", "        CLI", "        MOV BX,OFFSET NEXT", "        MOV B.[BX],F4", "NEXT:", "        NOP",
               "        RET"}),
-       "--run", "HLT at 0106 at line 5"},
+       "--run", "HLT with interrupts off at 0107 at line 6"},
       {"a service that is not provided", Lines({"[ORG 100]", "        MOV AH,2", "        INT 13"}), "--run",
        "interrupt 13h AH=02h is not provided at line 3"},
       {"a division by zero", Lines({"[ORG 100]", "        MOV CX,0", "        DIV CX"}), "--run",
@@ -310,7 +311,7 @@ TEST(MorvekAsmRun, LongConditionalJumpsOnAn8086RunAsNearOnes) {
 // and a stop in one is reported at its file and line.
 TEST(MorvekAsmRun, TraceAndStopsNameIncludedAndExpandedLines) {
   TempDir dir;
-  WriteAll(dir / "STOP.INC", "NOP\nHLT\n");
+  WriteAll(dir / "STOP.INC", "CLI\nHLT\n");
   const RunResult run = AsmRun(dir, Lines({"[ORG 100]", "TWICE MACRO R", " INC R", " INC R", "ENDM", "TWICE AX",
                                            "INCLUDE STOP.INC"}),
                                "--trace");
@@ -321,8 +322,8 @@ TEST(MorvekAsmRun, TraceAndStopsNameIncludedAndExpandedLines) {
     if (row.size() > 48 && row[4] == ':') texts.push_back(row.substr(29, 28));
   }
   const std::vector<std::string> want = {"INC AX                      ", "INC AX                      ",
-                                         "NOP                         "};
+                                         "CLI                         "};
   EXPECT_EQ(texts, want) << run.err;
-  EXPECT_NE(run.err.find(dir / "prog.asm" + ": stopped: HLT at 0103 at " + dir / "STOP.INC:2\n"), std::string::npos)
+  EXPECT_NE(run.err.find(dir / "prog.asm" + ": stopped: HLT with interrupts off at 0103 at " + dir / "STOP.INC:2\n"), std::string::npos)
       << run.err;
 }

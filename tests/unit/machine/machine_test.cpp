@@ -98,14 +98,16 @@ TEST(Machine, EveryStopEndsTheRunWithItsReason) {
       {"a jump out of 32-bit memory", 32, "mov eax,0x7FFF0000\njmp eax", 0, StopKind::kOutsideMemory,
        "execution outside memory at 00400005 (address 7FFF0000)"},
       {"a loop without end", 16, "here: jmp here", 1000, StopKind::kStepLimit, "stopped after 1000 instructions"},
-      {"HLT", 16, "nop\nhlt", 0, StopKind::kHalt, "HLT at 0101"},
+      {"HLT with interrupts off", 16, "cli\nhlt", 0, StopKind::kHaltForever, "HLT with interrupts off at 0101"},
+      {"HLT with every device masked", 16, "mov al,0xFF\nout 0x21,al\nhlt", 0, StopKind::kHalt, "HLT at 0104"},
       {"division by zero", 16, "xor cx,cx\ndiv cx", 0, StopKind::kDivideError, "division overflow at 0102"},
       {"a quotient too large", 16, "mov dx,1\nmov cx,1\ndiv cx", 0, StopKind::kDivideError, "division overflow at 0106"},
       {"BOUND out of range", 16, "mov ax,9\nbound ax,[lim]\nret\nlim: dw 0,5", 0, StopKind::kException,
        "processor exception 05h at 0103"},
-      {"a far jump into another segment", 16, "jmp 0x0FF0:0x0205\nhlt", 0, StopKind::kHalt, "HLT at 0FF0:0205"},
-      {"a program that writes a HLT over itself", 16, "mov byte [next],0xF4\nnext: nop\nret", 0, StopKind::kHalt,
-       "HLT at 0105"},
+      {"a far jump into another segment", 16, "cli\njmp 0x0FF0:0x0206\nhlt", 0, StopKind::kHaltForever,
+       "HLT with interrupts off at 0FF0:0206"},
+      {"a program that writes a HLT over itself", 16, "cli\nmov byte [next],0xF4\nnext: nop\nret", 0,
+       StopKind::kHaltForever, "HLT with interrupts off at 0106"},
       {"a jump into data", 16, "jmp near data\nret\ndata: db 0xFE,0xFF", 0, StopKind::kInvalidInstruction,
        "invalid instruction at 0104: FE FF"},
       {"16-bit code running past FFFF", 16, "jmp 0xFFFE", 0, StopKind::kSegmentEnd, "execution ran past 1000:FFFF"},
@@ -154,7 +156,7 @@ TEST(Machine, EveryStopEndsTheRunWithItsReason) {
 TEST(Machine, StartsAsDosStartsAComProgram) {
   MachineHolder holder;
   // Reads the prefix's first word and the word SP points at, and leaves them in BX and CX.
-  Load(*holder, Assemble("org 0x100\nmov bx,[0]\nmov si,sp\nmov cx,[si]\nhlt", 16), 0x100, 16);
+  Load(*holder, Assemble("org 0x100\nmov bx,[0]\nmov si,sp\nmov cx,[si]\ncli\nhlt", 16), 0x100, 16);
   const MachineRegisters start = ReadMachineRegisters(*holder);
   EXPECT_EQ(start.CS, 0x1000u);
   EXPECT_EQ(start.DS, 0x1000u);
@@ -166,7 +168,7 @@ TEST(Machine, StartsAsDosStartsAComProgram) {
   const Outcome got = RunToEnd(*holder);
   EXPECT_EQ(got.regs.EBX, 0x20CDu);  // INT 20h at offset 0
   EXPECT_EQ(got.regs.ECX, 0u);       // the zero word a RET takes
-  EXPECT_EQ(got.regs.EIP, 0x108u);   // at the HLT, which did not run
+  EXPECT_EQ(got.regs.EIP, 0x109u);   // at the HLT, which did not run
 }
 
 TEST(Machine, CountsEveryInstructionOnce) {
@@ -603,7 +605,7 @@ TEST(Machine, CountsAsItAlwaysHasInRunsOfAnySize) {
        "mov bx,0xFFFF\nmov es,bx\nmov cx,100\nl: loop l\nmov di,0x10\nmov "
        "cx,100\nrep stosw\nret",
        0, "write outside memory at 0110 (address 100000)", 106},
-      {"HLT after others", 16, "inc ax\ninc bx\nhlt\ninc cx", 0, "HLT at 0102", 2},
+      {"HLT after others", 16, "cli\ninc bx\nhlt\ninc cx", 0, "HLT with interrupts off at 0102", 2},
       {"a step limit in a long block", 16, "l: inc ax\ninc bx\ninc cx\ninc dx\ninc si\ninc di\njmp l", 1001,
        "stopped after 1001 instructions", 1001},
       {"16-bit code running past FFFF after a few", 16, "jmp 0xFFF0", 0, "execution ran past 1000:FFFF", 9},

@@ -30,7 +30,48 @@ struct MachineVga {
 struct MachineClock {
   int64_t StartMs;   // the local date and time at the start, in ms since 1970 as if it were UTC
   int64_t SetMs;     // what the program moved the clock by (INT 1Ah AH=03h, 05h)
-  int64_t TicksSet;  // what it moved the tick count by (INT 1Ah AH=01h)
-  uint64_t Waited;   // instructions' worth of time waited
-  int64_t LastDay;   // the day of the last tick count read, for its midnight flag
+  uint64_t Waited;   // instructions' worth of time waited (INT 15h AH=86h, HLT)
+};
+
+// One counter of the timer chip (8253/8254), counting its input of
+// 1,193,182 Hz down from Reload.
+struct MachineTimerCounter {
+  uint8_t Mode;        // 0 interrupt at the end of the count, 2 rate, 3 square wave (others run as 2)
+  uint8_t Access;      // 1 the low byte, 2 the high byte, 3 the low then the high
+  uint32_t Reload;     // 1 to 65536 (0 written is 65536)
+  uint64_t Start;      // the input's ticks when the count was loaded
+  uint8_t LowWritten;  // with Access 3: the low byte, waiting for the high one
+  int32_t WantsHigh;   // the next write is the high byte
+  int32_t ReadsHigh;   // the next read is the high byte
+  int32_t Latched;     // a latch command froze the count in Latch
+  uint16_t Latch;
+  int32_t Counting;    // a count is loaded (mode 0: until its end)
+};
+
+// The timer chip and port 61h (counter 2's gate and the speaker).
+struct MachineTimer {
+  MachineTimerCounter Counters[3];
+  uint64_t NextInterrupt;  // counter 0's next end of count, in input ticks (0: none)
+  uint8_t SystemControl;   // port 61h as written: bit 0 counter 2's gate, bit 1 the speaker
+};
+
+// The interrupt controller (8259): requests, those in service, the mask, and
+// where its 8 vectors begin; the second controller's mask only.
+struct MachinePic {
+  uint8_t Requests, InService, Mask, Base;
+  uint8_t InitStep;    // 0 running, else the initialisation word expected next (2, 3, 4)
+  uint8_t InitWords;   // ICW1 as written: whether ICW3 and ICW4 follow
+  int32_t ReadsInService;  // OCW3: port 20h reads the in-service register, not the requests
+  uint8_t SlaveMask;
+};
+
+// The keyboard controller (8042): the scan codes waiting for port 60h, and
+// the byte there now.
+constexpr uint32_t kKeyboardQueueRoom = 32;
+struct MachineKeyboardController {
+  uint8_t Queue[kKeyboardQueueRoom];
+  uint32_t QueueStart, QueueCount;
+  uint8_t Data;       // what port 60h reads
+  int32_t Full;       // a byte waits in Data (status bit 0), and IRQ 1 is asked for
+  int32_t Disabled;   // command ADh: no scan codes until AEh
 };

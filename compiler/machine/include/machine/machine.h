@@ -177,6 +177,7 @@ struct MachineConsole {
   int32_t LineDone;       // the line ended (CR LF appended for handle 0)
   int32_t Streamed;       // something went to the output streams
   int32_t Drawn;          // the screen was written other than by the teletype
+  int32_t Window;         // the keys come from a window (scan codes), not from the input's bytes
 };
 
 // DOS's own state: open handles, the disk transfer area, memory blocks, the
@@ -300,6 +301,9 @@ struct Machine {
   uint32_t Mhz;  // virtual time: (Steps + Clock.Waited) / Mhz microseconds have passed
   MachineClock Clock;
   MachineVga Vga;
+  MachineTimer Timer;
+  MachinePic Pic;
+  MachineKeyboardController Keyboard;
 };
 
 // What RunMachine returns.

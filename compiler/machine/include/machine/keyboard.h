@@ -1,0 +1,11 @@
+#pragma once
+// Keys as a PC's keyboard sends them: scan codes of set 1 (a key's code when
+// it goes down, with bit 7 when it comes up, E0h before the extended keys'),
+// into the keyboard controller, which asks for IRQ 1 for each.
+#include <cstdint>
+
+#include "machine/machine.h"
+
+// False when the controller's queue is full (the key is lost, as the
+// keyboard's own buffer would lose it).
+bool GiveMachineScanCode(Machine& machine, uint8_t code);
