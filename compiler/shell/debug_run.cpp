@@ -24,6 +24,10 @@ void ShowRegisters(const Machine& machine, SimRegisters& registers) {
   registers.ESP = regs.ESP;
   registers.EIP = regs.EIP;
   registers.EFLAGS = regs.EFLAGS;
+  registers.CS = regs.CS;
+  registers.DS = regs.DS;
+  registers.ES = regs.ES;
+  registers.SS = regs.SS;
 }
 
 // The program's output the panel's console has not shown; after a step
@@ -47,6 +51,10 @@ void ShowStop(const Machine& machine, RunConsole& console) {
   std::memset(console.StopText, 0, sizeof console.StopText);
   if (gDebugRun.AtBreakpoint) {
     std::snprintf(console.StopText, sizeof console.StopText, "Stopped: breakpoint at line %u", CurrentLine());
+    return;
+  }
+  if (gDebugRun.Waiting) {
+    std::snprintf(console.StopText, sizeof console.StopText, "Waiting for input at line %u", CurrentLine());
     return;
   }
   if (machine.Stop.Kind == StopKind::kNone) return;
@@ -78,6 +86,19 @@ void Follow(WorkbenchState& record, SimRegisters& registers) {
   ShowStop(machine, gDebugRun.Console);
 }
 
+// The kept breakpoints, each where its line still makes bytes.
+void SetKeptBreakpoints() {
+  const MachineRegisters regs = ReadMachineRegisters(gDebugRun.Program);
+  const uint32_t segment = gDebugRun.Program.Bits == 32 ? 0 : regs.CS;
+  for (const KeptBreakpoint& kept : gDebugRun.Kept) {
+    uint32_t codeLine = 0;
+    const uint64_t linear = AddressOfLine(gDebugRun.Debug, kept.Line, &codeLine);
+    if (codeLine != kept.Line) continue;
+    AddBreakpoint(gDebugRun.Debug, Breakpoint{linear, segment, static_cast<uint32_t>(linear - (uint64_t{segment} << 4)),
+                                              codeLine, kept.Condition});
+  }
+}
+
 }  // namespace
 
 void StartDebugRun(const CompileReport& report, SimRegisters& registers) {
@@ -87,10 +108,13 @@ void StartDebugRun(const CompileReport& report, SimRegisters& registers) {
   LoadProgram(gDebugRun.Program, report.Compiled, run);
   gDebugRun.Program.RunTimeLimitNs = kStepTimeLimitNs;
   gDebugRun.Program.TimeLimitNs = kCommandTimeLimitNs;
-  // The view has no keyboard for the program: a read ends the run.
-  EndMachineInput(gDebugRun.Program);
   gDebugRun.Source = SourceMapOf(report.Compiled);
   StartDebugger(gDebugRun.Debug, gDebugRun.Program, gDebugRun.Source);
+  const std::string source = report.Sources.Files.empty() ? std::string() : report.Sources.Files[0].Name;
+  if (source == gDebugRun.KeptSource) SetKeptBreakpoints();
+  gDebugRun.Kept.clear();
+  gDebugRun.KeptSource = source;
+  gDebugRun.Waiting = 0;
   StartConsole(gDebugRun.Commands, gDebugRun.Debug);
   gDebugRun.ShownOutput = 0;
   gDebugRun.AtBreakpoint = 0;
@@ -102,7 +126,13 @@ void StartDebugRun(const CompileReport& report, SimRegisters& registers) {
 }
 
 void EndDebugRun(SimRegisters& registers) {
-  if (gDebugRun.Ready) EndDebugger(gDebugRun.Debug);
+  if (gDebugRun.Ready) {
+    gDebugRun.Kept.clear();
+    for (const Breakpoint& breakpoint : gDebugRun.Debug.Breakpoints) {
+      gDebugRun.Kept.push_back(KeptBreakpoint{OwnLine(gDebugRun.Source, breakpoint.Line), breakpoint.Condition});
+    }
+    EndDebugger(gDebugRun.Debug);
+  }
   FreeMachine(gDebugRun.Program);
   gDebugRun.AtBreakpoint = 0;
   gDebugRun.Ready = 0;
@@ -131,9 +161,13 @@ void StepDebugRun(WorkbenchState& record, SimRegisters& registers) {
   // A step has its own few milliseconds; the machine's time limit is the
   // Command view's, for each command.
   machine.TimeUsedNs = 0;
+  ShowInputAtStep(gDebugRun.Debug);
   const int32_t result = RunSourceLine(machine, gDebugRun.Source, kStepBudget, true, &line);
   CatchUp(gDebugRun.Debug);
-  if (result == kRunAtBreakpoint) Hold();
+  if ((result == kRunAtBreakpoint || result == kRunWatched) && PauseCounts(gDebugRun.Debug, result)) Hold();
+  // A look whether a key waits answers no; a read waits for a key.
+  if (result == kRunNeedsInput && machine.Console.OnlyLooking) NoMachineInputNow(machine);
+  gDebugRun.Waiting = result == kRunNeedsInput && !machine.Console.OnlyLooking;
   record = rec;
   Follow(record, registers);
 }
@@ -159,6 +193,12 @@ bool HasLineBreakpoint(uint32_t line) {
     if (OwnLine(gDebugRun.Source, breakpoint.Line) == line) return true;
   }
   return false;
+}
+
+void GiveRunKey(uint8_t key) {
+  if (!gDebugRun.Ready) return;
+  GiveInput(gDebugRun.Debug, &key, 1);
+  gDebugRun.Waiting = 0;
 }
 
 void ToggleLineBreakpoint(uint32_t line) {

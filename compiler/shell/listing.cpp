@@ -3,7 +3,7 @@
 // button that shows the registers and asks for one debug step per step while
 // the pointer rests on it. Below the six registers the panel shows EBP, ESP,
 // EIP, the flags, the last lines of the program's output and why its run
-// stopped. A narrow column left of the rows marks the current line and the
+// stopped; right of the first four, CS, DS, ES and SS. A narrow column left of the rows marks the current line and the
 // lines with breakpoints.
 #include <algorithm>
 #include <cstring>
@@ -29,6 +29,13 @@ static const RegisterRow kRegisterRows[] = {
     {"ESI :", 170, &SimRegisters::ESI}, {"EDI :", 185, &SimRegisters::EDI},
     {"EBP :", 200, &SimRegisters::EBP}, {"ESP :", 215, &SimRegisters::ESP},
     {"EIP :", 230, &SimRegisters::EIP},
+};
+
+// The segment registers in the room right of the first rows' figures.
+constexpr int32_t kSegmentX = 620;
+static const RegisterRow kSegmentRows[] = {
+    {"CS", 110, &SimRegisters::CS}, {"DS", 125, &SimRegisters::DS},
+    {"ES", 140, &SimRegisters::ES}, {"SS", 155, &SimRegisters::SS},
 };
 
 struct FlagName {
@@ -229,6 +236,12 @@ void DrawListing(WorkbenchState& record, const SimRegisters& registers, const Ru
       TextOutA(dc, kValueX, reg.y, number, digits);
       FormatHex8(sim.*reg.slot, number);
       TextOutA(dc, kHexX, reg.y, number, 8);
+    }
+    for (const RegisterRow& reg : kSegmentRows) {
+      char text[8] = {reg.label[0], reg.label[1], ' '};
+      FormatHex8(sim.*reg.slot, number);
+      std::memcpy(text + 3, number + 4, 4);
+      TextOutA(dc, kSegmentX, reg.y, text, 7);
     }
     DrawFlags(dc, sim.EFLAGS);
     DrawConsole(dc, console);

@@ -88,6 +88,10 @@ static void StepScreen(WorkbenchState& rec, HDC dc, UINT message, WPARAM wParam)
           StartDebugRun(gCompileReport, gSimRegisters);
         } else {
           EndDebugRun(gSimRegisters);
+          // The failing line into the source view when it lies outside.
+          if (rec.state3 != 0 && (rec.state3 < rec.PosSCL || rec.state3 >= rec.PosSCL + kViewRows)) {
+            rec.PosSCL = rec.state3;
+          }
         }
       } else if (rec.state2 == kCompileFailed) {
         DrawErrorPanel(rec, gCompileReport);
@@ -96,6 +100,8 @@ static void StepScreen(WorkbenchState& rec, HDC dc, UINT message, WPARAM wParam)
     case kScreenDebug:
       DrawListing(rec, gSimRegisters, gDebugRun.Console);
       if (rec.state2 != kSimuTag) LeaveRun();
+      // Keys typed while the pointer rests on Run are the program's.
+      if (rec.state2 == kSimuTag && message == WM_CHAR) GiveRunKey(static_cast<uint8_t>(wParam));
       if (rec.state2 == kSimuTag) {
         if (gDebugRun.Ready) {
           StepDebugRun(rec, gSimRegisters);

@@ -8,6 +8,8 @@
 // walk the lines as StepSourceLine does. The debugger and the Command view's
 // console work on the same machine.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "debugger/console.h"
 #include "debugger/debugger.h"
@@ -40,6 +42,12 @@ struct RunConsole {
   char StopText[kStopTextRoom];
 };
 
+// A breakpoint by the editor line it stands on, kept across a compile.
+struct KeptBreakpoint {
+  uint32_t Line;
+  BreakCondition Condition;
+};
+
 struct DebugRun {
   int32_t Ready;  // 1: a compiled program is loaded and the steps run it
   Machine Program;
@@ -51,6 +59,12 @@ struct DebugRun {
   int32_t AtBreakpoint;      // the steps wait until the pointer has rested on Run and left it
   int32_t SeenOnRun;         // the pointer rested on Run since the stop
   uint64_t PassAt;           // the breakpoint the run stopped at last, which the next step passes
+  int32_t Waiting;           // the program waits for a key: the steps try again once one is typed
+  // The breakpoints of the last run by their lines, and the source they
+  // stand in: a compile of the same source sets them again where the line
+  // still makes bytes.
+  std::vector<KeptBreakpoint> Kept;
+  std::string KeptSource;
 };
 
 extern DebugRun gDebugRun;
@@ -65,6 +79,10 @@ void EndDebugRun(SimRegisters& registers);
 void StepDebugRun(WorkbenchState& record, SimRegisters& registers);
 // The pointer is off Run: a run stopped at a breakpoint may go on.
 void LeaveRun();
+// A key typed while the pointer rests on Run: the program's input (an
+// INT 16h or INT 21h read), kept with the step it came at, as the Command
+// view's I keeps its text.
+void GiveRunKey(uint8_t key);
 // After the Command view's console moved the machine: the registers, the
 // line, the output and the stop as they are now; a run that the console
 // stopped at a breakpoint waits there as one the steps stopped.

@@ -23,7 +23,8 @@ struct SimRegisters {
   uint32_t EDI;
   uint32_t EIP;
   uint32_t EFLAGS;
-  uint32_t Reserved10[15];
+  uint32_t CS, DS, ES, SS;  // shown beside the first rows of the panel
+  uint32_t Reserved14[11];
   CodeSize Code;  // kUnset until the first line, then as BITS lines say
 };
 static_assert(sizeof(SimRegisters) == 104, "26 slots of 32 bits");
