@@ -151,9 +151,9 @@ TEST_F(DebugRunTest, ThePanelShowsRealRegistersOutputAndWhyTheRunStopped) {
   EnterDebugAndRest();
   StepsUntilStopped(10);
   Step();  // the panel is drawn before a step: once more to see the end
-  // Label, decimal and hexadecimal.
-  EXPECT_TRUE(PanelRowIs(110, {{355, "EAX :"}, {405, "19461"}, {530, "00004C05"}}));
-  EXPECT_TRUE(PanelRowIs(125, {{355, "EBX :"}, {405, "1234"}, {530, "000004D2"}}));
+  // Label, decimal and hexadecimal; on the first four rows a segment register.
+  EXPECT_TRUE(PanelRowIs(110, {{355, "EAX :"}, {405, "19461"}, {530, "00004C05"}, {620, "CS 1000"}}));
+  EXPECT_TRUE(PanelRowIs(125, {{355, "EBX :"}, {405, "1234"}, {530, "000004D2"}, {620, "DS 1000"}}));
   EXPECT_TRUE(PanelRowIs(200, {{355, "EBP :"}, {405, "2332"}, {530, "0000091C"}}));  // as DOS starts a .com
   EXPECT_TRUE(PanelRowIs(215, {{355, "ESP :"}, {405, "65534"}, {530, "0000FFFE"}}));
   // At the INT that ended the run.
