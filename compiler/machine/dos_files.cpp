@@ -85,13 +85,22 @@ int OpenFolder(const Machine& machine, const DosPath& path, int parts, uint32_t*
   return folder;
 }
 
+namespace {
+
+// The zero-ended name at `at`; false when it is too long or (*outside) runs
+// outside memory.
+bool ReadGuestName(const Machine& machine, uint64_t at, char (&name)[kNameRoom], bool* outside) {
+  *outside = false;
+  if (ReadGuestString(machine, at, name, sizeof name)) return true;
+  *outside = GuestBytes(machine, at, 1) == nullptr;
+  return false;
+}
+
+}  // namespace
+
 uint32_t SplitGuestName(Machine& machine, uint64_t at, DosPath& path, bool pattern, bool* outside) {
   char name[kNameRoom] = {};
-  *outside = false;
-  if (!ReadGuestString(machine, at, name, sizeof name)) {
-    *outside = GuestBytes(machine, at, 1) == nullptr;
-    return kPathNotFound;
-  }
+  if (!ReadGuestName(machine, at, name, outside)) return kPathNotFound;
   if (machine.Dos.Folder < 0) return kAccessDenied;  // a machine without a run folder has no files
   return SplitPath(name, path, pattern, machine.Dos.CurrentFolder);
 }
@@ -114,14 +123,24 @@ bool IsRegularOrMissing(int folder, const std::string& name, bool* missing) {
 // The DOS name at DS:DX, taken apart; 0 or the DOS error. A name that must
 // be a folder ("HELLO.TXT\.") fails when it is not one, and names no file
 // when it is.
-uint32_t ReadPath(Machine& machine, const ServiceRegisters& regs, DosPath& path, bool pattern, bool* outside) {
-  const uint32_t refused = SplitGuestName(machine, Linear(machine, regs.DS, regs.EDX), path, pattern, outside);
+// `name` taken apart in the current folder; 0 or the DOS error. A name that
+// must be a folder ("HELLO.TXT\.") fails when it is not one, and names no
+// file when it is.
+uint32_t CheckPath(Machine& machine, const char* name, DosPath& path, bool pattern) {
+  if (machine.Dos.Folder < 0) return kAccessDenied;  // a machine without a run folder has no files
+  const uint32_t refused = SplitPath(name, path, pattern, machine.Dos.CurrentFolder);
   if (refused != 0 || path.Count == 0 || path.Folders < path.Count) return refused;
   uint32_t error = 0;
   const int folder = OpenFolder(machine, path, path.Count, &error);
   if (folder < 0) return error;
   close(folder);
   return kAccessDenied;
+}
+
+uint32_t ReadPath(Machine& machine, const ServiceRegisters& regs, DosPath& path, bool pattern, bool* outside) {
+  char name[kNameRoom] = {};
+  if (!ReadGuestName(machine, Linear(machine, regs.DS, regs.EDX), name, outside)) return kPathNotFound;
+  return CheckPath(machine, name, path, pattern);
 }
 
 int32_t FreeHandle(const Machine& machine) {
@@ -135,7 +154,7 @@ int32_t FreeHandle(const Machine& machine) {
 
 // Opens (or creates, or empties) the file named at DS:DX and gives it a
 // handle in AX.
-int32_t OpenFile(Machine& machine, ServiceRegisters& regs, OpenHow how) {
+int32_t OpenFile(Machine& machine, ServiceRegisters& regs, OpenHow how, const char* named) {
   const bool create = how != OpenHow::kExisting;
   int flags = 0;
   if (create) {
@@ -147,7 +166,8 @@ int32_t OpenFile(Machine& machine, ServiceRegisters& regs, OpenHow how) {
   }
   DosPath path;
   bool outside = false;
-  const uint32_t refused = ReadPath(machine, regs, path, false, &outside);
+  const uint32_t refused = named != nullptr ? CheckPath(machine, named, path, false)
+                                            : ReadPath(machine, regs, path, false, &outside);
   if (outside) return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(Linear(machine, regs.DS, regs.EDX)), kAccessRead);
   if (refused != 0) return Fail(regs, refused);
   if (path.Count == 0) return Fail(regs, create ? kAccessDenied : kFileNotFound);

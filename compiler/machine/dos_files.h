@@ -23,5 +23,6 @@ int32_t OpenHandle(const Machine& machine, const ServiceRegisters& regs);
 // Opens the file named at DS:DX (AL its access), creates or empties it
 // (3Ch), or creates it only when there is none (5Bh, error 50h else); its
 // handle in AX.
+// With `named`, that name instead of DS:DX's.
 enum class OpenHow { kExisting, kCreate, kCreateNew };
-int32_t OpenFile(Machine& machine, ServiceRegisters& regs, OpenHow how);
+int32_t OpenFile(Machine& machine, ServiceRegisters& regs, OpenHow how, const char* named = nullptr);

@@ -65,6 +65,16 @@ int32_t DosExtendedError(Machine& machine, ServiceRegisters& regs);
 int32_t DosCriticalError(Machine& machine, ServiceRegisters& regs);
 int32_t DosMultiplex(Machine& machine, ServiceRegisters& regs);
 
+// dos_fcbs.cpp
+int32_t DosFcbOpen(Machine& machine, ServiceRegisters& regs);
+int32_t DosFcbClose(Machine& machine, ServiceRegisters& regs);
+int32_t DosFcbCreate(Machine& machine, ServiceRegisters& regs);
+int32_t DosFcbRead(Machine& machine, ServiceRegisters& regs);
+int32_t DosFcbWrite(Machine& machine, ServiceRegisters& regs);
+int32_t DosFcbRandomRead(Machine& machine, ServiceRegisters& regs);
+int32_t DosFcbRandomWrite(Machine& machine, ServiceRegisters& regs);
+int32_t DosParseName(Machine& machine, ServiceRegisters& regs);
+
 // dos_memory.cpp
 int32_t DosAllocate(Machine& machine, ServiceRegisters& regs);
 int32_t DosRelease(Machine& machine, ServiceRegisters& regs);

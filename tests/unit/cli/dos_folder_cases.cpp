@@ -130,6 +130,22 @@ TEST(DosFolders, ProgramsManageFilesAndFoldersInTheRunFolder) {
        "xor ax,ax\nint 0x24\nstc\ncall show\nint 0x23\nsay never\n",
        "country: times 34 db 0xEE\nmissing: db 'NONE.TXT',0\nnever: db 'not ended$'\n",
        "0001 ok 0024 0002 0803 1600 4300 0003 "},
+      {"file control blocks: a name parsed, records written, read back in turn and by number; names that leave",
+       "%macro al 0\nxor ah,ah\nstc\ncall show\n%endmacro\n"
+       "mov si,name\nmov di,fcb\nmov ax,0x2901\nint 0x21\nal\nmov dx,fcb\nmov ah,0x16\nint 0x21\nal\n"
+       "mov word [fcb+14],16\nmov dx,one\nmov ah,0x1A\nint 0x21\nmov dx,fcb\nmov ah,0x15\nint 0x21\nal\n"
+       "mov dx,two\nmov ah,0x1A\nint 0x21\nmov dx,fcb\nmov ah,0x15\nint 0x21\nal\nmov dx,fcb\nmov ah,0x10\n"
+       "int 0x21\nal\nmov dx,fcb\nmov ah,0x0F\nint 0x21\nal\nmov ax,[fcb+16]\nstc\ncall show\n"
+       "mov word [fcb+14],16\nmov dx,buf\nmov ah,0x1A\nint 0x21\nmov word [fcb+33],1\nmov word [fcb+35],0\n"
+       "mov dx,fcb\nmov ah,0x21\nint 0x21\nal\nsay buf\nmov dx,fcb\nmov ah,0x14\nint 0x21\nal\nsay buf\n"
+       "mov dx,fcb\nmov ah,0x14\nint 0x21\nmov dx,fcb\nmov ah,0x14\nint 0x21\nal\n"
+       "mov si,wild\nmov di,other\nmov ax,0x2900\nint 0x21\nal\nmov si,drive\nmov di,other\nmov ax,0x2900\n"
+       "int 0x21\nal\nmov dx,away\nmov ah,0x16\nint 0x21\nal\n",
+       "name: db ' rec.dat',0\nwild: db '*.TXT',0\ndrive: db 'A:X',0\n"
+       "one: db 'first record...$'\ntwo: db 'second record..$'\nbuf: times 16 db '$'\ndb '$'\n"
+       "fcb: times 37 db 0\nother: times 37 db 0\naway: db 0,'..',0x5C,'OUT   TXT'\ntimes 25 db 0\n",
+       // A random read sets the next record to the one it read, as DOS does.
+       "0000 0000 0000 0000 0000 0000 0020 0000 second record..0000 second record..0001 0001 00FF 00FF "},
   };
   for (const FolderCase& c : cases) {
     TempDir dir;
