@@ -34,7 +34,18 @@ const char kHelp[] =
     "              folder (-I may be given more than once; they are tried in order)\n"
     "  -D NAME[=VALUE]  define the constant NAME (1 without a VALUE) before the\n"
     "              first line, for IF, IFDEF and IFNDEF\n"
-    "  --listing   print one line for every source line that produced bytes:\n"
+    "  --syntax morvek|masm|nasm  read SOURCE in that family; without it a\n"
+    "              [SYNTAX MORVEK|MASM|NASM] line as the first directive decides,\n"
+    "              else what only one family writes: MASM's dot directives (.MODEL,\n"
+    "              .CODE, .386 ...), SEGMENT/ENDS, ASSUME, STRUC, PTR, @DATA, TITLE,\n"
+    "              PAGE, COMMENT, %OUT; nasm's %define and other % lines, section,\n"
+    "              bits, global, resb, incbin, .local labels, byte [..], [es:di],\n"
+    "              strict, backquotes; a bare org is either of them. A source with\n"
+    "              none is Morvek (below); one with both fails. MASM: numbers are\n"
+    "              decimal, quoted text keeps its case; nasm sources are not read yet\n"
+    "  --listing   print one line for every source line that produced bytes\n"
+    "              (after a line '; MASM syntax: ...' naming the family and what\n"
+    "              chose it, unless the source is Morvek because nothing marked it):\n"
     "              line number<TAB>offset (8 hex digits)<TAB>bytes as hex pairs\n"
     "              <TAB>the line as written; a line of another file shows as\n"
     "              FILE:LINE, a line a macro or REPT made has a + after its number\n"
@@ -47,7 +58,7 @@ const char kHelp[] =
 const char kHelpRest[] =
     "  --version   print the version\n"
     "  --help      print this help\n"
-    "The dialect (8086 to Pentium Pro, x87, MMX, SSE, SSE2;\n"
+    "The Morvek family (8086 to Pentium Pro, x87, MMX, SSE, SSE2;\n"
     "data/compiler/OpCode.mvk lists every form):\n"
     "  numbers are hexadecimal unless written #decimal, #Bbinary or 'ABCD': 10 is\n"
     "  sixteen, #10 ten; 21h, 0AH and 0x21 are hexadecimal too\n"
@@ -155,6 +166,13 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       return line;
     } else if (Is(argument, "--listing")) {
       line.listing = true;
+    } else if (Is(argument, "--syntax")) {
+      const char* name = i + 1 < argc ? argv[++i] : "";
+      SyntaxFamily family = SyntaxFamily::kMorvek;
+      if (!FamilyNamed(name, static_cast<int32_t>(std::strlen(name)), &family)) {
+        return Fault(line, UsageFault::kBadSyntax, name);
+      }
+      line.syntax = family;
     } else if (argument[1] == 'O') {
       Optimization level = Optimization::kShortest;
       if (!ReadOptimize(argument, &level)) return Fault(line, UsageFault::kBadOptimize, argument);
@@ -246,6 +264,8 @@ void PrintUsageFault(const CommandLine& line) {
       break;
     case UsageFault::kBadOptimize:
       std::fprintf(stderr, "%s: -O takes nothing, 0, 1, x or 2 to 9", line.argument);
+    case UsageFault::kBadSyntax:
+      std::fprintf(stderr, "--syntax takes morvek, masm or nasm, not '%s'", line.argument);
       break;
     case UsageFault::kLongTail:
       std::fprintf(stderr, "the program's arguments are longer than %u characters", kCommandTailRoom - 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "encoder/assembler.h"
+#include "operands/syntax_family.h"
 #include "run_options.h"
 
 enum class UsageFault {
@@ -23,6 +24,7 @@ enum class UsageFault {
   kTwiceDefine,     // a second -D of one name; `argument` is the second
   kBadFormat,       // -f names a format other than bin; `argument` is what followed it
   kBadOptimize,     // -O followed by other than 0, 1 or x; `argument` is the option
+  kBadSyntax,       // --syntax without a family it knows; `argument` is what followed it
 };
 
 struct CommandLine {
@@ -31,6 +33,7 @@ struct CommandLine {
   std::vector<const char*> includeFolders;  // -I DIR, in order
   std::vector<const char*> defines;         // -D NAME or NAME=VALUE
   const char* listFile;  // -l FILE: the listing written there, or nullptr
+  std::optional<SyntaxFamily> syntax;  // --syntax morvek|masm|nasm
   bool listing;
   std::optional<Optimization> optimize;  // -O, -O0, -O1, -Ox; the family's default without
   bool run;      // --run, or --trace: run the program after a successful build

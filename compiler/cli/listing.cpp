@@ -14,6 +14,11 @@ void AppendFormatted(std::string& text, const char* format, unsigned value) {
 
 std::string ListingText(const Program& program) {
   std::string text;
+  // A source that names or shows its family says which; a Morvek source
+  // nothing marked lists as it always did.
+  if (program.Family != SyntaxFamily::kMorvek || !program.FamilyChosenBy.empty()) {
+    text += std::string("; ") + RulesOf(program.Family).Name + " syntax: " + program.FamilyChosenBy + "\n";
+  }
   for (const AssembledLine& span : program.Spans) {
     if (span.Count == 0) continue;
     // A line of the first file is its number alone, as a one-file source

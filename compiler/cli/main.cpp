@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
   AssembleOptions options;
   options.FaultLimit = kReportedFaults + 1;
   options.Optimize = command.optimize;
+  options.Syntax = command.syntax;
   options.IncludeFolders.assign(command.includeFolders.begin(), command.includeFolders.end());
   options.Defines.assign(command.defines.begin(), command.defines.end());
   // Line records serve the listing and a run (its trace and debugger); a
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
   options.SourcesRead = [&text] { text.GiveBackPages(); };
   AssemblyResult result;
   Assemble(set, options, result);
+  for (const std::string& note : result.Notes) std::fprintf(stderr, "%s\n", Escaped(note).c_str());
   if (!result.Faults.empty()) {
     // No output: an older file keeps its bytes.
     ReportFaults(result, set);

@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "assembly_run.h"
+#include "family_choice.h"
 #include "instruction.h"
 
 namespace {
@@ -557,6 +558,8 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   result.Code = options.Code;
   AssemblyRun run;
   ScanSources(set, options, run);
+  result.Family = run.Family;
+  ExplainFamily(run, options, result.FamilyChosenBy, result.Notes);
   if (options.SourcesRead) options.SourcesRead();
   PassState pass{};
   pass.layout.resize(run.Lines.size());

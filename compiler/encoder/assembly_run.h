@@ -35,7 +35,41 @@ struct GatherFault {
   std::string Reason;  // "" when the LineFault says it all
 };
 
+// A construct met that only some families have, and where.
+struct FamilyMarker {
+  uint8_t Families = 0;  // FamilyBit of each family that has it; 0: none met
+  std::string Word;      // as written
+  std::string Where;     // 'line 3' in the set's first file, 'NAME:3' in another
+  int32_t File = 0;
+  int32_t Line = 0;
+};
+
+// What the one reading of the lines finds out about the family of a source
+// that no option names: its [SYNTAX] line, the first marker of each family,
+// and whether it reads like nasm written for the Morvek family.
+struct FamilyWatch {
+  bool On = false;       // no option or [SYNTAX] line named the family: the markers say which
+  SyntaxFamily Wanted = SyntaxFamily::kMorvek;  // the family the lines so far call for
+  bool DirectiveSeen = false;  // a directive line was kept: a [SYNTAX] line after it comes late
+  // The lines must be read again in the family found, or not at all: the
+  // gathering stops.
+  bool Stop = false;
+  FamilyMarker SyntaxLine;  // the [SYNTAX] line that named the family
+  FamilyMarker Masm;        // MASM alone has it
+  FamilyMarker Nasm;        // nasm alone has it
+  FamilyMarker NotMorvek;   // MASM and nasm have it, Morvek not (ORG as a line)
+  // A source nothing marks whose instructions are in lower case and that
+  // writes decimal-looking numbers gets a note.
+  bool UpperSeen = false;
+  bool LowerSeen = false;
+  FamilyMarker Number;  // the first number of two or more decimal digits without '#'
+  int64_t NumberValue = 0;
+};
+
 struct AssemblyRun {
+  const SourceSet* Set = nullptr;  // what is read
+  SyntaxFamily Family = SyntaxFamily::kMorvek;  // the lines are read in it
+  FamilyWatch Watch;
   // The prepared lines, each NUL-terminated, in order: room for the set's
   // files is made once and left untouched until written, so what comments
   // and blanks leave out costs no memory; included and expanded lines make

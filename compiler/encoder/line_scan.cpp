@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assembly_run.h"
+#include "family_choice.h"
 #include "operands/source_lines.h"
 #include "source_gathering.h"
 #include "text/chars.h"
@@ -73,6 +74,7 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
   if (fault == kFaultNone) shape = ClassifyLine(line);
   KeptLine kept = ReadKeptLine(line, shape);
   kept.Text = at;
+  if (run.Watch.On) WatchLine(run, text, length, line, kept, from);
   if (shape.Anonymous) run.Symbols.Anonymous.push_back({static_cast<int32_t>(run.Lines.size() + 1), 0});
   if (shape.NameLength > 0 && kept.Kind != kLineFaulty) {
     const uint8_t kind = kept.Kind == kLineConstant ? kSymbolConstant : kSymbolLabel;

@@ -11,6 +11,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "family_choice.h"
 #include "included_file.h"
 #include "macro_text.h"
 #include "operands/expression.h"
@@ -188,6 +189,8 @@ void KeepUncounted(Gathering& g, const char* text, uint32_t length, const LineSo
   if (kept.Kind == kLineDirective) {
     const int32_t kind = CaseDirective(g.run.Text.get() + at);
     if (kind == kCaseExact || kind == kCaseUpper) g.keepCase = kind == kCaseExact;
+    const int32_t syntax = FollowSyntaxLine(g.run, g.run.Text.get() + at, from);
+    if (syntax != kFaultNone) FailLine(g, LastLine(g), syntax);
   }
 }
 
@@ -710,7 +713,7 @@ void KeepRowOfLines(Gathering& g, Frame& top) {
   const SourceText& file = FileText(g, top.File);
   const KeptMark mark = MarkKept(g);
   const size_t left = g.options.TextLimit - std::min<size_t>(g.keptBytes, g.options.TextLimit);
-  while (top.Next < top.Count && !g.ended) {
+  while (top.Next < top.Count && !g.ended && !g.run.Watch.Stop) {
     const uint32_t n = top.Next;
     const char* text = file.Text + file.LineStarts[n];
     const uint32_t length = LineLength(file, n);
@@ -746,7 +749,7 @@ void Unwind(Gathering& g) {
 
 // Lines come from the top frame until none is left.
 void GatherFrames(Gathering& g) {
-  while (!g.frames.empty()) {
+  while (!g.frames.empty() && !g.run.Watch.Stop) {
     if (g.unwind) Unwind(g);
     Frame& top = g.frames.back();
     if (top.Kind == kFrameFile || top.Kind == kFrameInclude) KeepPlainLines(g, top);
@@ -776,13 +779,13 @@ void Define(AssemblyRun& run, const std::string& define) {
   KeepDefine(run, name.data(), static_cast<uint32_t>(name.size()), value.data(), static_cast<uint32_t>(value.size()));
 }
 
-}  // namespace
-
-void GatherLines(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run) {
+// Every line of the set once, in the family run.Family; the reading stops
+// where the lines call for another family.
+void GatherOnce(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run) {
   for (const std::string& define : options.Defines) Define(run, define);
   run.Defines = run.Symbols.Symbols.size();
   Gathering g{.set = set, .options = options, .run = run};
-  for (size_t f = 0; f < set.Files.size(); ++f) {
+  for (size_t f = 0; f < set.Files.size() && !run.Watch.Stop; ++f) {
     const SourceText& file = set.Files[f];
     g.keepCase = options.KeepCase;
     g.frames.push_back(Frame{kFrameFile, static_cast<int32_t>(f), 0, static_cast<uint32_t>(file.LineStarts.size()),
@@ -792,4 +795,50 @@ void GatherLines(const SourceSet& set, const AssembleOptions& options, AssemblyR
   // A block left open is found at its file's end, after the lines inside it.
   std::stable_sort(run.Faults.begin(), run.Faults.end(),
                    [](const GatherFault& a, const GatherFault& b) { return a.Line < b.Line; });
+}
+
+// What a reading kept, gone, to read the lines again. The room for the text
+// stays.
+void ForgetLines(AssemblyRun& run) {
+  run.TextUsed = 0;
+  run.Lines.clear();
+  run.Origins.clear();
+  run.Symbols = SymbolTable{};
+  run.Symbols.Text = run.Text.get();
+  run.Included.clear();
+  run.Contexts.clear();
+  run.Expanded.clear();
+  run.Faults.clear();
+}
+
+// The source fails on its first line alone, which is all that is kept.
+void FailWhole(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run, int32_t fault,
+               std::string reason) {
+  ForgetLines(run);
+  if (set.Files.empty()) return;
+  // The family the lines called for, though they are not read in it.
+  run.Family = run.Watch.Wanted;
+  const bool watched = run.Watch.On;
+  run.Watch.On = false;
+  Gathering g{.set = set, .options = options, .run = run};
+  const SourceText& file = set.Files[0];
+  KeepLine(run, file.Text, LineLength(file, 0), false, LineSource{0, 1, -1, -1});
+  FailLine(g, 0, fault, RulesOf(run.Family).Name, std::move(reason));
+  run.Watch.On = watched;
+}
+
+}  // namespace
+
+void GatherLines(const SourceSet& set, const AssembleOptions& options, AssemblyRun& run) {
+  StartFamily(run, set, options);
+  for (;;) {
+    GatherOnce(set, options, run);
+    if (FamilySettled(run)) return;
+    int32_t fault = kFaultNone;
+    std::string reason;
+    if (!ReadAgain(run, &fault, &reason)) return FailWhole(set, options, run, fault, std::move(reason));
+    run.Family = run.Watch.Wanted;
+    run.Watch.Stop = false;
+    ForgetLines(run);
+  }
 }

@@ -217,6 +217,10 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
       break;
     }
     case kFaultSourceSize: written = std::snprintf(dst, size, "source larger than 4 GiB"); break;
+    case kFaultSyntaxName: written = std::snprintf(dst, size, "[SYNTAX] takes MORVEK, MASM or NASM"); break;
+    case kFaultSyntaxLate: written = std::snprintf(dst, size, "[SYNTAX] must be the source's first directive line"); break;
+    case kFaultFamilyMixed: written = std::snprintf(dst, size, "this source mixes MASM and nasm: choose one with --syntax"); break;
+    case kFaultFamilyNotRead: written = std::snprintf(dst, size, "sources in %s syntax are not read yet", w); break;
     case kFaultWorkbenchSource:
     case kFaultWorkbenchLines:
     case kFaultWorkbenchOutput: {

@@ -35,6 +35,8 @@ Program MakeProgram(const SourceSet& set, AssemblyResult&& result) {
   program.Included = std::move(result.Included);
   program.Contexts = std::move(result.Contexts);
   program.Expanded = std::move(result.Expanded);
+  program.Family = result.Family;
+  program.FamilyChosenBy = std::move(result.FamilyChosenBy);
   return program;
 }
 

@@ -203,6 +203,35 @@ TEST(MorvekAsm, NasmOptionSpellings) {
     EXPECT_NE(run.err.find("the listing " + clash + " is the"), std::string::npos) << run.err;
   }
   EXPECT_NE(ReadAll(src).find("INCLUDE"), std::string::npos);
+// --syntax names the family; the listing's first line says which family was
+// read and what chose it, unless nothing marked a Morvek source; a
+// lower-case Morvek source that writes decimal-looking numbers gets a note.
+TEST(MorvekAsm, SyntaxFamilies) {
+  TempDir dir;
+  const std::string src = dir / "prog.asm";
+  WriteAll(src, "[SYNTAX MORVEK]\r\nmov cx,10\r\n");
+  AsmRun run = Asm(dir, "--listing " + Quote(src));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "; Morvek syntax: [SYNTAX MORVEK] at line 1\n2\t00000000\tB9 10 00\tmov cx,10\n");
+  EXPECT_EQ(run.err, "");
+
+  WriteAll(src, "mov cx,10\r\n");
+  run = Asm(dir, "--listing " + Quote(src));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "1\t00000000\tB9 10 00\tmov cx,10\n");
+  EXPECT_EQ(run.err, "note: " + src + " is read in Morvek syntax, where numbers are hexadecimal ('10' at line 1 is 16); "
+                     "--syntax nasm reads it as nasm does\n");
+  run = Asm(dir, "--syntax MORVEK --listing " + Quote(src));
+  EXPECT_EQ(run.out, "; Morvek syntax: --syntax\n1\t00000000\tB9 10 00\tmov cx,10\n");
+  EXPECT_EQ(run.err, "");
+
+  run = Asm(dir, "--syntax nasm " + Quote(src));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, src + ":1: error: sources in nasm syntax are not read yet\n    mov cx,10\n");
+  run = Asm(dir, "--syntax pascal " + Quote(src));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err.rfind("morvek-asm: error: --syntax takes morvek, masm or nasm, not 'pascal' (usage:", 0), 0u)
+      << run.err;
 }
 
 // Lines of other files are FILE:LINE; lines a macro or REPT made have a '+'
@@ -455,7 +484,7 @@ TEST(MorvekAsm, Usage) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
   for (const char* topic : {"-o FILE", "--listing", "--version", "--dir DIR", "--screen", "--boot", "hexadecimal", "#",
-                            "[BITS 20]", "SHORT", "Q.", "T."})
+                            "[BITS 20]", "SHORT", "Q.", "T.", "--syntax morvek|masm|nasm", "[SYNTAX"})
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
 
   const AsmRun version = Asm(dir, "--version");

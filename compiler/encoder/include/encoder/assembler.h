@@ -12,6 +12,7 @@
 
 #include "encoder/code_size.h"
 #include "operands/line_fault.h"
+#include "operands/syntax_family.h"
 
 // One named text. Lines end at CR LF, LF alone or CR alone.
 struct SourceText {
@@ -37,6 +38,9 @@ enum class Optimization : uint8_t {
 };
 
 struct AssembleOptions {
+  // The family the set is read in (--syntax); without it the source says
+  // which, by a [SYNTAX] line or the constructs only one family has.
+  std::optional<SyntaxFamily> Syntax;
   uint32_t Origin = 0;              // the origin until an ORG line
   CodeSize Code = CodeSize::k16;    // until a BITS line
   bool KeepCase = false;            // quoted text keeps its case from the first line ([CASE EXACT])
@@ -150,6 +154,11 @@ struct AssemblyResult {
   std::vector<uint32_t> Relocations;
   SegmentAddress Entry;
   SegmentAddress Stack;
+  SyntaxFamily Family = SyntaxFamily::kMorvek;  // the family the set was read in
+  // What chose it: "--syntax", "[SYNTAX MASM] at line 1", "'.MODEL' at line
+  // 3"; "" for a Morvek source nothing marked.
+  std::string FamilyChosenBy;
+  std::vector<std::string> Notes;  // what the user should know though nothing failed ("note: ...")
 };
 
 // The file with index `file` (of the set, or one that was included).

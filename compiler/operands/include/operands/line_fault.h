@@ -72,6 +72,11 @@ enum LineFaultCode : int32_t {
   kFaultExpansionSize,         // expansions longer than 8,000,000 lines (Number: the limit)
   kFaultTextSize,              // included and expanded lines take more than 256 MiB (Number: the limit in bytes)
   kFaultSourceSize,            // source larger than 4 GiB: its prepared lines lie past 32-bit offsets
+  // Which syntax family a source is read in: Word names the family or the word.
+  kFaultSyntaxName,            // [SYNTAX] takes MORVEK, MASM or NASM
+  kFaultSyntaxLate,            // [SYNTAX] must be the source's first directive line
+  kFaultFamilyMixed,           // this source mixes MASM (...) and nasm (...): the whole reason is kept with the line
+  kFaultFamilyNotRead,         // sources in nasm syntax are not read yet
   // What the workbench cannot show: Number holds the size found, Word the room.
   kFaultWorkbenchSource,       // source too large for the workbench: N bytes, room for 1,000,000
   kFaultWorkbenchLines,        // source too large for the workbench: N lines, room for 237,500

@@ -52,6 +52,8 @@ struct Program {
   std::vector<IncludedFile> Included;
   std::vector<SourceContext> Contexts;
   std::vector<std::string> Expanded;
+  SyntaxFamily Family = SyntaxFamily::kMorvek;  // the family its source was read in
+  std::string FamilyChosenBy;                   // what chose it ("" for a Morvek source nothing marked)
 };
 
 // The program the assembly of `set` made, taking over `result`'s parts: MZ
