@@ -71,7 +71,7 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
   run.TextUsed += prepared + 1;
   const char* line = run.Text.get() + at;
   LineShape shape{kLineFaulty, 0, fault, 0, 0};
-  if (fault == kFaultNone) shape = ClassifyLine(line);
+  if (fault == kFaultNone) shape = ClassifyLine(line, run.Family);
   KeptLine kept = ReadKeptLine(line, shape);
   kept.Text = at;
   if (run.Watch.On) WatchLine(run, text, length, line, kept, from);

@@ -15,6 +15,7 @@
 #include "included_file.h"
 #include "macro_text.h"
 #include "operands/expression.h"
+#include "operands/line_words.h"
 #include "text/chars.h"
 
 namespace {
@@ -83,6 +84,10 @@ struct Gathering {
   const SourceSet& set;
   const AssembleOptions& options;
   AssemblyRun& run;
+  // The first characters of the words the gathering acts on, first on a
+  // line and after a name, in the family the lines are read in.
+  const WordStarts& firstSteers = StartsOfWords(run.Family, kPlaceFirst, kFilterSteering);
+  const WordStarts& secondSteers = StartsOfWords(run.Family, kPlaceSecond, kFilterSteering);
   std::vector<Frame> frames = {};
   std::vector<Condition> conditions = {};
   Block block = {};
@@ -208,6 +213,18 @@ void KeepEmpty(Gathering& g, const LineSource& from) {
 
 bool Active(const Gathering& g) { return g.conditions.empty() || g.conditions.back().Active; }
 
+// The row of a word the gathering acts on, standing first on its line or
+// after a name; nullptr for any other word. Most words start as none of
+// those do, which settles it without a lookup.
+const LineWord* SteeringWord(const Gathering& g, const RawWord& word, WordPlace place) {
+  const WordStarts& starts = place == kPlaceFirst ? g.firstSteers : g.secondSteers;
+  if (word.Length == 0 || !MayStartWord(starts, word.At[0])) return nullptr;
+  const LineWord* row = FindLineWord(word.At, static_cast<int32_t>(word.Length), g.run.Family, place);
+  return row != nullptr && WordInFilter(*row, kFilterSteering) ? row : nullptr;
+}
+
+uint8_t KindOf(const LineWord* row) { return row != nullptr ? row->Kind : static_cast<uint8_t>(kWordReserved); }
+
 // ---- Conditions ----
 
 // The value of the expression between p and end, which pass 1 must know.
@@ -238,9 +255,9 @@ bool ConditionValue(Gathering& g, const char* p, const char* end, int64_t* value
 
 // Whether the IF, IFDEF or IFNDEF line (kept already) holds; a line that
 // fails holds not.
-bool ConditionHolds(Gathering& g, const RawWord& word, const char* end) {
+bool ConditionHolds(Gathering& g, const LineWord& row, const RawWord& word, const char* end) {
   const char* rest = word.At + word.Length;
-  if (RawWordIs(word, "IF") || RawWordIs(word, "ELSEIF")) {
+  if (row.Handler == kHandleIf || row.Handler == kHandleElseif) {
     int64_t value = 0;
     LineFault fault{};
     if (ConditionValue(g, rest, end, &value, fault)) return value != 0;
@@ -254,27 +271,19 @@ bool ConditionHolds(Gathering& g, const RawWord& word, const char* end) {
   }
   const std::string upper = UpperWord(name.At, name.Length);
   const bool defined = FindSymbol(g.run.Symbols, upper.data(), static_cast<int32_t>(upper.size())) >= 0;
-  return RawWordIs(word, "IFDEF") ? defined : !defined;
-}
-
-bool OpensCondition(const RawWord& word) {
-  return RawWordIs(word, "IF") || RawWordIs(word, "IFDEF") || RawWordIs(word, "IFNDEF");
-}
-
-bool IsConditionWord(const RawWord& word) {
-  return OpensCondition(word) || RawWordIs(word, "ELSEIF") || RawWordIs(word, "ELSE") || RawWordIs(word, "ENDIF");
+  return row.Handler == kHandleIfdef ? defined : !defined;
 }
 
 // A line of the IF family, kept already.
-void FollowCondition(Gathering& g, const RawWord& word, const char* end) {
-  const bool opens = OpensCondition(word);
-  const bool otherwise = RawWordIs(word, "ELSE");
-  const bool closes = RawWordIs(word, "ENDIF");
+void FollowCondition(Gathering& g, const LineWord& row, const RawWord& word, const char* end) {
+  const bool opens = row.Handler == kHandleIf || row.Handler == kHandleIfdef || row.Handler == kHandleIfndef;
+  const bool otherwise = row.Handler == kHandleElse;
+  const bool closes = row.Handler == kHandleEndif;
   const std::string upper = UpperWord(word.At, word.Length);
   if (opens) {
     const bool parent = Active(g);
     Condition c{LastLine(g), upper, parent, false, false, false};
-    c.Active = parent && ConditionHolds(g, word, end);
+    c.Active = parent && ConditionHolds(g, row, word, end);
     c.Taken = c.Active;
     g.conditions.push_back(c);
     return;
@@ -297,7 +306,7 @@ void FollowCondition(Gathering& g, const RawWord& word, const char* end) {
     c.Else = true;
     c.Active = c.ParentActive && !c.Taken;
   } else {
-    c.Active = c.ParentActive && !c.Taken && ConditionHolds(g, word, end);
+    c.Active = c.ParentActive && !c.Taken && ConditionHolds(g, row, word, end);
   }
   c.Taken = c.Taken || c.Active;
 }
@@ -403,21 +412,19 @@ void Include(Gathering& g, const char* p, const char* end, const LineSource& fro
 
 // ---- Macros and repeat blocks ----
 
-bool OpensBlock(const RawWord& first, const RawWord& second) {
-  return RawWordIs(second, "MACRO") || RawWordIs(first, "REPT") || RawWordIs(first, "IRP");
+// The row of the word that opens a block on a line without a label: MACRO
+// after the name, or REPT or IRP first; nullptr when the line opens none.
+const LineWord* BlockWord(const Gathering& g, const RawWord& first, const RawWord& second) {
+  const LineWord* named = SteeringWord(g, second, kPlaceSecond);
+  if (KindOf(named) == kWordBlock) return named;
+  const LineWord* row = SteeringWord(g, first, kPlaceFirst);
+  return KindOf(row) == kWordBlock ? row : nullptr;
 }
 
 }  // namespace
 
-int32_t ReservedNameFault(const std::string& name) {
-  static const char* const kKeywords[] = {"INCLUDE", "IF",   "IFDEF", "IFNDEF", "ELSEIF", "ELSE", "ENDIF",
-                                          "MACRO",   "ENDM", "LOCAL", "EXITM",  "REPT",   "IRP",  "EQU",
-                                          "END",     "PROC", "ENDP",  "LABEL",  "DATA",   "DB",   "DW",
-                                          "DD",      "DQ",   "DT",    "DUP",    "SHORT",  "NEAR", "OFFSET",
-                                          "TIMES",   "ALIGN", "EVEN", "SEGMENT", "ENDS"};
-  for (const char* keyword : kKeywords) {
-    if (name == keyword) return kMacroNameKeyword;
-  }
+int32_t ReservedNameFault(const std::string& name, SyntaxFamily family) {
+  if (IsLineWord(name.data(), static_cast<int32_t>(name.size()), family)) return kMacroNameKeyword;
   const int32_t fault = NameFault(name.data(), static_cast<int32_t>(name.size()));
   if (fault == kFaultRegisterName) return kMacroNameRegister;
   if (fault != kFaultNone) return fault == kFaultMnemonicName ? kMacroNameInstruction : kMacroNameKeyword;
@@ -428,24 +435,25 @@ namespace {
 
 // The line (kept already) opens a MACRO, REPT or IRP block: its lines are
 // taken in up to its ENDM.
-void OpenBlock(Gathering& g, const RawWord& first, const RawWord& second, const char* end, const LineSource& from) {
+void OpenBlock(Gathering& g, const LineWord& row, const RawWord& first, const RawWord& second, const char* end,
+               const LineSource& from) {
   Block& b = g.block;
   b = Block{};
   b.Open = true;
   b.Opened = LastLine(g);
   b.At = from;
-  const bool macro = RawWordIs(second, "MACRO");
+  const bool macro = row.Handler == kHandleMacro;
   const RawWord word = macro ? second : first;
   b.Word = UpperWord(word.At, word.Length);
   const char* rest = word.At + word.Length;
   if (macro) {
     b.Name = UpperWord(first.At, first.Length);
-    const int32_t fault = ReservedNameFault(b.Name);
+    const int32_t fault = ReservedNameFault(b.Name, g.run.Family);
     if (fault >= 0) FailLine(g, b.Opened, kFaultMacroName, b.Name, "", fault);
     for (std::string& param : SplitArguments(rest, end)) {
       if (!param.empty()) b.Body.Params.push_back(UpperWord(param.data(), param.size()));
     }
-  } else if (b.Word == "REPT") {
+  } else if (row.Handler == kHandleRept) {
     LineFault fault{};
     if (!ConditionValue(g, rest, end, &b.Count, fault)) {
       FailLine(g, b.Opened, fault.Code, fault.Word, "", fault.Number);
@@ -477,14 +485,20 @@ std::string ExpansionChain(const Gathering& g, const std::string& name) {
   return chain + name;
 }
 
+// A LOCAL line of a macro's body.
+bool IsLocalLine(const Gathering& g, const BodyLine& line) {
+  const RawWord word = NextRawWord(line.Text.data(), line.Text.data() + line.Text.size());
+  return KindOf(SteeringWord(g, word, kPlaceFirst)) == kWordLocal;
+}
+
 // The names the body's lines replace, looked up once a word: its
 // parameters, then the names of its LOCAL lines.
-void NameLocals(Macro& macro) {
+void NameLocals(const Gathering& g, Macro& macro) {
   std::vector<std::string> names = macro.Params;
   for (const BodyLine& line : macro.Body) {
     const char* end = line.Text.data() + line.Text.size();
     const RawWord word = NextRawWord(line.Text.data(), end);
-    if (!RawWordIs(word, "LOCAL")) continue;
+    if (!IsLocalLine(g, line)) continue;
     for (const std::string& local : SplitArguments(word.At + word.Length, end)) {
       if (!local.empty()) names.push_back(UpperWord(local.data(), local.size()));
     }
@@ -506,11 +520,10 @@ bool ExpandOnce(Gathering& g, const Macro& macro, const std::vector<std::string>
     values.push_back(names[k] + made);
   }
   for (const BodyLine& line : macro.Body) {
-    const RawWord word = NextRawWord(line.Text.data(), line.Text.data() + line.Text.size());
     // A line longer than a line may be fails as it is: what is past that
     // is not made.
     std::string text =
-        RawWordIs(word, "LOCAL") ? std::string() : ReplaceWords(line.Text, macro.Names, values, kLongestLine + 1);
+        IsLocalLine(g, line) ? std::string() : ReplaceWords(line.Text, macro.Names, values, kLongestLine + 1);
     g.expandedBytes += text.size();
     // Past the limit nothing more is made: the caller fails the call.
     if (g.expandedBytes > g.options.TextLimit) break;
@@ -566,7 +579,7 @@ void CloseBlock(Gathering& g) {
   Block b = std::move(g.block);
   g.block = Block{};
   if (g.run.Lines[b.Opened].Kind == kLineFaulty) return;
-  NameLocals(b.Body);
+  NameLocals(g, b.Body);
   if (b.Word == "MACRO") {
     g.macros[b.Name] = std::move(b.Body);
     return;
@@ -595,8 +608,8 @@ void TakeIntoBlock(Gathering& g, const char* text, uint32_t length, const LineSo
   const RawWord first = NextRawWord(text, text + length);
   const RawWord second = NextRawWord(first.At + first.Length, text + length);
   Block& b = g.block;
-  if (OpensBlock(first, second)) ++b.Nesting;
-  if (RawWordIs(first, "ENDM") && b.Nesting-- == 0) return CloseBlock(g);
+  if (BlockWord(g, first, second) != nullptr) ++b.Nesting;
+  if (KindOf(SteeringWord(g, first, kPlaceFirst)) == kWordBlockEnd && b.Nesting-- == 0) return CloseBlock(g);
   b.Body.Body.push_back(BodyLine{std::string(text, length), from.File, from.Line});
 }
 
@@ -612,31 +625,22 @@ void ExitMacro(Gathering& g) {
 
 // ---- Lines ----
 
-// Whether a line may be one that steers the gathering, by its first letters
-// alone: its first word starts as a directive does (INCLUDE, the IF family,
-// ENDM, EXITM, REPT, LOCAL), it is a label, or its second word may be MACRO.
-// Most lines are instructions that need no closer look.
-bool MaySteer(const RawWord& first, const char* afterFirst, const char* end) {
-  const char c = first.Length != 0 ? UpperOf(first.At[0]) : '\0';
-  if (c == 'I' || c == 'E' || c == 'R' || c == 'L') return true;
-  if (afterFirst < end && *afterFirst == ':') return true;  // a label: an INCLUDE may follow
-  while (afterFirst < end && IsBlank(*afterFirst)) ++afterFirst;
-  return afterFirst < end && UpperOf(*afterFirst) == 'M';
-}
-
-// Whether a line steers the gathering while no macro is defined: a word of
-// the IF family, MACRO, REPT, IRP, INCLUDE (after a label too), ENDM, EXITM
-// or LOCAL. Both ways of keeping plain lines ask this, so a word Gather
-// acts on is a word they stop at.
-bool Steers(const RawWord& first, const char* end) {
+// Whether a line steers the gathering while no macro is defined: its first
+// word is one the gathering acts on (the IF family, REPT, IRP, INCLUDE,
+// ENDM, EXITM, LOCAL), its second MACRO, or the word after its label
+// INCLUDE. Both ways of keeping plain lines ask this, so a word Gather acts
+// on is a word they stop at; most lines are instructions that the words'
+// first letters alone pass by.
+bool Steers(const Gathering& g, const RawWord& first, const char* end) {
+  if (SteeringWord(g, first, kPlaceFirst) != nullptr) return true;
   const char* afterFirst = first.At + first.Length;
-  if (!MaySteer(first, afterFirst, end)) return false;
-  if (IsConditionWord(first)) return true;
   const bool labelled = afterFirst < end && *afterFirst == ':';
-  const RawWord second = NextRawWord(labelled ? afterFirst + 1 : afterFirst, end);
-  if (!labelled && OpensBlock(first, second)) return true;
-  if (RawWordIs(first, "INCLUDE") || (labelled && RawWordIs(second, "INCLUDE"))) return true;
-  return RawWordIs(first, "ENDM") || RawWordIs(first, "EXITM") || RawWordIs(first, "LOCAL");
+  const char* next = labelled ? afterFirst + 1 : afterFirst;
+  while (next < end && IsBlank(*next)) ++next;
+  if (next == end || !MayStartWord(labelled ? g.firstSteers : g.secondSteers, *next)) return false;
+  const RawWord second = NextRawWord(next, end);
+  if (labelled) return KindOf(SteeringWord(g, second, kPlaceFirst)) == kWordInclude;
+  return SteeringWord(g, second, kPlaceSecond) != nullptr;
 }
 
 // One line read from the top frame.
@@ -646,31 +650,34 @@ void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& f
   const char* end = text + length;
   const RawWord first = NextRawWord(text, end);
   const char* afterFirst = first.At + first.Length;
-  if (g.macros.empty() && Active(g) && !Steers(first, end)) return Keep(g, text, length, from);
-  if (IsConditionWord(first)) {
+  if (g.macros.empty() && Active(g) && !Steers(g, first, end)) return Keep(g, text, length, from);
+  const LineWord* word = SteeringWord(g, first, kPlaceFirst);
+  if (KindOf(word) == kWordCondition) {
     KeepEmpty(g, from);
-    return FollowCondition(g, first, end);
+    return FollowCondition(g, *word, first, end);
   }
   if (!Active(g)) return KeepEmpty(g, from);
   const bool labelled = afterFirst < end && *afterFirst == ':';
   const RawWord second = NextRawWord(labelled ? afterFirst + 1 : afterFirst, end);
-  if (!labelled && OpensBlock(first, second)) {
+  const LineWord* block = labelled ? nullptr : BlockWord(g, first, second);
+  if (block != nullptr) {
     KeepEmpty(g, from);
-    return OpenBlock(g, first, second, end, from);
+    return OpenBlock(g, *block, first, second, end, from);
   }
-  if (RawWordIs(first, "INCLUDE")) {
+  if (KindOf(word) == kWordInclude) {
     KeepEmpty(g, from);
     return Include(g, afterFirst, end, from);
   }
-  if (labelled && RawWordIs(second, "INCLUDE")) {
+  if (labelled && KindOf(SteeringWord(g, second, kPlaceFirst)) == kWordInclude) {
     // The label is the INCLUDE line's: it names the first byte of the file.
     Keep(g, text, static_cast<uint32_t>(afterFirst + 1 - text), from);
     return Include(g, second.At + second.Length, end, from);
   }
-  if (RawWordIs(first, "ENDM") || RawWordIs(first, "EXITM") || RawWordIs(first, "LOCAL")) {
+  const uint8_t kind = KindOf(word);
+  if (kind == kWordBlockEnd || kind == kWordExitMacro || kind == kWordLocal) {
     KeepEmpty(g, from);
-    if (RawWordIs(first, "EXITM")) return ExitMacro(g);
-    return FailLine(g, LastLine(g), RawWordIs(first, "ENDM") ? kFaultWithoutStart : kFaultOutsideMacro,
+    if (kind == kWordExitMacro) return ExitMacro(g);
+    return FailLine(g, LastLine(g), kind == kWordBlockEnd ? kFaultWithoutStart : kFaultOutsideMacro,
                     UpperWord(first.At, first.Length));
   }
   // A macro's name, on its own or after a label: the label is the call's line.
@@ -718,7 +725,7 @@ void KeepRowOfLines(Gathering& g, Frame& top) {
     const char* text = file.Text + file.LineStarts[n];
     const uint32_t length = LineLength(file, n);
     const char* end = text + length;
-    if (Steers(NextRawWord(text, end), end)) break;
+    if (Steers(g, NextRawWord(text, end), end)) break;
     ++top.Next;
     KeepUncounted(g, text, length, LineSource{top.File, static_cast<int32_t>(n + 1), top.Context, -1});
     if (kCounted && KeptSince(g, mark) > left) break;

@@ -226,6 +226,8 @@ const LineWord* FindMarkingWord(const char* word, int32_t length, WordPlace plac
   return nullptr;
 }
 
+bool WordInFilter(const LineWord& row, WordFilter filter) { return InFilter(row, filter); }
+
 const WordStarts& StartsOfWords(SyntaxFamily family, WordPlace place, WordFilter filter) {
   return kStarts.Of[static_cast<uint8_t>(family)][place][filter];
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "operands/line_fault.h"
+#include "operands/line_words.h"
 #include "text/chars.h"
 
 namespace {
@@ -97,17 +98,6 @@ int32_t PrepareLine(const char* text, uint32_t length, bool keepCase, char* dst,
 
 namespace {
 
-// The `length` characters at p (a word up to a blank or the line's end) are
-// `word`.
-bool WordIs(const char* p, int32_t length, const char* word) {
-  return static_cast<size_t>(length) == std::strlen(word) && std::memcmp(p, word, static_cast<size_t>(length)) == 0;
-}
-
-// The data words DB, DW, DD, DQ, DT.
-bool IsDataWord(const char* p, int32_t length) {
-  return length == 2 && p[0] == 'D' && (p[1] == 'B' || p[1] == 'W' || p[1] == 'D' || p[1] == 'Q' || p[1] == 'T');
-}
-
 // The length of a line's first word: up to a blank, a colon or the line's end.
 int32_t FirstWordLength(const char* line) {
   int32_t n = 0;
@@ -117,9 +107,17 @@ int32_t FirstWordLength(const char* line) {
 
 LineShape Faulty(int32_t fault) { return LineShape{kLineFaulty, 0, fault, 0, 0}; }
 
+// The row of a word that makes a declaring line, in that place; nullptr for
+// any other word. Most words start as none of those do.
+const LineWord* DeclaringWord(const char* word, int32_t length, SyntaxFamily family, WordPlace place) {
+  if (!MayStartWord(StartsOfWords(family, place, kFilterDeclaring), *word)) return nullptr;
+  const LineWord* row = FindLineWord(word, length, family, place);
+  return row != nullptr && WordInFilter(*row, kFilterDeclaring) ? row : nullptr;
+}
+
 }  // namespace
 
-LineShape ClassifyLine(const char* line) {
+LineShape ClassifyLine(const char* line, SyntaxFamily family) {
   const char first = line[0];
   if (first == '\0') return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
   if (first == '[') return LineShape{kLineDirective, 0, kFaultNone, 0, 0};
@@ -140,24 +138,25 @@ LineShape ClassifyLine(const char* line) {
                      static_cast<int32_t>(body - line)};
   }
   // The first word ends at a blank or the line's end from here on.
-  if (WordIs(line, n, "END")) return LineShape{kLineEnd, 0, kFaultNone, 0, static_cast<int32_t>(SkipBlanks(line + 3) - line)};
+  const LineWord* word = DeclaringWord(line, n, family, kPlaceFirst);
+  if (word != nullptr && word->Kind == kWordEnd) {
+    return LineShape{kLineEnd, 0, kFaultNone, 0, static_cast<int32_t>(SkipBlanks(line + n) - line)};
+  }
   // 'DB DB' is data, the byte DB: a data word is never the name of its line.
-  if (IsDataWord(line, n)) return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
+  if (word != nullptr && word->Kind == kWordData) return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
   const char* second = line[n] == ' ' ? SkipBlanks(line + n) : line + n;
-  // Only these letters start a keyword that makes a declaring line.
-  if (*second == 'P' || *second == 'D' || *second == 'L' || *second == 'E') {
-    const int32_t m = WordLength(second);
-    if (WordIs(second, m, "PROC") || WordIs(second, m, "DATA") || WordIs(second, m, "LABEL")) {
-      return LineShape{kLineEmpty, 0, kFaultNone, n, 0};
-    }
-    if (WordIs(second, m, "ENDP")) return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
-    if (IsDataWord(second, m)) return LineShape{kLineStatement, 0, kFaultNone, n, static_cast<int32_t>(second - line)};
-    if (WordIs(second, m, "EQU")) {
-      const char* expression = SkipBlanks(second + 3);
+  const int32_t m = WordLength(second);
+  const LineWord* named = m == 0 ? nullptr : DeclaringWord(second, m, family, kPlaceSecond);
+  switch (named != nullptr ? named->Kind : static_cast<uint8_t>(kWordReserved)) {
+    case kWordLabel: return LineShape{kLineEmpty, 0, kFaultNone, n, 0};
+    case kWordProcEnd: return LineShape{kLineEmpty, 0, kFaultNone, 0, 0};
+    case kWordData: return LineShape{kLineStatement, 0, kFaultNone, n, static_cast<int32_t>(second - line)};
+    case kWordConstant: {
+      const char* expression = SkipBlanks(second + m);
       return LineShape{kLineConstant, 0, kFaultNone, n, static_cast<int32_t>(expression - line)};
     }
+    default: return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
   }
-  return LineShape{kLineStatement, 0, kFaultNone, 0, 0};
 }
 
 namespace {

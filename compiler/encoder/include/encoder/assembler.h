@@ -170,8 +170,9 @@ std::string FaultReason(const AssemblyFault& fault);
 void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResult& result);
 
 // Why a name (upper case) cannot be a macro's or a -D constant's: it is an
-// instruction, a register or a keyword (MacroNameFault); -1 when it can.
-int32_t ReservedNameFault(const std::string& name);
+// instruction, a register or a keyword of the family (MacroNameFault); -1
+// when it can.
+int32_t ReservedNameFault(const std::string& name, SyntaxFamily family = SyntaxFamily::kMorvek);
 
 // The names the set declares and where, without assembling it (values 0).
 void ScanNames(const SourceSet& set, const AssembleOptions& options, std::vector<SymbolEntry>& names);

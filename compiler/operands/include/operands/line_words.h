@@ -79,6 +79,9 @@ enum WordFilter : uint8_t {
 struct WordStarts {
   bool Of[256];
 };
+
+// Whether the filter looks for the row's word.
+bool WordInFilter(const LineWord& row, WordFilter filter);
 const WordStarts& StartsOfWords(SyntaxFamily family, WordPlace place, WordFilter filter);
 
 inline bool MayStartWord(const WordStarts& starts, char c) { return starts.Of[static_cast<uint8_t>(c)]; }

@@ -4,6 +4,8 @@
 // classified.
 #include <cstdint>
 
+#include "operands/syntax_family.h"
+
 // The longest source line, its comment included; a longer one fails with its
 // own reason.
 constexpr uint32_t kLongestLine = 65535;
@@ -36,10 +38,10 @@ struct LineShape {
 // A label line's first word ends with a colon ('START:' or 'START: MOV AX,1'),
 // or its second word is PROC, DATA or LABEL, or a data word ('COUNT DW 5'
 // names its data); 'NAME EQU expression' declares a constant; 'NAME ENDP'
-// declares nothing; 'END' ends the source. '@@' is the anonymous label. A
-// line that starts with anything but a letter, '[', '@' or ';' is no
-// instruction.
-LineShape ClassifyLine(const char* line);
+// declares nothing; 'END' ends the source (the words as the family's rows
+// of the line-words table have them). '@@' is the anonymous label. A line
+// that starts with anything but a letter, '[', '@' or ';' is no instruction.
+LineShape ClassifyLine(const char* line, SyntaxFamily family = SyntaxFamily::kMorvek);
 
 // What a line says about the case of quoted text: [CASE EXACT] keeps it from
 // the next line on, [CASE UPPER] upper-cases it again (the default). Letters
