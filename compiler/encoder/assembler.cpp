@@ -71,6 +71,7 @@ constexpr int32_t kMostStalledPasses = 16;
 
 void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options, int32_t number) {
   AsmLineContext& ctx = pass.ctx;
+  ctx.Family = run.Family;
   ctx.Code = options.Code;
   if (number == 1) ctx.OriginLine = 0;
   ctx.Origin = ctx.OriginLine > 0 ? ctx.ImageOrigin : options.Origin;

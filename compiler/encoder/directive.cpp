@@ -3,6 +3,7 @@
 
 #include "line_kinds.h"
 #include "operands/expression.h"
+#include "operands/line_words.h"
 #include "operands/source_lines.h"
 #include "text/chars.h"
 
@@ -102,18 +103,18 @@ bool CheckCase(AsmLineContext& ctx, const char* p) {
 
 bool NoEffect(AsmLineContext&, const char*) { return true; }
 
-// The words a bracketed directive starts with, and what each does with the
-// text after it (for CASE, the whole line). MODE is kept for old sources and
-// does nothing.
-struct DirectiveWord {
-  const char* Word;
+// What the handler of a bracketed directive's word (the line-words table)
+// does with the text after the word (for CASE, the whole line). The
+// gathering read [SYNTAX] already.
+struct DirectiveAction {
+  uint8_t Handler;  // WordHandler
   bool (*Apply)(AsmLineContext& ctx, const char* rest);
   bool WholeLine;
 };
-constexpr DirectiveWord kDirectiveWords[] = {
-    {"ORG", SetOrigin, false}, {"ASLI", SetOrigin, false},       {"BITS", SetBits, false},
-    {"CPU", SetCpu, false},    {"OPTIMIZE", SetOptimize, false}, {"CASE", CheckCase, true},
-    {"MODE", NoEffect, false},
+constexpr DirectiveAction kDirectiveActions[] = {
+    {kHandleOrigin, SetOrigin, false},     {kHandleBits, SetBits, false}, {kHandleCpu, SetCpu, false},
+    {kHandleOptimize, SetOptimize, false}, {kHandleCase, CheckCase, true}, {kHandleSyntax, NoEffect, false},
+    {kHandleNoEffect, NoEffect, false},
 };
 
 }  // namespace
@@ -131,9 +132,10 @@ bool EncodeDirective(AsmLineContext& ctx, const char* line) {
   const char* word = SkipBlanks(line + 1);
   size_t length = 0;
   while (IsNameChar(word[length])) ++length;
-  for (const DirectiveWord& known : kDirectiveWords) {
-    if (std::strlen(known.Word) == length && std::strncmp(word, known.Word, length) == 0) {
-      return known.Apply(ctx, known.WholeLine ? line : word + length);
+  const LineWord* known = FindLineWord(word, static_cast<int32_t>(length), ctx.Family, kPlaceBracket);
+  for (const DirectiveAction& action : kDirectiveActions) {
+    if (known != nullptr && known->Handler == action.Handler) {
+      return action.Apply(ctx, action.WholeLine ? line : word + length);
     }
   }
   // '[' with nothing in it says nothing, as a blank line does.

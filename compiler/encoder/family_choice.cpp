@@ -231,7 +231,8 @@ int32_t FollowSyntaxLine(AssemblyRun& run, const char* line, const LineSource& f
   watch.DirectiveSeen = true;
   const char* p = SkipBlanks(line + 1);
   const int32_t length = NameLength(p);
-  if (length != 6 || std::memcmp(p, "SYNTAX", 6) != 0) return kFaultNone;
+  const LineWord* word = FindLineWord(p, length, run.Family, kPlaceBracket);
+  if (word == nullptr || word->Handler != kHandleSyntax) return kFaultNone;
   const char* name = SkipBlanks(p + length);
   const int32_t nameLength = NameLength(name);
   SyntaxFamily named = SyntaxFamily::kMorvek;

@@ -44,6 +44,16 @@ constexpr LineWord kWords[] = {
     {"DD", kInEvery, kPlaceSecond, kWordData, kHandleNone, false},
     {"DQ", kInEvery, kPlaceSecond, kWordData, kHandleNone, false},
     {"DT", kInEvery, kPlaceSecond, kWordData, kHandleNone, false},
+    // Bracketed directives. ASLI is ORG's old name; MODE is kept for old
+    // sources and does nothing; [SYNTAX] is read in every family.
+    {"ORG", kInMorvek, kPlaceBracket, kWordDirective, kHandleOrigin, false},
+    {"ASLI", kInMorvek, kPlaceBracket, kWordDirective, kHandleOrigin, false},
+    {"BITS", kInMorvek, kPlaceBracket, kWordDirective, kHandleBits, false},
+    {"CPU", kInMorvek, kPlaceBracket, kWordDirective, kHandleCpu, false},
+    {"OPTIMIZE", kInMorvek, kPlaceBracket, kWordDirective, kHandleOptimize, false},
+    {"CASE", kInMorvek, kPlaceBracket, kWordDirective, kHandleCase, false},
+    {"MODE", kInMorvek, kPlaceBracket, kWordDirective, kHandleNoEffect, false},
+    {"SYNTAX", kInEvery, kPlaceBracket, kWordDirective, kHandleSyntax, false},
     // Pseudo-instructions, rows of the mnemonic table.
     {"TIMES", kInEvery, kPlaceFirst, kWordStatement, kHandleNone, false},
     {"ALIGN", kInEvery, kPlaceFirst, kWordStatement, kHandleNone, false},
@@ -185,7 +195,7 @@ constexpr bool InFilter(const LineWord& row, WordFilter filter) {
 }
 
 struct AllStarts {
-  WordStarts Of[kSyntaxFamilies][3][kFilters];
+  WordStarts Of[kSyntaxFamilies][kPlaces][kFilters];
 };
 
 constexpr AllStarts BuildStarts() {
@@ -233,7 +243,7 @@ const WordStarts& StartsOfWords(SyntaxFamily family, WordPlace place, WordFilter
 }
 
 bool IsLineWord(const char* name, int32_t length, SyntaxFamily family) {
-  for (const WordPlace place : {kPlaceFirst, kPlaceSecond, kPlaceOperand}) {
+  for (const WordPlace place : {kPlaceFirst, kPlaceSecond, kPlaceBracket, kPlaceOperand}) {
     if (FindLineWord(name, length, family, place) != nullptr) return true;
   }
   return false;

@@ -7,6 +7,7 @@
 
 #include "encoder/code_size.h"
 #include "operands/line_fault.h"
+#include "operands/syntax_family.h"
 
 struct SymbolTable;
 
@@ -16,6 +17,7 @@ constexpr uint32_t kImageLimit = 256u << 20;
 
 struct AsmLineContext {
   std::vector<uint8_t> Bytes;  // the line's bytes, as many as it makes
+  SyntaxFamily Family = SyntaxFamily::kMorvek;  // the family the lines are read in
   CodeSize Code;
   CpuLevel Cpu = kCpu686;  // what [CPU n] allows: everything until a CPU line
   bool Optimize = false;  // -O or [OPTIMIZE]: the shortest encodings

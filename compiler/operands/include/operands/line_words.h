@@ -15,7 +15,9 @@
 enum WordPlace : uint8_t {
   kPlaceFirst,    // the line's first word ('INCLUDE', '.MODEL', 'END')
   kPlaceSecond,   // the word after the name that starts the line ('NAME EQU', 'NAME MACRO')
+  kPlaceBracket,  // the first word inside a bracketed directive ('[BITS 32]')
   kPlaceOperand,  // inside operands and expressions ('DUP', 'SHORT', 'PTR')
+  kPlaces,
 };
 
 enum WordKind : uint8_t {
@@ -42,8 +44,10 @@ enum WordHandler : uint8_t {
   kHandleIf, kHandleIfdef, kHandleIfndef, kHandleElseif, kHandleElse, kHandleEndif,
   // kWordBlock
   kHandleMacro, kHandleRept, kHandleIrp,
-  // kWordDirective: the words a family only marks itself with until it is
-  // read, and those that have no effect on the bytes
+  // kWordDirective: the bracketed directives
+  kHandleOrigin, kHandleBits, kHandleCpu, kHandleOptimize, kHandleCase, kHandleSyntax,
+  // the words a family only marks itself with until it is read, and those
+  // that have no effect on the bytes
   kHandleMarkOnly, kHandleNoEffect,
 };
 
