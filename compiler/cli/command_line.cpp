@@ -264,6 +264,7 @@ void PrintUsageFault(const CommandLine& line) {
       break;
     case UsageFault::kBadOptimize:
       std::fprintf(stderr, "%s: -O takes nothing, 0, 1, x or 2 to 9", line.argument);
+      break;
     case UsageFault::kBadSyntax:
       std::fprintf(stderr, "--syntax takes morvek, masm or nasm, not '%s'", line.argument);
       break;

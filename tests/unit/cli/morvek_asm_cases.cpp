@@ -203,6 +203,8 @@ TEST(MorvekAsm, NasmOptionSpellings) {
     EXPECT_NE(run.err.find("the listing " + clash + " is the"), std::string::npos) << run.err;
   }
   EXPECT_NE(ReadAll(src).find("INCLUDE"), std::string::npos);
+}
+
 // --syntax names the family; the listing's first line says which family was
 // read and what chose it, unless nothing marked a Morvek source; a
 // lower-case Morvek source that writes decimal-looking numbers gets a note.
