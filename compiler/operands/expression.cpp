@@ -3,6 +3,7 @@
 // its EQU line's expression, read where it is first used in a pass and kept,
 // so a constant may stand before or after its line.
 #include "operands/expression.h"
+#include "operands/number_words.h"
 
 #include <algorithm>
 #include <climits>
@@ -81,56 +82,8 @@ void Depends(Evaluation& ev, ExpressionValue* out, int32_t n) {
   NoteReadsNames(*ev.scope);
 }
 
-// Each character's value as a digit; 99 for a character that is none.
-struct DigitValues {
-  uint8_t Of[256];
-};
-
-constexpr DigitValues MakeDigitValues() {
-  DigitValues t{};
-  for (int c = 0; c < 256; ++c) t.Of[c] = 99;
-  for (int c = '0'; c <= '9'; ++c) t.Of[c] = static_cast<uint8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) t.Of[c] = t.Of[c - 'A' + 'a'] = static_cast<uint8_t>(c - 'A' + 10);
-  return t;
-}
-
-constexpr DigitValues kDigitValues = MakeDigitValues();
-
-using WideDigits = unsigned __int128;
 constexpr WideValue kWideMax = static_cast<WideValue>(~WideDigits{0} >> 1);
 constexpr WideValue kWideMin = -kWideMax - 1;
-
-// The `length` digits at p in `Number`, checked for overflow at each digit
-// when `mayOverflow`; 0 when a character is no digit of `radix`, -1 when the
-// value does not fit.
-template <typename Number>
-int32_t Accumulate(const char* p, int32_t length, uint32_t radix, bool mayOverflow, Number* value) {
-  Number v = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    const uint32_t d = kDigitValues.Of[static_cast<uint8_t>(p[i])];
-    if (d >= radix) return 0;
-    if (!mayOverflow) {
-      v = v * radix + d;
-    } else if (__builtin_mul_overflow(v, radix, &v) || __builtin_add_overflow(v, d, &v)) {
-      return -1;
-    }
-  }
-  *value = v;
-  return 1;
-}
-
-// All `length` characters are digits of `radix`; 0 when one is not, -1 when
-// the value needs more than 128 bits. Fifteen digits of any radix up to 16
-// fit 60 bits, as most numbers do, and take 64-bit arithmetic; thirty-one fit
-// 124 bits: only longer numbers are checked for overflow at each digit.
-int32_t ReadDigits(const char* p, int32_t length, uint32_t radix, WideDigits* value) {
-  if (length <= 0) return 0;
-  if (length > 15) return Accumulate(p, length, radix, length > 31, value);
-  uint64_t small = 0;
-  const int32_t read = Accumulate(p, length, radix, false, &small);
-  if (read == 1) *value = small;
-  return read;
-}
 
 // A hexadecimal word; values from 2^127 up do not fit the arithmetic.
 int32_t ReadHexWord(const char* p, int32_t length, WideValue* value) {
