@@ -27,14 +27,15 @@ namespace {
 const std::vector<uint8_t> kLoop = {0x66, 0xB9, 0x90, 0xD0, 0x03, 0x00, 0x01, 0x0E, 0x11, 0x01,
                                     0x43, 0x66, 0x49, 0x75, 0xF7, 0xCD, 0x20, 0x00, 0x00};
 
+// `image` in the debugger, at instruction 700,000.
 struct Loaded {
   std::unique_ptr<Machine> machine{new Machine{}};
   SourceMap source;
   Debugger debugger{};
-  Loaded() {
+  explicit Loaded(const std::vector<uint8_t>& image = kLoop) {
     MachineProgram program{};
-    program.Image = kLoop.data();
-    program.Size = static_cast<uint32_t>(kLoop.size());
+    program.Image = image.data();
+    program.Size = static_cast<uint32_t>(image.size());
     program.Origin = 0x100;
     program.Kind = ProgramKind::kCom;
     LoadMachine(*machine, program);
@@ -94,28 +95,8 @@ const std::vector<uint8_t> kTwoLoops = {0x66, 0xB9, 0xF0, 0x49, 0x02, 0x00, 0x88
 constexpr uint64_t kMark = 0x10000 + 0x11D;
 constexpr uint64_t kLastWrite = 599998;  // the step after the last MOV [mark],CL
 
-struct TwoLoops {
-  std::unique_ptr<Machine> machine{new Machine{}};
-  SourceMap source;
-  Debugger debugger{};
-  TwoLoops() {
-    MachineProgram program{};
-    program.Image = kTwoLoops.data();
-    program.Size = static_cast<uint32_t>(kTwoLoops.size());
-    program.Origin = 0x100;
-    program.Kind = ProgramKind::kCom;
-    LoadMachine(*machine, program);
-    StartDebugger(debugger, *machine, source);
-    StepInto(debugger, 700000);
-  }
-  ~TwoLoops() {
-    EndDebugger(debugger);
-    FreeMachine(*machine);
-  }
-};
-
 void BM_StepBackSame100000(benchmark::State& state) {
-  TwoLoops loaded;
+  Loaded loaded(kTwoLoops);
   for (auto _ : state) {
     StepBack(loaded.debugger, 700000 - kLastWrite);
     state.PauseTiming();
@@ -126,7 +107,7 @@ void BM_StepBackSame100000(benchmark::State& state) {
 BENCHMARK(BM_StepBackSame100000)->Unit(benchmark::kMillisecond);
 
 void BM_WhoWrote100000(benchmark::State& state) {
-  TwoLoops loaded;
+  Loaded loaded(kTwoLoops);
   for (auto _ : state) {
     uint64_t step = 0, instruction = 0;
     if (!LastWriter(loaded.debugger, kMark, &step, &instruction) || step != kLastWrite) {
@@ -137,7 +118,7 @@ void BM_WhoWrote100000(benchmark::State& state) {
 BENCHMARK(BM_WhoWrote100000)->Unit(benchmark::kMillisecond);
 
 void BM_BackToWatch100000(benchmark::State& state) {
-  TwoLoops loaded;
+  Loaded loaded(kTwoLoops);
   loaded.debugger.Watchpoints.push_back(Watchpoint{kMark, 0x1000, 0x11D, 1, kAccessWrite, "", {}});
   for (auto _ : state) {
     uint64_t undone = 0;

@@ -87,6 +87,19 @@ struct SessionCase {
   std::vector<std::string> lines;  // whole lines of the session, in this order
 };
 
+// Each case's session of morvek-asm --debug on `source` ends well and has
+// the case's lines.
+template <size_t N>
+void ExpectSessions(const TempDir& dir, const std::string& source, const SessionCase (&cases)[N]) {
+  for (const SessionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    int exitCode = -1;
+    const std::string out = Session(dir, "morvek-asm", source, c.commands, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(HasLinesInOrder(out, c.lines)) << out;
+  }
+}
+
 TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
   TempDir dir;
   const std::string source = dir / "prog.asm";
@@ -172,13 +185,7 @@ TEST(DebugSession, DebugsAnAssembledProgramWithItsSource) {
         "    ^ Error", "-T 0", "   ^ Error", "-E table 100", "         ^ Error", "-R QX=1", "   ^ Error",
         "-D 1:2:3", "   ^ Error", "-?", "BACK [n|G]         step back n instructions; G: back to the last breakpoint or watchpoint hit", "-Q"}},
   };
-  for (const SessionCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    int exitCode = -1;
-    const std::string out = Session(dir, "morvek-asm", source, c.commands, &exitCode);
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(HasLinesInOrder(out, c.lines)) << out;
-  }
+  ExpectSessions(dir, source, cases);
   int exitCode = -1;
   // Q ends the session: nothing after it runs.
   EXPECT_EQ(Session(dir, "morvek-asm", source, "Q\nR\n", &exitCode), "-Q\n");
@@ -346,11 +353,7 @@ TEST(DebugSession, WatchpointsAndConditionsStopWhereTheyHold) {
            "        int 21\n"
            "total   dw 0\n"
            "other   db 0\n");
-  const struct {
-    const char* what;
-    std::string commands;
-    std::vector<std::string> lines;
-  } cases[] = {
+  const SessionCase cases[] = {
       {"BW over both bytes: each writing line, five times the loop's", "BW total 2\nG\nG\nG\nG\nG\nG\nG\nG\n",
        {"W0  1000:011E  L2 written  (TOTAL)", "-G", "Stopped: watchpoint 0 (TOTAL) written at line 2",
         "; 3: mov cx,5", "-G", "Stopped: watchpoint 0 (TOTAL) written at line 4", "; 5: loop again",
@@ -390,13 +393,7 @@ TEST(DebugSession, WatchpointsAndConditionsStopWhereTheyHold) {
        {"-B again IF AX", "            ^ Error", "-B again IF [total]=3", "                   ^ Error",
         "-BW total 2 XX", "            ^ Error", "-BL"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    int exitCode = -1;
-    const std::string out = Session(dir, "morvek-asm", source, c.commands, &exitCode);
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(HasLinesInOrder(out, c.lines)) << out;
-  }
+  ExpectSessions(dir, source, cases);
 }
 
 TEST(DebugSession, DebugsAComFileWithoutSource) {
