@@ -78,6 +78,16 @@ void CloseNamed(Named& named) {
   named.Folder = -1;
 }
 
+// OpenNamed for the name at DS:DX; false with *result what the service
+// returns (a stop, or the error with carry).
+bool OpenNamedAtDx(Machine& machine, ServiceRegisters& regs, Named& named, int32_t* result) {
+  uint32_t error = 0;
+  if (OpenNamed(machine, Linear(machine, regs.DS, regs.EDX), named, &error, result)) return true;
+  CloseNamed(named);
+  if (*result == kServiceDone) *result = Fail(regs, error);
+  return false;
+}
+
 // The path's names joined as DOS writes them.
 std::string Joined(const DosPath& path, int parts) {
   std::string text;
@@ -102,12 +112,8 @@ void DosStamp(time_t when, uint32_t* date, uint32_t* time) {
 
 int32_t DosMakeFolder(Machine& machine, ServiceRegisters& regs) {
   Named named;
-  uint32_t error = 0;
-  int32_t stop = 0;
-  if (!OpenNamed(machine, Linear(machine, regs.DS, regs.EDX), named, &error, &stop)) {
-    CloseNamed(named);
-    return stop != kServiceDone ? stop : Fail(regs, error);
-  }
+  int32_t result = kServiceDone;
+  if (!OpenNamedAtDx(machine, regs, named, &result)) return result;
   MachineDos& dos = machine.Dos;
   const bool room = dos.Written + kFolderBytes <= dos.WriteLimit;
   const int made = named.Found || !room ? -1 : mkdirat(named.Folder, named.Name.c_str(), 0777);
@@ -120,12 +126,8 @@ int32_t DosMakeFolder(Machine& machine, ServiceRegisters& regs) {
 
 int32_t DosRemoveFolder(Machine& machine, ServiceRegisters& regs) {
   Named named;
-  uint32_t error = 0;
-  int32_t stop = 0;
-  if (!OpenNamed(machine, Linear(machine, regs.DS, regs.EDX), named, &error, &stop)) {
-    CloseNamed(named);
-    return stop != kServiceDone ? stop : Fail(regs, error);
-  }
+  int32_t result = kServiceDone;
+  if (!OpenNamedAtDx(machine, regs, named, &result)) return result;
   // The current folder, or one it lies in.
   const std::string target = Joined(named.Path, named.Path.Count - 1) + (named.Path.Count > 1 ? "\\" : "") + named.Name;
   const std::string current = machine.Dos.CurrentFolder;
@@ -200,11 +202,11 @@ int32_t DosAttributes(Machine& machine, ServiceRegisters& regs) {
   const uint8_t how = Low(regs.EAX);
   if (how > 1) return Fail(regs, kInvalidFunction);
   Named named;
-  uint32_t error = 0;
-  int32_t stop = 0;
-  if (!OpenNamed(machine, Linear(machine, regs.DS, regs.EDX), named, &error, &stop) || !named.Found) {
+  int32_t result = kServiceDone;
+  if (!OpenNamedAtDx(machine, regs, named, &result)) return result;
+  if (!named.Found) {
     CloseNamed(named);
-    return stop != kServiceDone ? stop : Fail(regs, error != 0 ? error : kFileNotFound);
+    return Fail(regs, kFileNotFound);
   }
   const bool folder = S_ISDIR(named.Info.st_mode);
   int changed = 0;

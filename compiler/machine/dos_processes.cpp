@@ -114,9 +114,11 @@ int32_t RunChild(Machine& machine, ServiceRegisters& regs, const LoadedFile& fil
   char name[kNameRoom] = {};
   ReadGuestString(machine, Linear(machine, regs.DS, regs.EDX), name, sizeof name);
   uint8_t* memory = GuestBytes(machine, 0, kMemory16);
-  // The environment: the one given, or a copy of the parent's.
+  // The environment: the one given, or a copy of the parent's (whose prefix
+  // AH=50h may have put anywhere).
   uint32_t source = WordAt(block);
-  if (source == 0) source = WordAt(memory + (dos.PrefixSegment << 4) + 0x2C);
+  const uint8_t* parentWord = GuestBytes(machine, (uint64_t{dos.PrefixSegment} << 4) + 0x2C, 2);
+  if (source == 0 && parentWord != nullptr) source = WordAt(parentWord);
   const uint32_t variables = VariablesSize(machine, source);
   if (variables == 0) return Fail(regs, kBadEnvironment);
   uint32_t environment = 0, prefix = 0;

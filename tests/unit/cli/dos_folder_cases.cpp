@@ -5,13 +5,11 @@
 // names that would leave the run folder or follow a link, which change
 // nothing outside it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
+#include "morvek_run_process.h"
 #include "reference.h"
 #include "temp_dir.h"
 
@@ -19,20 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using Outcome = RunOutcome;
 
 Outcome MorvekRun(const TempDir& dir, const fs::path& folder, const std::string& program) {
-  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/morvek-run") + " --dir " +
-                              Quote(folder.string()) + " " + Quote(program) + " </dev/null >" +
-                              Quote(dir / "out.txt") + " 2>" + Quote(dir / "err.txt");
-  const int status = std::system(command.c_str());
-  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / "out.txt"), ReadAll(dir / "err.txt")};
+  return RunMorvekRun(dir, "--dir " + Quoted(folder.string()) + " " + Quoted(program));
 }
 
 // A program whose `show` prints the last call's result: "ok" when carry is

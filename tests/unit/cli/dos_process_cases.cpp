@@ -4,34 +4,21 @@
 // names outside the run folder refused, a child that runs away bounded by
 // the step limit.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
+#include "morvek_run_process.h"
 #include "nasm_exe.h"
 #include "reference.h"
 #include "temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using Outcome = RunOutcome;
 
 Outcome MorvekRun(const TempDir& dir, const std::string& options, const std::string& program) {
-  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/morvek-run") + " " + options + " --dir " +
-                              Quote(dir.path) + " " + Quote(program) + " </dev/null >" + Quote(dir / "out.txt") +
-                              " 2>" + Quote(dir / "err.txt");
-  const int status = std::system(command.c_str());
-  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / "out.txt"), ReadAll(dir / "err.txt")};
+  return RunMorvekRun(dir, options + " --dir " + Quoted(dir.path) + " " + Quoted(program));
 }
 
 // dir/NAME, a .com nasm built from `source` (ORG 100h put before it).

@@ -4,32 +4,20 @@
 // and the environment; a header that lies about its file is refused. And the
 // registers a .com starts with.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "file_bytes.h"
+#include "morvek_run_process.h"
 #include "nasm_exe.h"
 #include "reference.h"
 #include "temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using Outcome = RunOutcome;
 
 Outcome MorvekRun(const TempDir& dir, const std::string& program, const std::string& arguments = "") {
-  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/morvek-run") + " --dir " + Quote(dir.path) +
-                              " " + Quote(program) + " " + arguments + " </dev/null >" + Quote(dir / "out.txt") +
-                              " 2>" + Quote(dir / "err.txt");
-  const int status = std::system(command.c_str());
-  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / "out.txt"), ReadAll(dir / "err.txt")};
+  return RunMorvekRun(dir, "--dir " + Quoted(dir.path) + " " + Quoted(program) + " " + arguments);
 }
 
 // Prints the '$' string at DS:label-segment.
