@@ -29,10 +29,10 @@ constexpr size_t kLargestImage = size_t{512} << 20;  // a hard disk image of 102
 const char kUsage[] =
     "usage: morvek-run [--debug] [--trace] [--steps N] [--max-written N]\n"
     "                  [--time-limit SECONDS] [--dir DIR] [--screen] [--mhz N]\n"
-    "                  [--clock TIME] [--screenshot FILE] PROGRAM [ARGS...]\n"
+    "                  [--clock TIME] [--window] [--screenshot FILE] PROGRAM [ARGS...]\n"
     "       morvek-run --flat32 [OPTIONS] PROGRAM\n"
     "       morvek-run --boot [--trace] [--steps N] [--time-limit SECONDS] [--screen]\n"
-    "                  [--mhz N] [--clock TIME] [--screenshot FILE] IMAGE";
+    "                  [--mhz N] [--clock TIME] [--window] [--screenshot FILE] IMAGE";
 
 const char kHelp[] =
     "Runs PROGRAM as DOS runs it, an .exe when it begins with MZ, else a .com\n"

@@ -38,6 +38,8 @@ const char kRunOptionsHelp[] =
     "  --clock 'YYYY-MM-DD HH:MM:SS'\n"
     "              the date and time the machine's clock starts at (default: the\n"
     "              host's local date and time)\n"
+    "  --window    show the screen in a window, which takes the keys; its close\n"
+    "              box ends the run (exit status 130)\n"
     "  --screenshot FILE.png\n"
     "              write the final screen as a PNG picture, as the window shows it\n";
 
@@ -128,6 +130,8 @@ RunOptionFault ReadRunOption(int argc, char** argv, int* i, RunOptions& options,
     (option[2] == 'i' ? options.input : options.commands) = value;
     options.debug = true;
     ++*i;
+  } else if (std::strcmp(option, "--window") == 0) {
+    options.window = true;
   } else if (std::strcmp(option, "--clock") == 0) {
     *argument = value ? value : "";
     if (!ReadClock(value, &options.clockStart)) return RunOptionFault::kBadClock;

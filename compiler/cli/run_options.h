@@ -25,6 +25,7 @@ struct RunOptions {
   uint64_t mhz;            // --mhz N: virtual millions of instructions a second
   int64_t clockStart;      // --clock 'YYYY-MM-DD HH:MM:SS': seconds since 1970 as if UTC; 0: the host's
   const char* screenshot;  // --screenshot FILE.png: the final screen as a picture; nullptr: none
+  bool window;             // --window: show the screen in a window, which gives the keys
 };
 
 enum class RunOptionFault {

@@ -1,15 +1,22 @@
 #include "runner.h"
 
+#include <dlfcn.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "debugger/program_run.h"
 #include "machine/disassembly.h"
+#include "machine/keyboard.h"
+#include "machine/screen.h"
 #include "run_report.h"
+#include "screen_window.h"
 #include "screenshot.h"
 #include "terminal.h"
 
@@ -99,21 +106,87 @@ void ReportStop(const Machine& machine, const char* name, const SourceMap* sourc
   std::fputc('\n', stderr);
 }
 
-}  // namespace
+// The window's library, beside the program that runs it.
+const ScreenWindowCalls* LoadScreenWindow(std::string* error) {
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string();
+  path = path.substr(0, path.rfind('/') + 1) + "libmorvek_screen_window.so";
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const auto entry = library ? reinterpret_cast<ScreenWindowEntry>(dlsym(library, "MorvekScreenWindow")) : nullptr;
+  if (entry == nullptr) {
+    *error = "cannot load " + path;
+    return nullptr;
+  }
+  return entry();
+}
 
-int RunWithTerminal(Machine& machine, const char* name, const RunOptions& options, const SourceMap* source) {
-  machine.Console.Terminal = UseKeysFromTerminal();
-  machine.Console.AsGiven = !machine.Console.Terminal;
-  int32_t result = kRunStopped;
-  do {
-    result = options.trace ? TraceStep(machine, source) : RunMachine(machine, ~uint64_t{0}, 0, 0);
+// --window: the run in slices of a frame of virtual time (1/70 s), each
+// paced to the wall clock, the screen shown after each and the window's keys
+// given to the keyboard controller. False when no window could be opened.
+bool RunInWindow(Machine& machine, const char* name) {
+  std::string error;
+  const ScreenWindowCalls* window = LoadScreenWindow(&error);
+  const char* refusal = nullptr;
+  std::unique_ptr<MachineScreenImage> image(new MachineScreenImage{});
+  if (window == nullptr || !window->Open(name, kScreenImageWidth, 400, &refusal)) {
+    std::fprintf(stderr, "%s: error: cannot open the window: %s\n", name, window ? refusal : error.c_str());
+    return false;
+  }
+  machine.Console.Window = 1;
+  const uint64_t frame = uint64_t{machine.Mhz} * 1000000 / 70;
+  const auto wallUs = [] {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  };
+  const uint64_t startUs = wallUs();
+  const uint64_t startVirtualUs = MachineMicroseconds(machine);
+  uint64_t waitedUs = 0;  // frames spent waiting for a key, when virtual time stands
+  int32_t result = kRunBudgetUsed;
+  while (result != kRunStopped) {
+    result = RunMachine(machine, frame, 0, 0);
     if (!Drain(machine)) {
       StopMachineForOutput(machine, errno);
       break;
     }
-    if (result == kRunNeedsInput) Refill(machine);
-  } while (result != kRunStopped);
-  RestoreTerminal();
+    uint8_t codes[64];
+    bool closed = false;
+    const uint32_t count = window->Poll(codes, sizeof codes, &closed);
+    for (uint32_t i = 0; i < count; ++i) GiveMachineScanCode(machine, codes[i]);
+    if (closed) {
+      StopMachineForWindow(machine);
+      break;
+    }
+    if (DrawMachineScreen(machine, *image)) window->Show(image->Pixels, image->Width, image->Height, kScreenImageWidth);
+    if (result == kRunNeedsInput) waitedUs += 1000000 / 70;
+    const uint64_t due = startUs + waitedUs + (MachineMicroseconds(machine) - startVirtualUs);
+    const uint64_t now = wallUs();
+    if (due > now) usleep(static_cast<useconds_t>(std::min<uint64_t>(due - now, 100000)));
+  }
+  window->Close();
+  return true;
+}
+
+}  // namespace
+
+int RunWithTerminal(Machine& machine, const char* name, const RunOptions& options, const SourceMap* source) {
+  if (options.window) {
+    if (!RunInWindow(machine, name)) return kExitNoWindow;
+  } else {
+    machine.Console.Terminal = UseKeysFromTerminal();
+    machine.Console.AsGiven = !machine.Console.Terminal;
+    int32_t result = kRunStopped;
+    do {
+      result = options.trace ? TraceStep(machine, source) : RunMachine(machine, ~uint64_t{0}, 0, 0);
+      if (!Drain(machine)) {
+        StopMachineForOutput(machine, errno);
+        break;
+      }
+      if (result == kRunNeedsInput) Refill(machine);
+    } while (result != kRunStopped);
+    RestoreTerminal();
+  }
 
   if (options.screen || (machine.Console.Drawn && !machine.Console.Streamed)) {
     PrintScreen(stdout, machine);
@@ -130,5 +203,5 @@ int RunWithTerminal(Machine& machine, const char* name, const RunOptions& option
   if (machine.Stop.Kind == StopKind::kExit) return static_cast<int>(machine.Stop.Value & 0xFF);
   std::fflush(stdout);
   ReportStop(machine, name, source);
-  return kExitStopped;
+  return machine.Stop.Kind == StopKind::kWindowClosed ? kExitWindowClosed : kExitStopped;
 }

@@ -10,11 +10,14 @@
 #include "machine/machine.h"
 #include "run_options.h"
 
-// A stop's exit status: any other reason than the program's own exit.
+// A stop's exit status: any other reason than the program's own exit; the
+// window's close box; a window that could not be opened.
 constexpr int kExitStopped = 125;
+constexpr int kExitWindowClosed = 130;
+constexpr int kExitNoWindow = 126;
 
-// Runs until the machine stops. Returns the program's exit code, or
-// kExitStopped after a stop for another reason, reported on standard error as
+// Runs until the machine stops (with --window, in the window). Returns the
+// program's exit code, or kExitStopped after a stop for another reason, reported on standard error as
 // "NAME: stopped: REASON" (with " at line N", or " at FILE:N" for a line of
 // an included file, when the source has the line),
 // then the place and the registers. `source` (how the image maps to source

@@ -52,6 +52,8 @@ void StartClock(Machine& machine, int64_t startSeconds) {
 
 uint64_t VirtualMicroseconds(const Machine& machine) { return (machine.Steps + machine.Clock.Waited) / machine.Mhz; }
 
+uint64_t MachineMicroseconds(const Machine& machine) { return machine.Mhz ? VirtualMicroseconds(machine) : 0; }
+
 int64_t ClockNowMs(const Machine& machine) {
   return machine.Clock.StartMs + machine.Clock.SetMs + static_cast<int64_t>(VirtualMicroseconds(machine) / 1000);
 }

@@ -97,9 +97,11 @@ void RequestInterrupt(Machine& machine, uint32_t irq) {
 void ScheduleDevices(Machine& machine) {
   if (machine.Bits != 16 || machine.Engine == nullptr) return;
   // A request the controller lets through is taken before the next
-  // instruction, or as soon as the processor takes interrupts again.
+  // instruction (also one that waits, as INT 16h for a key), or, while the
+  // processor takes none, looked at again after each instruction.
   if (Deliverable(machine.Pic) >= 0) {
-    ScheduleEvent(machine, machine.Steps + 1, DeviceEvent);
+    const uint64_t next = InterruptsOn(machine) ? machine.Steps : machine.Steps + 1;
+    ScheduleEvent(machine, next > 0 ? next : 1, DeviceEvent);
     return;
   }
   if (machine.Timer.NextInterrupt == 0) {

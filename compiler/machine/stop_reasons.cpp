@@ -17,11 +17,15 @@ int32_t Stopped(Machine& machine, StopKind kind, uint32_t value, uint32_t detail
   return kServiceStopped;
 }
 
-void StopMachineForOutput(Machine& machine, int32_t error) {
+namespace {
+
+// A stop from outside, between runs: the place is where the program stands
+// (an exit that came first keeps its own).
+void StopFromOutside(Machine& machine, StopKind kind, uint32_t value) {
   if (machine.Stop.Kind != StopKind::kNone && machine.Stop.Kind != StopKind::kExit) return;
   const bool running = machine.Stop.Kind == StopKind::kNone;
-  SetStop(machine, StopKind::kOutputFailed, static_cast<uint32_t>(error), 0);
-  if (!running) return;  // the exit's place stays
+  SetStop(machine, kind, value, 0);
+  if (!running) return;
   const MachineRegisters regs = ReadMachineRegisters(machine);
   machine.Stop.Bits = machine.Bits;
   machine.Stop.Segment = machine.Bits == 32 ? 0 : regs.CS;
@@ -29,6 +33,14 @@ void StopMachineForOutput(Machine& machine, int32_t error) {
   machine.Stop.OtherSegment = IsOtherSegment(machine, regs.CS);
   machine.Stop.Steps = machine.Steps;
 }
+
+}  // namespace
+
+void StopMachineForOutput(Machine& machine, int32_t error) {
+  StopFromOutside(machine, StopKind::kOutputFailed, static_cast<uint32_t>(error));
+}
+
+void StopMachineForWindow(Machine& machine) { StopFromOutside(machine, StopKind::kWindowClosed, 0); }
 
 namespace {
 
@@ -161,6 +173,9 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room) {
       break;
     case StopKind::kNoEmulator:
       written = std::snprintf(dst, size, "the emulator %s could not be opened", MORVEK_UNICORN_LIBRARY);
+      break;
+    case StopKind::kWindowClosed:
+      written = std::snprintf(dst, size, "the window was closed at %s", place);
       break;
     case StopKind::kEmulatorFailed:
       written = stop.Value == kEmulatorNoMemory ? std::snprintf(dst, size, "out of memory")

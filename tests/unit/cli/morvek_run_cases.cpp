@@ -636,7 +636,7 @@ TEST(MorvekRun, Usage) {
   EXPECT_EQ(tooLong.exitCode, 2);
   const Outcome help = MorvekRun(dir, "--help", "");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* topic : {"--boot", "--dir DIR", "--screen", "--mhz N", "--clock", "--screenshot",
+  for (const char* topic : {"--boot", "--dir DIR", "--screen", "--mhz N", "--clock", "--window", "--screenshot",
                             "INT 21h", "125"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }

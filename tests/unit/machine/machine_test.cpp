@@ -520,7 +520,7 @@ TEST(Machine, EmulatorFailuresSayWhatFailed) {
 // Each kind has a text of its own: none falls through to another's.
 TEST(Machine, EveryStopKindHasItsOwnText) {
   std::set<std::string> texts;
-  for (int32_t kind = 0; kind <= static_cast<int32_t>(StopKind::kBadExeHeader); ++kind) {
+  for (int32_t kind = 0; kind <= static_cast<int32_t>(StopKind::kWindowClosed); ++kind) {
     MachineStop stop{};
     stop.Kind = static_cast<StopKind>(kind);
     stop.Value = 0x21;

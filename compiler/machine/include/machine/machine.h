@@ -106,6 +106,7 @@ enum class StopKind : int32_t {
   kOwnCode,             // a write to the machine's entry points; Value = the address
   kTimeLimit,           // Value = the limit in seconds
   kBadExeHeader,        // Detail = kExe..., Value and Address as it says
+  kWindowClosed,        // the window's close box ended the run
 };
 constexpr uint32_t kEmulatorNoMemory = 1;  // the error code of memory the emulator or a region could not get
 
@@ -379,6 +380,10 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room);
 // Ends the run from outside, between runs (the output could not be written);
 // `error` is the errno.
 void StopMachineForOutput(Machine& machine, int32_t error);
+// Virtual time since the machine was loaded, in microseconds.
+uint64_t MachineMicroseconds(const Machine& machine);
+// Ends the run from outside, between runs: its window was closed.
+void StopMachineForWindow(Machine& machine);
 
 // The flags as DEBUG names them, in the order it shows them: a flag's bit,
 // its name when set, its name when clear.
