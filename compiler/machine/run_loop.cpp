@@ -804,6 +804,9 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   engine.Budget = budget;
   engine.Executed = 0;
   engine.Watched = 0;
+  // The watches gone, so goes the hook before every instruction they armed
+  // over all of memory: blocks are counted at their start again.
+  if (machine.WatchCount == 0 && engine.Armed == 0 && engine.ArmedEnd == MemoryEnd(machine)) Disarm(engine);
   const uint64_t base = CodeBase(machine);
   StartCall call{uc, base + ReadRegister(uc, UC_X86_REG_EIP), UC_ERR_OK};
   if (!HookWatches(machine)) {
