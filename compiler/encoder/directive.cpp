@@ -133,6 +133,12 @@ bool EncodeDirective(AsmLineContext& ctx, const char* line) {
   size_t length = 0;
   while (IsNameChar(word[length])) ++length;
   const LineWord* known = FindLineWord(word, static_cast<int32_t>(length), ctx.Family, kPlaceBracket);
+  // Morvek's four-letter words were always told by their four letters, so a
+  // number may follow with no blank: [BITS20] is [BITS 20].
+  if (known == nullptr && ctx.Family == SyntaxFamily::kMorvek && length > 4 && IsDigit(word[4])) {
+    known = FindLineWord(word, 4, ctx.Family, kPlaceBracket);
+    if (known != nullptr) length = 4;
+  }
   for (const DirectiveAction& action : kDirectiveActions) {
     if (known != nullptr && known->Handler == action.Handler) {
       return action.Apply(ctx, action.WholeLine ? line : word + length);

@@ -54,6 +54,7 @@ TEST(LineEncoder, Directives) {
       {"[BITS 32]", 0, k32},       {"[BITS 0x20]", 0, k32},     {"[BITS 20h]", 0, k32},
       {"[MODE 16]", 0, k16},       {"[MODE]", 0, k16},          {"[", 0, k16},
       {"[ ]", 0, k16},             {"[]", 0, k16},              {"[ASLI#256]", 0x100, k16},
+      {"[ASLI100]", 0x100, k16},   {"[MODE16]", 0, k16},        {"[BITS20]", 0, k32},
   };
   for (const Case& c : cases) {
     LineRun run = Fresh();
@@ -73,7 +74,7 @@ TEST(LineEncoder, Directives) {
       {"[FOO BAR]", "unknown directive 'FOO'"},     {"[FOO 1]", "unknown directive 'FOO'"},
       {"[OR", "unknown directive 'OR'"},            {"[ORG100]", "unknown directive 'ORG100'"},
       {"[ORIGIN 100]", "unknown directive 'ORIGIN'"}, {"[MODEX]", "unknown directive 'MODEX'"},
-      {"[BITS20]", "unknown directive 'BITS20'"},   {"[#5]", "directive expected"},
+      {"[BITSX]", "unknown directive 'BITSX'"},     {"[#5]", "directive expected"},
       {"[ORG]", "number expected"},
       {"[CASE]", "invalid operands"},               {"[OPTIMIZE MAYBE]", "invalid operands"},
   };
