@@ -72,6 +72,8 @@ constexpr int32_t kMostStalledPasses = 16;
 void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options, int32_t number) {
   AsmLineContext& ctx = pass.ctx;
   ctx.Family = run.Family;
+  ctx.Radix = RulesOf(run.Family).Radix;
+  ctx.Segment = 0;
   ctx.Code = options.Code;
   if (number == 1) ctx.OriginLine = 0;
   ctx.Origin = ctx.OriginLine > 0 ? ctx.ImageOrigin : options.Origin;
@@ -81,7 +83,9 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.Pass = number;
   ctx.Symbols = &run.Symbols;
   ctx.Cpu = kCpu686;
-  ctx.Optimize = options.Optimize.value_or(Optimization::kNone) != Optimization::kNone;
+  // Without an option, the family's own encodings.
+  const Optimization family = RulesOf(run.Family).Shortest ? Optimization::kShortest : Optimization::kNone;
+  ctx.Optimize = options.Optimize.value_or(family) != Optimization::kNone;
   ctx.LongJumps = options.Optimize == Optimization::kImmediates;
   ctx.Long = false;
   pass.nextSymbol = run.Defines;

@@ -29,6 +29,8 @@ CodeSize BitsOfDirective(const char* p) {
   return CodeSizeOfBits(p, length);
 }
 
+}  // namespace
+
 // [ORG expression]: the origin decides every later address, so pass 1 must
 // know it. The first ORG of pass 1 is the image's origin: the later passes
 // start from it and do not read that line again, since its '$' would then
@@ -51,21 +53,29 @@ bool SetOrigin(AsmLineContext& ctx, const char* p) {
   return true;
 }
 
+int32_t CpuLevelNamed(const char* name, int32_t length) {
+  static constexpr const char* kNames[] = {"8086", "186", "286", "386", "486", "586", "686"};
+  for (int32_t level = kCpu8086; level <= kCpu686; ++level) {
+    const char* known = kNames[level];
+    if (static_cast<int32_t>(std::strlen(known)) == length && std::strncmp(name, known, static_cast<size_t>(length)) == 0) {
+      return level;
+    }
+  }
+  return -1;
+}
+
+namespace {
+
 // [CPU n]: the processor named as people write it, 8086 to 686.
 bool SetCpu(AsmLineContext& ctx, const char* p) {
-  static constexpr const char* kNames[] = {"8086", "186", "286", "386", "486", "586", "686"};
   p = SkipBlanks(p);
   int32_t length = 0;
   while (p[length] != '\0' && p[length] != ']' && p[length] != ' ') ++length;
   const char end = *SkipBlanks(p + length);
-  for (int32_t level = kCpu8086; level <= kCpu686 && (end == ']' || end == '\0'); ++level) {
-    const char* name = kNames[level];
-    if (static_cast<int32_t>(std::strlen(name)) == length && std::strncmp(p, name, static_cast<size_t>(length)) == 0) {
-      ctx.Cpu = static_cast<CpuLevel>(level);
-      return true;
-    }
-  }
-  return Fail(ctx, kFaultCpuBits);
+  const int32_t level = end == ']' || end == '\0' ? CpuLevelNamed(p, length) : -1;
+  if (level < 0) return Fail(ctx, kFaultCpuBits);
+  ctx.Cpu = static_cast<CpuLevel>(level);
+  return true;
 }
 
 // [OPTIMIZE] and [OPTIMIZE OFF] (ON too): the shortest encodings from here on.
@@ -191,5 +201,10 @@ bool EncodeEnd(AsmLineContext& ctx, const char* label) {
   if (*label == '\0') return true;
   const OperandScope scope = ScopeOf(ctx, false);
   ExpressionValue v{};
-  return EvaluateExpression(label, static_cast<int32_t>(std::strlen(label)), scope, &v, ctx.Fault);
+  if (!EvaluateExpression(label, static_cast<int32_t>(std::strlen(label)), scope, &v, ctx.Fault)) return false;
+  // A MASM program is one flat image, which starts at its first byte.
+  if (ctx.Family == SyntaxFamily::kMasm && ctx.Pass >= 2 && v.Value != ctx.ImageStart) {
+    return Fail(ctx, kFaultEntryNotFirst);
+  }
+  return true;
 }

@@ -12,6 +12,7 @@
 #include "families.h"
 #include "line_kinds.h"
 #include "operands/expression.h"
+#include "operands/line_words.h"
 #include "operands/source_lines.h"
 #include "text/chars.h"
 
@@ -132,6 +133,23 @@ void ReadStatement(const char* line, KeptLine& kept) {
 }
 
 bool EncodeTimes(AsmLineContext& ctx, const char* line, int32_t at);
+
+// A directive word's line: its row of the words table and its operands.
+void ReadDirectiveWord(const char* line, KeptLine& kept) {
+  const char* word = line + kept.Body;
+  int32_t length = 0;
+  while (!HasClass(word[length], kCharWordEnd)) ++length;
+  kept.Mnemonic = -1;
+  for (const SyntaxFamily family : {SyntaxFamily::kMasm, SyntaxFamily::kNasm}) {
+    for (const WordPlace place : {kPlaceFirst, kPlaceSecond}) {
+      const LineWord* row = FindLineWord(word, length, family, place);
+      if (row != nullptr && row->Kind == kWordDirective && kept.Mnemonic < 0) {
+        kept.Mnemonic = static_cast<int16_t>(LineWordIndex(*row));
+      }
+    }
+  }
+  kept.Operands = static_cast<uint16_t>(SkipBlanks(word + length) - line);
+}
 
 // An instruction or data line from its kept parts.
 bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
@@ -278,6 +296,7 @@ bool EncodeKind(AsmLineContext& ctx, const char* line, const KeptLine& kept, int
       }
       return Fail(ctx, static_cast<int32_t>(kept.Fault));
     case kLineEnd: return EncodeEnd(ctx, line + kept.Body);
+    case kLineWord: return EncodeDirectiveWord(ctx, line, kept);
     default: return true;
   }
 }
@@ -314,6 +333,7 @@ KeptLine ReadKeptLine(const char* line, const LineShape& shape) {
   } else {
     kept.Mnemonic = -1;
     if (shape.Kind == kLineStatement) ReadStatement(line, kept);
+    if (shape.Kind == kLineWord) ReadDirectiveWord(line, kept);
   }
   return kept;
 }

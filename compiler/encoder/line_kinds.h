@@ -71,12 +71,24 @@ bool EncodeData(AsmLineContext& ctx, const char* items, int32_t unit);
 bool EncodeAlign(AsmLineContext& ctx, const char* operands, int32_t unit);
 
 // END label: the label must exist (checked in pass 2); nothing is emitted.
+// Where the program is one flat image read in MASM, the label must be its
+// first byte, where the program starts.
 bool EncodeEnd(AsmLineContext& ctx, const char* label);
+
+// A directive written as a word (MASM's '.MODEL TINY', '.386', 'ORG 100h'):
+// what its row's handler does.
+bool EncodeDirectiveWord(AsmLineContext& ctx, const char* line, const KeptLine& kept);
+
+// ORG expression, bracketed or as a word: the origin from here on.
+bool SetOrigin(AsmLineContext& ctx, const char* expression);
+
+// The CpuLevel a processor's name (8086, 186 ... 686) names, -1 for none.
+int32_t CpuLevelNamed(const char* name, int32_t length);
 
 // What a line's expressions see: its address, names and pass.
 inline OperandScope ScopeOf(AsmLineContext& ctx, bool jumpTarget) {
   // Until the first byte is laid out, it goes where the origin says.
   const uint32_t imageStart = ctx.Location == 0 ? ctx.Origin : ctx.ImageStart;
   return OperandScope{ctx.Symbols, ctx.Origin + ctx.Location, imageStart, ctx.AnonLabel, ctx.AnonSeen,
-                      ctx.Pass,    jumpTarget,                ctx.Line,      &ctx.ReadsNames};
+                      ctx.Pass,    jumpTarget,                ctx.Line,      &ctx.ReadsNames, ctx.Family, ctx.Radix};
 }

@@ -6,6 +6,7 @@
 
 #include "assembly_run.h"
 #include "family_choice.h"
+#include "families.h"
 #include "operands/source_lines.h"
 #include "source_gathering.h"
 #include "text/chars.h"
@@ -58,6 +59,26 @@ void KeepPastOffsets(AssemblyRun& run, const LineSource& from) {
   run.Origins.push_back(SourceRun{static_cast<uint32_t>(run.Lines.size() - 1), from});
 }
 
+// The size of the data a declaring line names: its data word's unit
+// ('COUNT DW 10'), or the type after LABEL ('TABLE LABEL WORD'); 0 for code.
+int32_t DataTypeOf(const char* line, const LineShape& shape, const KeptLine& kept) {
+  if (kept.Kind == kLineStatement && kept.Mnemonic >= 0) {
+    const MnemonicRow& row = MnemonicRowAt(kept.Mnemonic);
+    return row.Family == kFamilyData ? row.Size : 0;
+  }
+  const char* second = SkipBlanks(line + shape.NameLength);
+  if (kept.Kind != kLineEmpty || std::strncmp(second, "LABEL ", 6) != 0) return 0;
+  static constexpr struct {
+    const char* Word;
+    int32_t Size;
+  } kTypes[] = {{"BYTE", 1}, {"WORD", 2}, {"DWORD", 4}, {"FWORD", 6}, {"QWORD", 8}, {"TBYTE", 10}};
+  const char* type = SkipBlanks(second + 6);
+  for (const auto& known : kTypes) {
+    if (std::strcmp(type, known.Word) == 0) return known.Size;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase, const LineSource& from) {
@@ -83,6 +104,9 @@ void KeepLine(AssemblyRun& run, const char* text, uint32_t length, bool keepCase
     const int32_t k = DeclareSymbol(run.Symbols, line, shape.NameLength, kind, lineNumber, &redeclared);
     // The first declaration stays; a later one fails on its own line.
     kept.Flags |= redeclared ? kKeptRedeclared : kKeptDeclares;
+    if (!redeclared && kind == kSymbolLabel && RulesOf(run.Family).TypedData) {
+      run.Symbols.Symbols[static_cast<size_t>(k)].DataSize = static_cast<uint8_t>(DataTypeOf(line, shape, kept));
+    }
     if (!redeclared && kind == kSymbolConstant) {
       Symbol& symbol = run.Symbols.Symbols[static_cast<size_t>(k)];
       Constant& constant = run.Symbols.Constants[static_cast<size_t>(symbol.Constant)];

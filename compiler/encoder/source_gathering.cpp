@@ -97,6 +97,7 @@ struct Gathering {
   std::map<std::pair<uint64_t, uint64_t>, int32_t> readFiles = {};  // its identity: its index
   std::unordered_map<std::string, std::pair<int32_t, FileIdentity>> readPaths = {};  // a path read: index, identity
   bool keepCase = false;
+  char commentEnd = 0;  // MASM's COMMENT block is open up to this character
   bool ended = false;  // an END line was read: what follows is not assembled
   // The text limit was passed: no more is included or expanded, and the
   // includes and expansions open end (`unwind` until they have).
@@ -241,6 +242,8 @@ bool ConditionValue(Gathering& g, const char* p, const char* end, int64_t* value
   // numbers have values yet. Pass -1 keeps what it reads from serving pass 1.
   OperandScope scope{};
   scope.Symbols = &g.run.Symbols;
+  scope.Family = g.run.Family;
+  scope.Radix = RulesOf(g.run.Family).Radix;
   scope.Pass = -1;
   scope.Line = static_cast<int32_t>(g.run.Lines.size() + 1);
   ExpressionValue v{};
@@ -646,6 +649,10 @@ bool Steers(const Gathering& g, const RawWord& first, const char* end) {
 // One line read from the top frame.
 void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& from) {
   if (g.ended) return KeepEmpty(g, from);
+  if (g.commentEnd != 0) {
+    if (std::memchr(text, g.commentEnd, length) != nullptr) g.commentEnd = 0;
+    return KeepEmpty(g, from);
+  }
   if (g.block.Open) return TakeIntoBlock(g, text, length, from);
   const char* end = text + length;
   const RawWord first = NextRawWord(text, end);
@@ -674,6 +681,14 @@ void Gather(Gathering& g, const char* text, uint32_t length, const LineSource& f
     return Include(g, second.At + second.Length, end, from);
   }
   const uint8_t kind = KindOf(word);
+  if (kind == kWordComment) {
+    // COMMENT !...!: the text up to the next '!', here or on a later line.
+    KeepEmpty(g, from);
+    const char* open = first.At + first.Length;
+    while (open < end && IsBlank(*open)) ++open;
+    if (open < end && std::memchr(open + 1, *open, static_cast<size_t>(end - open - 1)) == nullptr) g.commentEnd = *open;
+    return;
+  }
   if (kind == kWordBlockEnd || kind == kWordExitMacro || kind == kWordLocal) {
     KeepEmpty(g, from);
     if (kind == kWordExitMacro) return ExitMacro(g);
@@ -737,7 +752,7 @@ void KeepRowOfLines(Gathering& g, Frame& top) {
 // no IF or block open, the source not ended). Most lines of most programs
 // take this way.
 void KeepPlainLines(Gathering& g, Frame& top) {
-  if (!g.macros.empty() || !g.conditions.empty() || g.block.Open || g.ended) return;
+  if (!g.macros.empty() || !g.conditions.empty() || g.block.Open || g.ended || g.commentEnd != 0) return;
   if (top.Kind == kFrameInclude) return KeepRowOfLines<true>(g, top);
   KeepRowOfLines<false>(g, top);
 }
@@ -794,7 +809,7 @@ void GatherOnce(const SourceSet& set, const AssembleOptions& options, AssemblyRu
   Gathering g{.set = set, .options = options, .run = run};
   for (size_t f = 0; f < set.Files.size() && !run.Watch.Stop; ++f) {
     const SourceText& file = set.Files[f];
-    g.keepCase = options.KeepCase;
+    g.keepCase = options.KeepCase || RulesOf(run.Family).TextAsWritten;
     g.frames.push_back(Frame{kFrameFile, static_cast<int32_t>(f), 0, static_cast<uint32_t>(file.LineStarts.size()),
                              -1, 0, {}, IdentityOf(file.Name), file.Name});
     GatherFrames(g);

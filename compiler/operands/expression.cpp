@@ -109,6 +109,35 @@ int32_t WordLength(const char* p, const char* end) {
   return n;
 }
 
+// A number as the families with a radix write it: digits of the radix, or
+// of the base a last letter names (h hexadecimal, b or y binary, o or q
+// octal, d or t decimal; b and d are digits under a radix above 11 and 13).
+int32_t ReadRadixWord(const char* p, int32_t length, uint32_t radix, WideValue* value) {
+  uint32_t base = 0;
+  if (length > 1) {
+    switch (UpperOf(p[length - 1])) {
+      case 'H': base = 16; break;
+      case 'Y': base = 2; break;
+      case 'T': base = 10; break;
+      case 'O': case 'Q': base = 8; break;
+      case 'B': base = radix <= 11 ? 2 : 0; break;
+      case 'D': base = radix <= 13 ? 10 : 0; break;
+      default: break;
+    }
+  }
+  WideDigits v = 0;
+  const int32_t read = ReadDigits(p, base != 0 ? length - 1 : length, base != 0 ? base : radix, &v);
+  if (read != 1) return read;
+  if (v > static_cast<WideDigits>(kWideMax)) return -1;
+  *value = static_cast<WideValue>(v);
+  return 1;
+}
+
+// A number that starts with a decimal digit, in the scope's forms.
+int32_t ReadNumberWord(const OperandScope& scope, const char* p, int32_t length, WideValue* value) {
+  return scope.Radix == 0 ? ReadDigitWord(p, length, value) : ReadRadixWord(p, length, scope.Radix, value);
+}
+
 // '#' decimal, '#-' negative decimal, '#B' binary at c.p. 1 read, 0 not a
 // number, -1 too large.
 int32_t ReadHashNumber(Cursor& c, WideValue* value) {
@@ -317,7 +346,10 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
   const OperandScope& s = *ev.scope;
   const char* name = c.p;
   c.p += length;
-  const bool mayBeDeclared = s.Symbols != nullptr && (s.Symbols->HexNames != 0 || !IsHexWord(name, length));
+  // Where numbers start with a digit (every family with a radix), a word
+  // that starts with a letter is a name.
+  const bool mayBeDeclared =
+      s.Symbols != nullptr && (s.Radix != 0 || s.Symbols->HexNames != 0 || !IsHexWord(name, length));
   const int32_t k = mayBeDeclared ? FindSymbol(*s.Symbols, name, length) : -1;
   if (k >= 0) {
     const Symbol& d = s.Symbols->Symbols[static_cast<size_t>(k)];
@@ -332,10 +364,11 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
     }
     out->Value = LineAddress(ev, d.Line, d.Address);
     out->Addresses = 1;
+    out->DataSize = d.DataSize;
     Depends(ev, out, d.Line);
     return true;
   }
-  const int32_t digits = ReadHexWord(name, length, &out->Value);
+  const int32_t digits = s.Radix == 0 ? ReadHexWord(name, length, &out->Value) : 0;
   if (digits == -1) return Fail(ev, kFaultOverflow);
   if (digits == 1) return true;
   RegisterClass cls = kClassNone;
@@ -391,7 +424,7 @@ bool ParsePrimary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
   if (first >= '0' && first <= '9') {
     // Reals are data only: no expression of integers takes one.
     if (RealNumberLength(c.p, c.end) > 0) return Fail(ev, kFaultRealNumber);
-    const int32_t read = ReadDigitWord(c.p, length, &out->Value);
+    const int32_t read = ReadNumberWord(*ev.scope, c.p, length, &out->Value);
     if (read != 1) return Fail(ev, read == -1 ? kFaultOverflow : kFaultNumberExpected);
     c.p += length;
     return true;
@@ -426,7 +459,9 @@ bool ParseUnary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
   ++ev.depth;
   const bool ok = ParseUnary(ev, c, out);
   --ev.depth;
+  if (offset) out->DataSize = 0;  // the address, not the data at it
   if (!ok || offset || op == '+') return ok;
+  out->DataSize = 0;
   if (!Known(ev, *out)) {
     out->Value = 0;
   } else if (op == '-') {
@@ -481,6 +516,8 @@ uint8_t PeekOperator(const Cursor& c, int32_t* length) {
 bool Combine(Evaluation& ev, uint8_t op, const ExpressionValue& right, ExpressionValue* left) {
   ExpressionValue& l = *left;
   const bool linear = op == kOpAdd || op == kOpSub;
+  // A typed name keeps its type with a number added or taken away.
+  l.DataSize = linear && right.Addresses == 0 ? l.DataSize : linear && op == kOpAdd && l.Addresses == 0 ? right.DataSize : 0;
   if (linear) {
     l.Addresses = op == kOpAdd ? l.Addresses + right.Addresses : l.Addresses - right.Addresses;
   } else if (l.Addresses != 0 || right.Addresses != 0) {
@@ -650,7 +687,7 @@ bool ReadWideExpression(const char* text, int32_t length, const OperandScope& sc
   Evaluation ev;
   Start(ev, scope, fault, text, length);
   *result = ExpressionValue{};
-  const char* stop = ReadLeadingNumber(ev.text, ev.end, &result->Value);
+  const char* stop = scope.Radix == 0 ? ReadLeadingNumber(ev.text, ev.end, &result->Value) : nullptr;
   if (stop != nullptr) {
     *used = static_cast<int32_t>(stop - text);
     return true;
@@ -675,7 +712,7 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
   *result = ExpressionValue{};
   // A lone term starts with no digit, a plain number with one (after its sign).
   if (LoneTermEnd(ev.text, ev.end) == ev.end) return FitsSixtyFourBits(ReadLoneTerm(ev, ev.end, result), *result, fault);
-  if (ReadPlainNumber(ev.text, ev.end, &result->Value)) return FitsSixtyFourBits(true, *result, fault);
+  if (scope.Radix == 0 && ReadPlainNumber(ev.text, ev.end, &result->Value)) return FitsSixtyFourBits(true, *result, fault);
   const char* stop = nullptr;
   return FitsSixtyFourBits(Read(ev, true, result, &stop), *result, fault);
 }

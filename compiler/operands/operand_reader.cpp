@@ -248,6 +248,8 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
     op.Value = static_cast<int32_t>(v.Value);
     op.HasDisplacement = 1;
     op.Label = LabelOf(v, scope);
+    // '[COUNT+SI]' is sized by COUNT's type where the family types its data.
+    if (v.DataSize != 0 && RulesOf(scope.Family).TypedData) op.Marker = MarkerOfSize(v.DataSize);
   }
   // An index written alone with scale 1 is a base ([ESI*1] is [ESI]).
   if (op.AddressSize == 4 && op.Base == -1 && op.Index != -1 && op.Scale == 0) op.Base = op.Index, op.Index = -1;
@@ -261,6 +263,44 @@ bool ReadMemory(Span s, const OperandScope& scope, Operand& op, LineFault& fault
 }
 
 bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault);
+
+// MASM's 'WORD PTR X': the size that PTR gives the operand after it.
+uint8_t ReadPtr(Span* s) {
+  static constexpr struct {
+    const char* Word;
+    uint8_t Marker;
+  } kSizes[] = {{"BYTE", kMarkerByte},   {"WORD", kMarkerWord},   {"DWORD", kMarkerDword}, {"FWORD", kMarkerFar},
+                {"QWORD", kMarkerQword}, {"TBYTE", kMarkerTbyte}, {"OWORD", kMarkerOword}};
+  Span word{}, rest{};
+  if (!SplitWord(*s, &word, &rest)) return kMarkerNone;
+  Span ptr{}, after{};
+  if (!SplitWord(rest, &ptr, &after) || !SpanIs(ptr, "PTR")) return kMarkerNone;
+  for (const auto& size : kSizes) {
+    if (SpanIs(word, size.Word)) {
+      *s = after;
+      return size.Marker;
+    }
+  }
+  return kMarkerNone;
+}
+
+// MASM writes memory without brackets around its name: 'TABLE[BX+2]' is
+// '[TABLE+BX+2]', and after a segment override 'ES:COUNT' is '[COUNT]'. The
+// operand in brackets goes to `bracketed` ("" when it is as written); false
+// for text after the closing bracket.
+bool BracketedInMasm(Span s, bool overridden, std::string& bracketed) {
+  if (s.length == 0 || s.text[0] == '[') return true;
+  const char* open = FindOutsideQuotes(s, '[');
+  if (open == nullptr) {
+    if (overridden) bracketed = "[" + std::string(s.text, static_cast<size_t>(s.length)) + "]";
+    return true;
+  }
+  if (s.text[s.length - 1] != ']') return false;
+  const Span name = Trim({s.text, static_cast<int32_t>(open - s.text)});
+  bracketed = "[" + std::string(name.text, static_cast<size_t>(name.length)) + "+" +
+              std::string(open + 1, static_cast<size_t>(s.text + s.length - open - 1));
+  return true;
+}
 
 // SEGMENT:OFFSET, a far address; `colon` joins the two.
 bool ReadFar(Span s, const char* colon, const OperandScope& scope, Operand& op, LineFault& fault) {
@@ -306,12 +346,24 @@ bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fa
   return true;
 }
 
+// A value that names typed data ('COUNT', 'COUNT+2' where COUNT DW) is the
+// memory there, in a family that types its data: a direct address, sized by
+// the data's type unless a size is written.
+void TypedMemory(const ExpressionValue& v, const OperandScope& scope, Operand& op) {
+  if (v.DataSize == 0 || !RulesOf(scope.Family).TypedData) return;
+  op.Kind = kOperandMemory;
+  op.Base = op.Index = -1;
+  op.HasDisplacement = 1;
+  if (op.Marker == kMarkerNone) op.Marker = MarkerOfSize(v.DataSize);
+}
+
 // The span as an expression: the operand's value.
 bool TakeValue(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   ExpressionValue v{};
   if (!EvaluateExpression(s.text, s.length, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
   op.Value = static_cast<int32_t>(v.Value);
   op.Label = LabelOf(v, scope);
+  TypedMemory(v, scope, op);
   return true;
 }
 
@@ -373,8 +425,14 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
     }
   }
   op.Marker = ReadMarker(&s);
+  if (scope.Family == SyntaxFamily::kMasm && op.Marker == kMarkerNone) op.Marker = ReadPtr(&s);
   op.Segment = ReadSegmentOverride(&s);
   if (op.Marker == kMarkerNone && op.Segment != 0) op.Marker = ReadMarker(&s);
+  std::string bracketed;
+  if (scope.Family == SyntaxFamily::kMasm && !BracketedInMasm(s, op.Segment != 0, bracketed)) {
+    return SetFault(fault, kFaultInvalidOperands), false;
+  }
+  if (!bracketed.empty()) s = Span{bracketed.data(), static_cast<int32_t>(bracketed.size())};
   if (s.length >= 2 && s.text[0] == '[') {
     if (s.text[s.length - 1] != ']' ||
         std::memchr(s.text + 1, ']', static_cast<size_t>(s.length - 2)) != nullptr) {
@@ -382,7 +440,7 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
     }
     const uint8_t marker = op.Marker, segment = op.Segment;
     if (!ReadMemory(s, scope, op, fault)) return false;
-    op.Marker = marker;
+    if (marker != kMarkerNone || op.Marker == kMarkerNone) op.Marker = marker;
     op.Segment = segment;
     return true;
   }
@@ -491,6 +549,19 @@ bool ReadOperands(const char* text, const OperandScope& scope, OperandRecord& re
     plain = true;
   }
   return true;
+}
+
+uint8_t MarkerOfSize(int32_t bytes) {
+  switch (bytes) {
+    case 1: return kMarkerByte;
+    case 2: return kMarkerWord;
+    case 4: return kMarkerDword;
+    case 6: return kMarkerFar;
+    case 8: return kMarkerQword;
+    case 10: return kMarkerTbyte;
+    case 16: return kMarkerOword;
+    default: return kMarkerNone;
+  }
 }
 
 int32_t MarkerSize(uint8_t marker) {

@@ -130,10 +130,26 @@ LineShape ClassifyLine(const char* line, SyntaxFamily family) {
     return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 1, kFaultNone, 0,
                      static_cast<int32_t>(body - line)};
   }
-  if (first < 'A' || first > 'Z') return Faulty(kFaultNotAnInstruction);
   const int32_t n = FirstWordLength(line);
+  if (family != SyntaxFamily::kMorvek) {
+    // A directive word, first ('.MODEL') or after a name ('CODE SEGMENT').
+    const LineWord* directive = FindLineWord(line, n, family, kPlaceFirst);
+    if (directive != nullptr && directive->Kind == kWordDirective) return LineShape{kLineWord, 0, kFaultNone, 0, 0};
+    const char* next = SkipBlanks(line + n);
+    directive = line[n] == ' ' ? FindLineWord(next, WordLength(next), family, kPlaceSecond) : nullptr;
+    if (directive != nullptr && directive->Kind == kWordDirective) {
+      return LineShape{kLineWord, 0, kFaultNone, 0, static_cast<int32_t>(next - line)};
+    }
+  }
+  if (first < 'A' || first > 'Z') return Faulty(kFaultNotAnInstruction);
   if (line[n] == ':') {
     const char* body = SkipBlanks(line + n + 1);
+    // 'DONE: .EXIT': a directive word after the label.
+    const LineWord* directive =
+        family != SyntaxFamily::kMorvek ? FindLineWord(body, WordLength(body), family, kPlaceFirst) : nullptr;
+    if (directive != nullptr && directive->Kind == kWordDirective) {
+      return LineShape{kLineWord, 0, kFaultNone, n, static_cast<int32_t>(body - line)};
+    }
     return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 0, kFaultNone, n,
                      static_cast<int32_t>(body - line)};
   }

@@ -6,10 +6,10 @@
 namespace {
 
 constexpr FamilyRules kFamilyRules[kSyntaxFamilies] = {
-    // family               name      option    radix  text   typed  read
-    {SyntaxFamily::kMorvek, "Morvek", "MORVEK", 16, false, false, true},
-    {SyntaxFamily::kMasm, "MASM", "MASM", 10, true, true, false},
-    {SyntaxFamily::kNasm, "nasm", "NASM", 10, true, false, false},
+    // family               name      option    radix text   typed  short  read
+    {SyntaxFamily::kMorvek, "Morvek", "MORVEK", 0, false, false, false, true},
+    {SyntaxFamily::kMasm, "MASM", "MASM", 10, true, true, true, true},
+    {SyntaxFamily::kNasm, "nasm", "NASM", 10, true, false, true, false},
 };
 
 }  // namespace

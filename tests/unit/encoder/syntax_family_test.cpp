@@ -38,30 +38,30 @@ Read ReadSource(const std::string& text, std::optional<SyntaxFamily> syntax = st
 const char* NameOf(SyntaxFamily family) { return RulesOf(family).Name; }
 
 TEST(SyntaxFamily, MarkersChooseTheFamily) {
-  const char* kMasmNotRead = "1: sources in MASM syntax are not read yet";
+  const std::string kSegments = "segments are not read yet: a MASM source is one flat image (.MODEL TINY, code first)";
   const char* kNasmNotRead = "1: sources in nasm syntax are not read yet";
   const struct {
     const char* text;
     SyntaxFamily family;
     const char* chosenBy;
-    const char* fault;
+    std::string fault;
   } kCases[] = {
       // Nothing marks these: Morvek, as they always were.
       {"MOV AX,1\r\nDB 'WORD PTR [ES:DI]' ; .MODEL %define\r\n", SyntaxFamily::kMorvek, "", ""},
       {"MAIN PROC NEAR\r\nRET\r\nMAIN ENDP\r\n", SyntaxFamily::kMorvek, "", ""},
       {"MOV AX,ES:[DI]\r\nX LABEL BYTE\r\nJMP SHORT X\r\n", SyntaxFamily::kMorvek, "", ""},
       // MASM alone writes these.
-      {"; hello\r\n.MODEL SMALL\r\n.CODE\r\n", SyntaxFamily::kMasm, "'.MODEL' at line 2", kMasmNotRead},
-      {"  .386\r\n", SyntaxFamily::kMasm, "'.386' at line 1", kMasmNotRead},
-      {"CODE SEGMENT\r\nCODE ENDS\r\n", SyntaxFamily::kMasm, "'SEGMENT' at line 1", kMasmNotRead},
-      {"assume cs:code\r\n", SyntaxFamily::kMasm, "'assume' at line 1", kMasmNotRead},
-      {"POINT STRUC\r\n", SyntaxFamily::kMasm, "'STRUC' at line 1", kMasmNotRead},
-      {"NOP\r\nMOV AX,WORD PTR [BX]\r\n", SyntaxFamily::kMasm, "'PTR' at line 2", kMasmNotRead},
-      {"MOV AX,@data\r\n", SyntaxFamily::kMasm, "'@data' at line 1", kMasmNotRead},
-      {"TITLE first program\r\n", SyntaxFamily::kMasm, "'TITLE' at line 1", kMasmNotRead},
-      {"%OUT assembling\r\n", SyntaxFamily::kMasm, "'%OUT' at line 1", kMasmNotRead},
+      {"; hello\r\n.MODEL SMALL\r\n.CODE\r\n", SyntaxFamily::kMasm, "'.MODEL' at line 2", "2: " + kSegments},
+      {"  .386\r\n", SyntaxFamily::kMasm, "'.386' at line 1", ""},
+      {"CODE SEGMENT\r\nCODE ENDS\r\n", SyntaxFamily::kMasm, "'SEGMENT' at line 1", "1: " + kSegments},
+      {"assume cs:code\r\n", SyntaxFamily::kMasm, "'assume' at line 1", ""},
+      {"POINT STRUC\r\n", SyntaxFamily::kMasm, "'STRUC' at line 1", "1: STRUC is not supported"},
+      {"NOP\r\nMOV AX,WORD PTR [BX]\r\n", SyntaxFamily::kMasm, "'PTR' at line 2", ""},
+      {"MOV AX,@data\r\n", SyntaxFamily::kMasm, "'@data' at line 1", "1: undefined label '@DATA'"},
+      {"TITLE first program\r\n", SyntaxFamily::kMasm, "'TITLE' at line 1", ""},
+      {"%OUT assembling\r\n", SyntaxFamily::kMasm, "'%OUT' at line 1", ""},
       // A MASM .com program writes ORG too: MASM wins over it.
-      {"ORG 100H\r\n.MODEL TINY\r\n", SyntaxFamily::kMasm, "'.MODEL' at line 2", kMasmNotRead},
+      {"ORG 100H\r\n.MODEL TINY\r\n", SyntaxFamily::kMasm, "'.MODEL' at line 2", ""},
       // nasm alone writes these; a bare org is either other family.
       {"%define X 1\r\n", SyntaxFamily::kNasm, "'%define' at line 1", kNasmNotRead},
       {"section .text\r\n", SyntaxFamily::kNasm, "'section' at line 1", kNasmNotRead},
@@ -77,7 +77,7 @@ TEST(SyntaxFamily, MarkersChooseTheFamily) {
        "1: this source mixes MASM ('.MODEL' at line 2) and nasm ('%define' at line 3): choose one with --syntax"},
       // The first directive line names the family: markers do not count.
       {"[SYNTAX MORVEK]\r\n.MODEL SMALL\r\n", SyntaxFamily::kMorvek, "[SYNTAX MORVEK] at line 1", "2: not an instruction"},
-      {"; a comment first\r\n[syntax masm]\r\n", SyntaxFamily::kMasm, "[SYNTAX MASM] at line 2", kMasmNotRead},
+      {"; a comment first\r\n[syntax masm]\r\nMOV AX,10\r\n", SyntaxFamily::kMasm, "[SYNTAX MASM] at line 2", ""},
       {"[SYNTAX NASM]\r\n.MODEL SMALL\r\n", SyntaxFamily::kNasm, "[SYNTAX NASM] at line 1", kNasmNotRead},
       {"[ORG 100]\r\n[SYNTAX MASM]\r\n", SyntaxFamily::kMorvek, "",
        "2: [SYNTAX] must be the source's first directive line"},

@@ -20,6 +20,10 @@ struct ExpressionValue {
   // included); 0 when it reads none. Later is this line lying after the one
   // being encoded, or a name no line declares.
   int32_t Latest;
+  // The size of the data the value's one address names ('COUNT DW' and
+  // COUNT+2: 2), where the family types its data; 0 for anything else, and
+  // under OFFSET.
+  uint8_t DataSize;
 };
 
 // Holds a label's address, or anything pass 1 could not know: such a value

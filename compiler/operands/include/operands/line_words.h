@@ -34,6 +34,7 @@ enum WordKind : uint8_t {
   kWordConstant,   // declares the name before it as a constant: EQU
   kWordStatement,  // a pseudo-instruction the mnemonic table encodes: ALIGN, EVEN, TIMES
   kWordDirective,  // a directive line of its own: its handler acts on it
+  kWordComment,    // MASM's COMMENT: the lines up to its delimiter are left out
   kWordReserved,   // no line of its own: only reserved, so no macro or constant takes its name
 };
 
@@ -46,6 +47,9 @@ enum WordHandler : uint8_t {
   kHandleMacro, kHandleRept, kHandleIrp,
   // kWordDirective: the bracketed directives
   kHandleOrigin, kHandleBits, kHandleCpu, kHandleOptimize, kHandleCase, kHandleSyntax,
+  // MASM's directive words
+  kHandleModel, kHandleCode, kHandleData, kHandleConst, kHandleUninitialised, kHandleStartup, kHandleExit,
+  kHandleRadix, kHandleCpuLevel, kHandleExternal, kHandleSegments, kHandleUnsupported, kHandleComment,
   // the words a family only marks itself with until it is read, and those
   // that have no effect on the bytes
   kHandleMarkOnly, kHandleNoEffect,
@@ -89,6 +93,11 @@ bool WordInFilter(const LineWord& row, WordFilter filter);
 const WordStarts& StartsOfWords(SyntaxFamily family, WordPlace place, WordFilter filter);
 
 inline bool MayStartWord(const WordStarts& starts, char c) { return starts.Of[static_cast<uint8_t>(c)]; }
+
+// The row's place in the table, and the row at a place, for a line that
+// keeps the row it was classified by.
+int32_t LineWordIndex(const LineWord& row);
+const LineWord& LineWordAt(int32_t index);
 
 // Whether the upper-case name is a word of the family's table (any place,
 // any kind): no macro, -D constant or declared name may take it.

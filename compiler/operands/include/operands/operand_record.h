@@ -6,6 +6,7 @@
 
 #include "operands/line_fault.h"
 #include "operands/registers.h"
+#include "operands/syntax_family.h"
 
 struct SymbolTable;
 
@@ -79,6 +80,8 @@ struct OperandScope {
   // Set (when given) once the line reads a name, '$' or '@@': its bytes then
   // depend on the layout, and every pass encodes it again.
   bool* ReadsNames;
+  SyntaxFamily Family = SyntaxFamily::kMorvek;  // where the families read operands otherwise
+  uint8_t Radix = 0;  // numbers as FamilyRules::Radix says, .RADIX applied
 };
 
 // Notes that the line being read depends on the layout.
@@ -101,3 +104,7 @@ bool ReadValue(const char* text, int32_t length, const OperandScope& scope, int3
 
 // Bytes of a size marker (B 1, W 2, D 4, Q 8, T 10, O 16), 0 for none or FW./F.
 int32_t MarkerSize(uint8_t marker);
+
+// The marker of a data type's size in bytes (1 2 4 6 8 10 16), kMarkerNone
+// for another.
+uint8_t MarkerOfSize(int32_t bytes);

@@ -24,6 +24,7 @@ enum LineKind : uint8_t {
   kLineStatement,  // an instruction or a data line (after the label or '@@' on the line)
   kLineFaulty,     // fails as it stands
   kLineEnd,        // 'END' or 'END label': the source ends here
+  kLineWord,       // a directive written as a word ('.MODEL TINY', 'CODE SEGMENT'): Body is the word
 };
 
 // What a prepared line is.

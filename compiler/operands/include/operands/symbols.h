@@ -56,6 +56,7 @@ struct Symbol {
   int32_t Constant;  // a constant's index in SymbolTable::Constants, -1 for a label
   uint32_t Hash;     // the name's hash: the table grows without reading the names again
   uint8_t Kind;
+  uint8_t DataSize;  // a data name's type where the family types its data ('COUNT DW': 2); 0 none
 };
 
 // An '@@' line: where it stands and the address laid out for it.

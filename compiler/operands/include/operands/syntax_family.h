@@ -23,9 +23,12 @@ struct FamilyRules {
   SyntaxFamily Family;
   const char* Name;    // as messages and the listing name it: "Morvek", "MASM", "nasm"
   const char* Option;  // as --syntax and [SYNTAX] spell it, upper case
-  uint8_t Radix;       // the base of a number written without a mark
+  // The base of a number written without a mark; 0: Morvek's forms
+  // (hexadecimal, '#' decimal), else a suffix says another (h b y o q d t).
+  uint8_t Radix;
   bool TextAsWritten;  // quoted text keeps its case (Morvek: only after [CASE EXACT])
   bool TypedData;      // a data name as an operand is the memory at it, sized by its type
+  bool Shortest;       // the shortest encodings always (as -O gives them)
   // The assembler reads this family's sources; one it does not yet read
   // fails on its first line, whatever the lines say.
   bool Read;
