@@ -314,6 +314,43 @@ void TakeGrowth(MachineDos& dos, uint64_t size, uint64_t reach) {
   if (reach > size) dos.Written += reach - size;
 }
 
+}  // namespace
+
+bool WriteFile(MachineDos& dos, int file, const uint8_t* from, uint32_t count, uint32_t* written) {
+  uint64_t at = 0, size = 0;
+  *written = 0;
+  if (!PositionAndSize(file, &at, &size)) return false;
+  const uint64_t end = QuotaEnd(dos, size);
+  if (count == 0) {
+    if (at > end || ftruncate(file, static_cast<off_t>(at)) != 0) return false;
+    TakeGrowth(dos, size, at);
+    return true;
+  }
+  const uint32_t fits = at >= end ? 0 : static_cast<uint32_t>(std::min<uint64_t>(count, end - at));
+  while (*written < fits) {
+    const ssize_t put = write(file, from + *written, fits - *written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    *written += static_cast<uint32_t>(put);
+  }
+  TakeGrowth(dos, size, at + *written);
+  return true;
+}
+
+int32_t WriteStandardOutput(Machine& machine, const uint8_t* bytes, uint32_t count) {
+  const int32_t file = machine.Dos.Handles[1];
+  if (file == kHandleConsole || file == kHandleInput) {
+    return StreamOut(machine, bytes, count, false);
+  }
+  const DosDevice* device = DeviceOfCode(file);
+  if (device != nullptr) return device->Stream ? StreamOut(machine, bytes, count, device->Stream == 2) : kServiceDone;
+  uint32_t written = 0;
+  if (file >= 0) WriteFile(machine.Dos, file, bytes, count, &written);  // a full disk drops the rest, as DOS does
+  return kServiceDone;
+}
+
+namespace {
+
 // AH = 40; CX = 0 on a file cuts it at its position (or grows it to it), as
 // DOS does. A full disk, the host's or the run's quota, is no error to DOS
 // while some bytes go: fewer are written; once none go, the write fails
@@ -333,25 +370,10 @@ int32_t WriteHandle(Machine& machine, ServiceRegisters& regs) {
     SetCount(machine, regs, count);
     return Succeed(regs);
   }
-  uint64_t at = 0, size = 0;
-  if (!PositionAndSize(file, &at, &size)) return Fail(regs, kAccessDenied);
-  const uint64_t end = QuotaEnd(machine.Dos, size);
-  if (count == 0) {
-    if (at > end || ftruncate(file, static_cast<off_t>(at)) != 0) return Fail(regs, kAccessDenied);
-    TakeGrowth(machine.Dos, size, at);
-    SetCount(machine, regs, 0);
-    return Succeed(regs);
-  }
-  const uint32_t fits = at >= end ? 0 : static_cast<uint32_t>(std::min<uint64_t>(count, end - at));
   uint32_t written = 0;
-  while (written < fits) {
-    const ssize_t put = write(file, from + written, fits - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    written += static_cast<uint32_t>(put);
+  if (!WriteFile(machine.Dos, file, from, count, &written) || (count != 0 && written == 0)) {
+    return Fail(regs, kAccessDenied);
   }
-  TakeGrowth(machine.Dos, size, at + written);
-  if (written == 0) return Fail(regs, kAccessDenied);
   SetCount(machine, regs, written);
   return Succeed(regs);
 }

@@ -26,3 +26,8 @@ int32_t OpenHandle(const Machine& machine, const ServiceRegisters& regs);
 // With `named`, that name instead of DS:DX's.
 enum class OpenHow { kExisting, kCreate, kCreateNew };
 int32_t OpenFile(Machine& machine, ServiceRegisters& regs, OpenHow how, const char* named = nullptr);
+
+// Writes `count` bytes at the file's position, as far as the run's write
+// limit lets them (*written says how many); a count of 0 cuts the file there.
+// False when the file cannot be written at all.
+bool WriteFile(MachineDos& dos, int file, const uint8_t* from, uint32_t count, uint32_t* written);

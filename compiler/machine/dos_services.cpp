@@ -35,7 +35,7 @@ int32_t DosWriteString(Machine& machine, ServiceRegisters& regs) {
     if (byte == nullptr) return Stopped(machine, StopKind::kOutsideMemory, static_cast<uint32_t>(start + length), kAccessRead);
     if (*byte == '$') break;
   }
-  const int32_t done = StreamOut(machine, GuestBytes(machine, start, length), length, false);
+  const int32_t done = WriteStandardOutput(machine, GuestBytes(machine, start, length), length);
   if (done == kServiceDone) SetLow(regs.EAX, '$');
   return done;
 }
@@ -44,7 +44,8 @@ int32_t DosWriteString(Machine& machine, ServiceRegisters& regs) {
 // other DL is written.
 int32_t DosDirectConsole(Machine& machine, ServiceRegisters& regs) {
   if (Low(regs.EDX) != 0xFF) {
-    const int32_t done = StreamCharacter(machine, Low(regs.EDX));
+    const uint8_t character = Low(regs.EDX);
+    const int32_t done = WriteStandardOutput(machine, &character, 1);
     if (done == kServiceDone) SetLow(regs.EAX, Low(regs.EDX));
     return done;
   }
@@ -128,7 +129,8 @@ int32_t DosReadKeyEcho(Machine& machine, ServiceRegisters& regs) { return ReadKe
 int32_t DosReadKey(Machine& machine, ServiceRegisters& regs) { return ReadKey(machine, regs, false); }
 
 int32_t DosWriteCharacter(Machine& machine, ServiceRegisters& regs) {
-  const int32_t done = StreamCharacter(machine, Low(regs.EDX));
+  const uint8_t character = Low(regs.EDX);
+  const int32_t done = WriteStandardOutput(machine, &character, 1);
   if (done == kServiceDone) SetLow(regs.EAX, Low(regs.EDX));
   return done;
 }

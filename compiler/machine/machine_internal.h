@@ -160,6 +160,10 @@ inline int32_t Fail(ServiceRegisters& regs, uint32_t error) {
 // error) and, through the teletype, onto the screen.
 int32_t StreamOut(Machine& machine, const uint8_t* bytes, uint32_t count, bool toErrors);
 int32_t StreamCharacter(Machine& machine, uint8_t character);
+// What DOS's console output (AH=02, 06, 09) writes: to standard output, or
+// to the file or device handle 1 stands for when a program put another there
+// (dos_files.cpp).
+int32_t WriteStandardOutput(Machine& machine, const uint8_t* bytes, uint32_t count);
 // The next key: kServiceDone with *key set, kServiceNeedsInput, or a stop
 // when input has ended. `take` 0 only looks at it.
 int32_t NextKey(Machine& machine, uint32_t interrupt, uint8_t ah, bool take, uint8_t* key);

@@ -59,6 +59,8 @@ struct FolderCase {
   std::string body;
   std::string data;
   const char* out;
+  const char* file = nullptr;  // a file the program leaves in the run folder, and what it holds
+  const char* content = nullptr;
 };
 
 TEST(DosFolders, ProgramsManageFilesAndFoldersInTheRunFolder) {
@@ -91,13 +93,13 @@ TEST(DosFolders, ProgramsManageFilesAndFoldersInTheRunFolder) {
        "int 0x21\nmov ax,cx\nstc\ncall show\nmov dx,link\nmov ax,0x4300\nint 0x21\ncall show\n",
        "r: db 'R.TXT',0\nlink: db 'LINK',0\n",
        "ok ok 0020 ok 0021 0020 0005 "},
-      {"a handle duplicated, output sent to a file by AH=46 and brought back",
+      {"a handle duplicated, output (AH=40h and 09h) sent to a file by AH=46 and brought back",
        "mov dx,out\nxor cx,cx\ncall21 0x3C\nmov si,ax\nmov bx,1\ncall21 0x45\nmov di,ax\nmov bx,si\nmov cx,1\n"
        "call21 0x46\nmov bx,1\nmov cx,7\nmov dx,text\nmov ah,0x40\nint 0x21\nmov bx,di\nmov cx,1\nmov ah,0x46\n"
        "int 0x21\nmov bx,di\nmov ah,0x3E\nint 0x21\nmov bx,si\nmov ah,0x3E\nint 0x21\nmov bx,1\nmov cx,4\n"
        "mov dx,back\nmov ah,0x40\nint 0x21\n",
        "out: db 'OUT.TXT',0\ntext: db 'to file'\nback: db 'back'\n",
-       "ok ok ok back"},
+       "ok ok back", "OUT.TXT", "ok to file"},
       {"new and temporary files: 5Bh refuses one that is there, 5Ah names one in a folder",
        "mov dx,n\nxor cx,cx\ncall21 0x5B\nmov bx,ax\ncall21 0x3E\nmov dx,n\nxor cx,cx\ncall21 0x5B\n"
        "mov dx,sub\ncall21 0x39\nmov dx,temp\nxor cx,cx\ncall21 0x5A\nmov bx,ax\ncall21 0x3E\nsayz temp\n",
@@ -151,6 +153,9 @@ TEST(DosFolders, ProgramsManageFilesAndFoldersInTheRunFolder) {
     EXPECT_EQ(ran.out, c.out) << c.what;
     EXPECT_EQ(ran.exitCode, 0) << c.what << "\n" << ran.err;
     EXPECT_EQ(Tree(dir.path / "outside"), outside) << c.what;
+    if (c.file != nullptr) {
+      EXPECT_EQ(ReadAll((run / c.file).string()), c.content) << c.what;
+    }
     EXPECT_FALSE(fs::exists(dir.path / "ESCAPE") || fs::exists(dir.path / "ESCAPED.TXT")) << c.what;
   }
 }
