@@ -142,7 +142,6 @@ bool RunInWindow(Machine& machine, const char* name) {
   };
   const uint64_t startUs = wallUs();
   const uint64_t startVirtualUs = MachineMicroseconds(machine);
-  uint64_t waitedUs = 0;  // frames spent waiting for a key, when virtual time stands
   int32_t result = kRunBudgetUsed;
   while (result != kRunStopped) {
     result = RunMachine(machine, frame, 0, 0);
@@ -159,8 +158,10 @@ bool RunInWindow(Machine& machine, const char* name) {
       break;
     }
     if (DrawMachineScreen(machine, *image)) window->Show(image->Pixels, image->Width, image->Height, kScreenImageWidth);
-    if (result == kRunNeedsInput) waitedUs += 1000000 / 70;
-    const uint64_t due = startUs + waitedUs + (MachineMicroseconds(machine) - startVirtualUs);
+    // Waiting for a key, the program's time goes on: its timer ticks, its
+    // cursor blinks.
+    if (result == kRunNeedsInput) WaitMachineTime(machine, 1000000 / 70);
+    const uint64_t due = startUs + (MachineMicroseconds(machine) - startVirtualUs);
     const uint64_t now = wallUs();
     if (due > now) usleep(static_cast<useconds_t>(std::min<uint64_t>(due - now, 100000)));
   }

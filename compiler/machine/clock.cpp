@@ -142,8 +142,7 @@ int32_t DosTime(Machine& machine, ServiceRegisters& regs) {
 // INT 15h AH = 86: waits CX:DX microseconds of virtual time.
 int32_t BiosWait(Machine& machine, ServiceRegisters& regs) {
   const uint64_t microseconds = (uint64_t{Word(regs.ECX)} << 16) | Word(regs.EDX);
-  machine.Clock.Waited += microseconds * machine.Mhz;
-  ScheduleDevices(machine);
+  WaitMachineTime(machine, microseconds);
   return Succeed(regs);
 }
 

@@ -6,6 +6,7 @@
 // interrupt with an EOI at port 20h; until then that line and those below
 // it get nothing more. The BIOS's handler of IRQ 0 is code of its own at
 // F000:1100, so a program's INT 1Ch handler is called as on a PC.
+#include <algorithm>
 #include <cstring>
 
 #include "devices_internal.h"
@@ -108,8 +109,14 @@ void ScheduleDevices(Machine& machine) {
     CancelEvent(machine);
     return;
   }
+  // One already due (time waited past it) comes before the next instruction.
   const uint64_t due = StepsAtTimerTick(machine, machine.Timer.NextInterrupt);
-  ScheduleEvent(machine, due > machine.Steps ? due : machine.Steps + 1, DeviceEvent);
+  ScheduleEvent(machine, std::max<uint64_t>({due, machine.Steps, 1}), DeviceEvent);
+}
+
+void WaitMachineTime(Machine& machine, uint64_t microseconds) {
+  machine.Clock.Waited += microseconds * machine.Mhz;
+  ScheduleDevices(machine);
 }
 
 bool WaitForInterrupt(Machine& machine) {

@@ -380,8 +380,11 @@ int32_t FormatMachineStop(const MachineStop& stop, char* dst, int32_t room);
 // Ends the run from outside, between runs (the output could not be written);
 // `error` is the errno.
 void StopMachineForOutput(Machine& machine, int32_t error);
-// Virtual time since the machine was loaded, in microseconds.
+// Virtual time since the machine was loaded, in microseconds; and time
+// passing without instructions, between runs (a window's program waiting
+// for a key still sees its timer tick).
 uint64_t MachineMicroseconds(const Machine& machine);
+void WaitMachineTime(Machine& machine, uint64_t microseconds);
 // Ends the run from outside, between runs: its window was closed.
 void StopMachineForWindow(Machine& machine);
 
