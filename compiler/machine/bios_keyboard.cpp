@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kShifts = 0x17;  // 0040:0017
 
 uint32_t KeyWord(const Machine& machine, uint8_t character) {
   uint16_t typed = 0;
@@ -45,7 +44,7 @@ int32_t KeyboardLook(Machine& machine, ServiceRegisters& regs) {
 }
 
 int32_t KeyboardShifts(Machine& machine, ServiceRegisters& regs) {
-  const uint8_t* shifts = BiosData(machine, kShifts);
+  const uint8_t* shifts = BiosData(machine, bda::kShifts);
   SetLow(regs.EAX, shifts != nullptr ? *shifts : 0);
   if (High(regs.EAX) == 0x12) SetHigh(regs.EAX, 0);
   return kServiceDone;

@@ -11,35 +11,23 @@
 
 namespace {
 
-constexpr uint32_t kPageSizeWord = 0x4C;
-constexpr uint32_t kPageStartWord = 0x4E;
-constexpr uint32_t kCursors = 0x50;  // 8 pages: column, then row
-constexpr uint32_t kCursorShapeWord = 0x60;
-constexpr uint32_t kPageByte = 0x62;
 constexpr uint32_t kPages = 8;
 
 // Where the BIOS keeps the 8x16 and 8x8 fonts, for AH=11h AL=30h.
 constexpr uint32_t kFont16Offset = 0xA000;  // F000:A000
 constexpr uint32_t kFont8Offset = 0xB000;
 
-uint32_t Word16(const uint8_t* at) { return at[0] | (uint32_t{at[1]} << 8); }
-
-void Put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint32_t ActivePage(const Machine& machine) { return *BiosData(machine, kPageByte) % kPages; }
+uint32_t ActivePage(const Machine& machine) { return *BiosData(machine, bda::kPage) % kPages; }
 
 // The text screen's cells of a page.
 uint8_t* Cell(const Machine& machine, const VideoMode& mode, uint32_t page, uint32_t row, uint32_t column) {
-  const uint32_t pageStart = page * Word16(BiosData(machine, kPageSizeWord));
+  const uint32_t pageStart = page * Read16(BiosData(machine, bda::kPageSize));
   return GuestBytes(machine, mode.Base + ((pageStart + (row * mode.Columns + column) * 2) & 0x7FFF), 2);
 }
 
 void Cursor(const Machine& machine, uint32_t page, uint32_t* row, uint32_t* column) {
-  *column = *BiosData(machine, kCursors + page * 2);
-  *row = *BiosData(machine, kCursors + page * 2 + 1);
+  *column = *BiosData(machine, bda::kCursors + page * 2);
+  *row = *BiosData(machine, bda::kCursors + page * 2 + 1);
 }
 
 // The CRT controller shows the active page's cursor.
@@ -47,14 +35,14 @@ void ShowCursor(Machine& machine, const VideoMode& mode) {
   uint32_t row = 0, column = 0;
   const uint32_t page = ActivePage(machine);
   Cursor(machine, page, &row, &column);
-  const uint32_t place = Word16(BiosData(machine, kPageStartWord)) / 2 + row * mode.Columns + column;
+  const uint32_t place = Read16(BiosData(machine, bda::kPageStart)) / 2 + row * mode.Columns + column;
   machine.Vga.Crtc[0x0E] = static_cast<uint8_t>(place >> 8);
   machine.Vga.Crtc[0x0F] = static_cast<uint8_t>(place);
 }
 
 void SetCursor(Machine& machine, uint32_t page, uint32_t row, uint32_t column) {
-  *BiosData(machine, kCursors + page * 2) = static_cast<uint8_t>(column);
-  *BiosData(machine, kCursors + page * 2 + 1) = static_cast<uint8_t>(row);
+  *BiosData(machine, bda::kCursors + page * 2) = static_cast<uint8_t>(column);
+  *BiosData(machine, bda::kCursors + page * 2 + 1) = static_cast<uint8_t>(row);
   if (page == ActivePage(machine)) ShowCursor(machine, CurrentVideoMode(machine));
 }
 
@@ -226,7 +214,7 @@ int32_t VideoSetMode(Machine& machine, ServiceRegisters& regs) {
 int32_t VideoCursorShape(Machine& machine, ServiceRegisters& regs) {
   machine.Vga.Crtc[0x0A] = High(regs.ECX) & 0x3F;
   machine.Vga.Crtc[0x0B] = Low(regs.ECX) & 0x1F;
-  Put16(BiosData(machine, kCursorShapeWord), Word(regs.ECX));
+  Write16(BiosData(machine, bda::kCursorShape), Word(regs.ECX));
   return kServiceDone;
 }
 
@@ -240,7 +228,7 @@ int32_t VideoCursor(Machine& machine, ServiceRegisters& regs) {
   Cursor(machine, PageOf(machine, regs), &row, &column);
   SetHigh(regs.EDX, static_cast<uint8_t>(row));
   SetLow(regs.EDX, static_cast<uint8_t>(column));
-  SetWord(regs.ECX, Word16(BiosData(machine, kCursorShapeWord)));
+  SetWord(regs.ECX, Read16(BiosData(machine, bda::kCursorShape)));
   return kServiceDone;
 }
 
@@ -249,9 +237,9 @@ int32_t VideoSetPage(Machine& machine, ServiceRegisters& regs) {
   const VideoMode& mode = CurrentVideoMode(machine);
   if (mode.Layout != VideoLayout::kText) return kServiceDone;
   const uint32_t page = Low(regs.EAX) % kPages;
-  *BiosData(machine, kPageByte) = static_cast<uint8_t>(page);
-  const uint32_t start = page * Word16(BiosData(machine, kPageSizeWord));
-  Put16(BiosData(machine, kPageStartWord), start);
+  *BiosData(machine, bda::kPage) = static_cast<uint8_t>(page);
+  const uint32_t start = page * Read16(BiosData(machine, bda::kPageSize));
+  Write16(BiosData(machine, bda::kPageStart), start);
   machine.Vga.Crtc[0x0C] = static_cast<uint8_t>(start / 2 >> 8);
   machine.Vga.Crtc[0x0D] = static_cast<uint8_t>(start / 2);
   ShowCursor(machine, mode);

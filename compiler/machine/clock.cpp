@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kTickCount = 0x6C;  // 0040:006C
-constexpr uint32_t kMidnight = 0x70;
 
 uint8_t Bcd(uint32_t value) { return static_cast<uint8_t>(((value / 10) % 10) << 4 | (value % 10)); }
 uint32_t FromBcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
@@ -62,10 +60,10 @@ int64_t ClockNowMs(const Machine& machine) {
 // counts at 0040:006C; AL 1 when a midnight passed since the last read.
 int32_t ClockTicks(Machine& machine, ServiceRegisters& regs) {
   uint32_t ticks = 0;
-  std::memcpy(&ticks, BiosData(machine, kTickCount), 4);
+  std::memcpy(&ticks, BiosData(machine, bda::kTicks), 4);
   SetWord(regs.ECX, ticks >> 16);
   SetWord(regs.EDX, ticks & 0xFFFF);
-  uint8_t* midnight = BiosData(machine, kMidnight);
+  uint8_t* midnight = BiosData(machine, bda::kMidnight);
   SetLow(regs.EAX, *midnight);
   *midnight = 0;
   return kServiceDone;
@@ -74,8 +72,8 @@ int32_t ClockTicks(Machine& machine, ServiceRegisters& regs) {
 // AH = 01: the ticks set to CX:DX.
 int32_t ClockSetTicks(Machine& machine, ServiceRegisters& regs) {
   const uint32_t ticks = (Word(regs.ECX) << 16) | Word(regs.EDX);
-  std::memcpy(BiosData(machine, kTickCount), &ticks, 4);
-  *BiosData(machine, kMidnight) = 0;
+  std::memcpy(BiosData(machine, bda::kTicks), &ticks, 4);
+  *BiosData(machine, bda::kMidnight) = 0;
   return kServiceDone;
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kTickCount = 0x6C;  // 0040:006C
-constexpr uint32_t kMidnight = 0x70;
 constexpr uint32_t kTimerHandlerOffset = 0x1100;  // F000:1100, in the machine's own code
 constexpr uint64_t kDayMs = 86400000;
 constexpr uint64_t kTicksPerDay = 0x1800B0;
@@ -67,7 +65,7 @@ void StartDevices(Machine& machine) {
   const uint16_t vector[2] = {static_cast<uint16_t>(kTimerHandlerOffset), static_cast<uint16_t>(kBiosSegment)};
   std::memcpy(GuestBytes(machine, 0x08 * 4, 4), vector, 4);
   const uint32_t ticks = static_cast<uint32_t>(static_cast<uint64_t>(ClockNowMs(machine)) % kDayMs * kTicksPerDay / kDayMs);
-  std::memcpy(BiosData(machine, kTickCount), &ticks, 4);
+  std::memcpy(BiosData(machine, bda::kTicks), &ticks, 4);
   machine.Pic = MachinePic{};
   machine.Pic.Base = 0x08;
   machine.Pic.Mask = 0xB8;  // the timer, the keyboard, the second controller, the diskette
@@ -80,14 +78,14 @@ void StartDevices(Machine& machine) {
 void CountMissedTicks(Machine& machine, uint64_t ticks) {
   if (ticks == 0) return;
   uint32_t count = 0;
-  std::memcpy(&count, BiosData(machine, kTickCount), 4);
+  std::memcpy(&count, BiosData(machine, bda::kTicks), 4);
   uint64_t now = count + ticks;
   if (now >= kTicksPerDay) {
     now %= kTicksPerDay;
-    *BiosData(machine, kMidnight) = 1;
+    *BiosData(machine, bda::kMidnight) = 1;
   }
   count = static_cast<uint32_t>(now);
-  std::memcpy(BiosData(machine, kTickCount), &count, 4);
+  std::memcpy(BiosData(machine, bda::kTicks), &count, 4);
 }
 
 void RequestInterrupt(Machine& machine, uint32_t irq) {

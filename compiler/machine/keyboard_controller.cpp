@@ -11,17 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kShifts = 0x17;  // 0040:0017
-constexpr uint32_t kHead = 0x1A, kTail = 0x1C;
-constexpr uint32_t kBufferStart = 0x1E, kBufferEnd = 0x3E;
 
 constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08, kCapsLock = 0x40;
-
-uint32_t Word16(const uint8_t* at) { return at[0] | (uint32_t{at[1]} << 8); }
-void Put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 // The next queued byte moves into the data port, and asks for IRQ 1.
 void Refill(Machine& machine) {
@@ -62,11 +53,11 @@ void PullInput(Machine& machine) {
 
 void StartKeyboardController(Machine& machine) {
   machine.Keyboard = MachineKeyboardController{};
-  Put16(BiosData(machine, kHead), kBufferStart);
-  Put16(BiosData(machine, kTail), kBufferStart);
-  Put16(BiosData(machine, 0x80), kBufferStart);
-  Put16(BiosData(machine, 0x82), kBufferEnd);
-  *BiosData(machine, kShifts) = 0;
+  Write16(BiosData(machine, bda::kKeysHead), bda::kKeysStart);
+  Write16(BiosData(machine, bda::kKeysTail), bda::kKeysStart);
+  Write16(BiosData(machine, bda::kKeysBufferStart), bda::kKeysStart);
+  Write16(BiosData(machine, bda::kKeysBufferEnd), bda::kKeysEnd);
+  *BiosData(machine, bda::kShifts) = 0;
 }
 
 bool GiveMachineScanCode(Machine& machine, uint8_t code) {
@@ -111,7 +102,7 @@ void KeyboardCommandWrite(Machine& machine, uint32_t, uint8_t value) {
 // the buffer (when there is room), the interrupt ended.
 int32_t KeyboardInterrupt(Machine& machine, ServiceRegisters&) {
   const uint8_t code = KeyboardDataRead(machine, 0x60);
-  uint8_t& shifts = *BiosData(machine, kShifts);
+  uint8_t& shifts = *BiosData(machine, bda::kShifts);
   const uint8_t key = code & 0x7F;
   const bool up = code & 0x80;
   const uint8_t shiftBit = key == 0x2A ? kLeftShift : key == 0x36 ? kRightShift : key == 0x1D ? kCtrl
@@ -123,11 +114,11 @@ int32_t KeyboardInterrupt(Machine& machine, ServiceRegisters&) {
   } else if (!up && code != 0xE0 && code != 0xFA) {
     const uint8_t ascii = AsciiOf(key, shifts & (kLeftShift | kRightShift), shifts & kCapsLock, shifts & kCtrl,
                                   shifts & kAlt);
-    const uint32_t tail = Word16(BiosData(machine, kTail));
-    const uint32_t next = tail + 2 == kBufferEnd ? kBufferStart : tail + 2;
-    if (next != Word16(BiosData(machine, kHead))) {
-      Put16(BiosData(machine, tail), (uint32_t{key} << 8) | ascii);
-      Put16(BiosData(machine, kTail), next);
+    const uint32_t tail = Read16(BiosData(machine, bda::kKeysTail));
+    const uint32_t next = tail + 2 == bda::kKeysEnd ? bda::kKeysStart : tail + 2;
+    if (next != Read16(BiosData(machine, bda::kKeysHead))) {
+      Write16(BiosData(machine, tail), (uint32_t{key} << 8) | ascii);
+      Write16(BiosData(machine, bda::kKeysTail), next);
     }
   }
   PicWrite(machine, 0x20, 0x20);
@@ -136,13 +127,13 @@ int32_t KeyboardInterrupt(Machine& machine, ServiceRegisters&) {
 
 bool BiosKeyWaiting(const Machine& machine, uint16_t* key) {
   if (machine.Bits != 16) return false;
-  const uint32_t head = Word16(BiosData(machine, kHead));
-  if (head == Word16(BiosData(machine, kTail)) || head < kBufferStart || head >= kBufferEnd) return false;
-  *key = static_cast<uint16_t>(Word16(BiosData(machine, head)));
+  const uint32_t head = Read16(BiosData(machine, bda::kKeysHead));
+  if (head == Read16(BiosData(machine, bda::kKeysTail)) || head < bda::kKeysStart || head >= bda::kKeysEnd) return false;
+  *key = static_cast<uint16_t>(Read16(BiosData(machine, head)));
   return true;
 }
 
 void TakeBiosKey(Machine& machine) {
-  const uint32_t head = Word16(BiosData(machine, kHead));
-  Put16(BiosData(machine, kHead), head + 2 == kBufferEnd ? kBufferStart : head + 2);
+  const uint32_t head = Read16(BiosData(machine, bda::kKeysHead));
+  Write16(BiosData(machine, bda::kKeysHead), head + 2 == bda::kKeysEnd ? bda::kKeysStart : head + 2);
 }

@@ -211,5 +211,32 @@ bool WaitForInterrupt(Machine& machine);
 bool BiosKeyWaiting(const Machine& machine, uint16_t* key);
 void TakeBiosKey(Machine& machine);
 
+// The BIOS data area's fields (offsets in segment 0040), kept where
+// programs look for them.
+namespace bda {
+constexpr uint32_t kShifts = 0x17;
+constexpr uint32_t kKeysHead = 0x1A, kKeysTail = 0x1C;   // words: the keys' buffer, from 1E to 3E
+constexpr uint32_t kKeysStart = 0x1E, kKeysEnd = 0x3E;
+constexpr uint32_t kMode = 0x49;
+constexpr uint32_t kColumns = 0x4A;                      // word
+constexpr uint32_t kPageSize = 0x4C, kPageStart = 0x4E;  // words
+constexpr uint32_t kCursors = 0x50;                      // 8 pages: column, then row
+constexpr uint32_t kCursorShape = 0x60;                  // word
+constexpr uint32_t kPage = 0x62;
+constexpr uint32_t kCrtcPort = 0x63;                     // word
+constexpr uint32_t kTicks = 0x6C;                        // double word
+constexpr uint32_t kMidnight = 0x70;
+constexpr uint32_t kKeysBufferStart = 0x80, kKeysBufferEnd = 0x82;  // words
+constexpr uint32_t kRows = 0x84;                         // rows - 1
+constexpr uint32_t kCharHeight = 0x85;                   // word
+}  // namespace bda
+
+// A little-endian word in guest memory.
+inline uint32_t Read16(const uint8_t* at) { return at[0] | (uint32_t{at[1]} << 8); }
+inline void Write16(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
 // BIOS data area words and bytes.
 uint8_t* BiosData(const Machine& machine, uint32_t offset);

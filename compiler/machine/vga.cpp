@@ -41,54 +41,52 @@ uint8_t VgaMiscRead(Machine& machine, uint32_t) { return machine.Vga.Misc; }
 
 void VgaMiscWrite(Machine& machine, uint32_t, uint8_t value) { machine.Vga.Misc = value; }
 
-uint8_t VgaSequencerRead(Machine& machine, uint32_t port) {
-  MachineVga& vga = machine.Vga;
-  if (port == 0x3C4) return vga.SequencerIndex;
-  const uint8_t* reg = Indexed(vga.Sequencer, sizeof vga.Sequencer, vga.SequencerIndex);
+namespace {
+
+// A register file behind an index port and a data port.
+struct IndexedFile {
+  uint8_t* Index;
+  uint8_t* Registers;
+  uint32_t Count;
+  uint8_t IndexMask;
+};
+
+uint8_t ReadIndexed(const IndexedFile& file, bool data) {
+  if (!data) return *file.Index;
+  const uint8_t* reg = Indexed(file.Registers, file.Count, *file.Index);
   return reg ? *reg : 0xFF;
 }
+
+void WriteIndexed(const IndexedFile& file, bool data, uint8_t value) {
+  if (!data) {
+    *file.Index = value & file.IndexMask;
+  } else if (uint8_t* reg = Indexed(file.Registers, file.Count, *file.Index)) {
+    *reg = value;
+  }
+}
+
+IndexedFile Sequencer(MachineVga& vga) { return {&vga.SequencerIndex, vga.Sequencer, sizeof vga.Sequencer, 0x07}; }
+IndexedFile Graphics(MachineVga& vga) { return {&vga.GraphicsIndex, vga.Graphics, sizeof vga.Graphics, 0x0F}; }
+IndexedFile Crtc(MachineVga& vga) { return {&vga.CrtcIndex, vga.Crtc, sizeof vga.Crtc, 0xFF}; }
+
+}  // namespace
+
+uint8_t VgaSequencerRead(Machine& machine, uint32_t port) { return ReadIndexed(Sequencer(machine.Vga), port == 0x3C5); }
 
 void VgaSequencerWrite(Machine& machine, uint32_t port, uint8_t value) {
-  MachineVga& vga = machine.Vga;
-  if (port == 0x3C4) {
-    vga.SequencerIndex = value & 0x07;
-  } else if (uint8_t* reg = Indexed(vga.Sequencer, sizeof vga.Sequencer, vga.SequencerIndex)) {
-    *reg = value;
-  }
+  WriteIndexed(Sequencer(machine.Vga), port == 0x3C5, value);
 }
 
-uint8_t VgaGraphicsRead(Machine& machine, uint32_t port) {
-  MachineVga& vga = machine.Vga;
-  if (port == 0x3CE) return vga.GraphicsIndex;
-  const uint8_t* reg = Indexed(vga.Graphics, sizeof vga.Graphics, vga.GraphicsIndex);
-  return reg ? *reg : 0xFF;
-}
+uint8_t VgaGraphicsRead(Machine& machine, uint32_t port) { return ReadIndexed(Graphics(machine.Vga), port == 0x3CF); }
 
 void VgaGraphicsWrite(Machine& machine, uint32_t port, uint8_t value) {
-  MachineVga& vga = machine.Vga;
-  if (port == 0x3CE) {
-    vga.GraphicsIndex = value & 0x0F;
-  } else if (uint8_t* reg = Indexed(vga.Graphics, sizeof vga.Graphics, vga.GraphicsIndex)) {
-    *reg = value;
-  }
+  WriteIndexed(Graphics(machine.Vga), port == 0x3CF, value);
 }
 
 // 3B4h/3B5h and 3D4h/3D5h: index at the even port, data at the odd one.
-uint8_t VgaCrtcRead(Machine& machine, uint32_t port) {
-  MachineVga& vga = machine.Vga;
-  if (!(port & 1)) return vga.CrtcIndex;
-  const uint8_t* reg = Indexed(vga.Crtc, sizeof vga.Crtc, vga.CrtcIndex);
-  return reg ? *reg : 0xFF;
-}
+uint8_t VgaCrtcRead(Machine& machine, uint32_t port) { return ReadIndexed(Crtc(machine.Vga), port & 1); }
 
-void VgaCrtcWrite(Machine& machine, uint32_t port, uint8_t value) {
-  MachineVga& vga = machine.Vga;
-  if (!(port & 1)) {
-    vga.CrtcIndex = value;
-  } else if (uint8_t* reg = Indexed(vga.Crtc, sizeof vga.Crtc, vga.CrtcIndex)) {
-    *reg = value;
-  }
-}
+void VgaCrtcWrite(Machine& machine, uint32_t port, uint8_t value) { WriteIndexed(Crtc(machine.Vga), port & 1, value); }
 
 // 3C6h the mask, 3C7h the read index (written) or whether the table is
 // being read (read: 3) or written (0), 3C8h the write index, 3C9h the data.

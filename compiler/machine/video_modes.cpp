@@ -23,18 +23,6 @@ constexpr VideoMode kModes[] = {
     {0x13, kChain4, 320, 200, 40, 25, 8, 0xA0000, 320},
 };
 
-// The BIOS data area's screen fields.
-constexpr uint32_t kModeByte = 0x49;
-constexpr uint32_t kColumnsWord = 0x4A;
-constexpr uint32_t kPageSizeWord = 0x4C;
-constexpr uint32_t kPageStartWord = 0x4E;
-constexpr uint32_t kCursors = 0x50;        // 8 pages: column, then row
-constexpr uint32_t kCursorShapeWord = 0x60;
-constexpr uint32_t kPageByte = 0x62;
-constexpr uint32_t kCrtcPortWord = 0x63;
-constexpr uint32_t kRowsByte = 0x84;       // rows - 1
-constexpr uint32_t kCharHeightWord = 0x85;
-
 // The attribute controller's palette as the BIOS sets it: 16 colours of the
 // 64 an EGA shows (rgbRGB), of the 16 a CGA shows, and the CGA's palette 1.
 constexpr uint8_t kEgaPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
@@ -43,11 +31,6 @@ constexpr uint8_t kCgaPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0
                                      0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
 constexpr uint8_t kCga4Palette[16] = {0x00, 0x13, 0x15, 0x17, 0x02, 0x04, 0x06, 0x07,
                                       0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
-
-void Put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 void SetDac(MachineVga& vga, uint32_t index, uint8_t red, uint8_t green, uint8_t blue) {
   vga.Dac[index][0] = red;
@@ -136,17 +119,17 @@ void SetRegisters(Machine& machine, const VideoMode& mode) {
 }
 
 void SetBiosData(Machine& machine, const VideoMode& mode) {
-  *BiosData(machine, kModeByte) = mode.Number;
-  Put16(BiosData(machine, kColumnsWord), mode.Columns);
+  *BiosData(machine, bda::kMode) = mode.Number;
+  Write16(BiosData(machine, bda::kColumns), mode.Columns);
   const uint32_t pageSize = mode.Layout == kText ? ((mode.Columns * mode.Rows * 2 + 0xFF) & ~0xFFu) : 0x4000;
-  Put16(BiosData(machine, kPageSizeWord), pageSize);
-  Put16(BiosData(machine, kPageStartWord), 0);
-  std::memset(BiosData(machine, kCursors), 0, 16);
-  Put16(BiosData(machine, kCursorShapeWord), (uint32_t{machine.Vga.Crtc[0x0A]} << 8) | machine.Vga.Crtc[0x0B]);
-  *BiosData(machine, kPageByte) = 0;
-  Put16(BiosData(machine, kCrtcPortWord), mode.Base == 0xB0000 ? 0x3B4 : 0x3D4);
-  *BiosData(machine, kRowsByte) = static_cast<uint8_t>(mode.Rows - 1);
-  Put16(BiosData(machine, kCharHeightWord), mode.CharHeight);
+  Write16(BiosData(machine, bda::kPageSize), pageSize);
+  Write16(BiosData(machine, bda::kPageStart), 0);
+  std::memset(BiosData(machine, bda::kCursors), 0, 16);
+  Write16(BiosData(machine, bda::kCursorShape), (uint32_t{machine.Vga.Crtc[0x0A]} << 8) | machine.Vga.Crtc[0x0B]);
+  *BiosData(machine, bda::kPage) = 0;
+  Write16(BiosData(machine, bda::kCrtcPort), mode.Base == 0xB0000 ? 0x3B4 : 0x3D4);
+  *BiosData(machine, bda::kRows) = static_cast<uint8_t>(mode.Rows - 1);
+  Write16(BiosData(machine, bda::kCharHeight), mode.CharHeight);
 }
 
 void ClearMemory(Machine& machine, const VideoMode& mode) {
@@ -174,7 +157,7 @@ const VideoMode* FindVideoMode(uint8_t number) {
 }
 
 const VideoMode& CurrentVideoMode(const Machine& machine) {
-  const uint8_t* number = BiosData(machine, kModeByte);
+  const uint8_t* number = BiosData(machine, bda::kMode);
   const VideoMode* mode = number != nullptr ? FindVideoMode(*number) : nullptr;
   return mode != nullptr ? *mode : kModes[3];
 }
