@@ -3,9 +3,10 @@
 // instructions, each holding only the memory pages that changed since the
 // one before, over a copy of the memory at the oldest. Going back restores
 // the latest checkpoint at or before the target and runs forward again to
-// it; the program's runs are repeatable (it gets no input), so that lands
-// on the very state it had. Old checkpoints are dropped once kHistorySteps
-// instructions lie after them, or when the changes pass kHistoryBytes.
+// it; the program's runs are repeatable (its input comes at the same
+// steps), so that lands on the very state it had. Old checkpoints are
+// dropped once kHistorySteps instructions lie after them, or when the
+// changes pass kHistoryBytes.
 #include <cstdint>
 #include <string>
 #include <vector>
