@@ -86,9 +86,10 @@ struct MachineEngine {
   CodeBlock Blocks[kBlockRoom];
   uint32_t CodeGeneration;
   // OnBlock's quick test: a block may only be counted at its start while
-  // Unusual is 0 (see IsUnusual) and the count keeps Steps within StepsDue.
+  // Unusual is 0 (see IsUnusual) and the count keeps Steps within StepsDue;
+  // QuickDue is StepsDue, or 0 while Unusual, for one comparison.
   int32_t Unusual;
-  uint64_t StepsDue;
+  uint64_t StepsDue, QuickDue;
   // The block running when it was counted at its start (then Settle fills
   // in BlockStart.. and LastAddress), else nullptr.
   const CodeBlock* Current;

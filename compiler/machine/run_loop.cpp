@@ -112,9 +112,15 @@ bool IsSoftwareInterrupt(const Machine& machine, uint64_t linear, uint32_t inter
          (opcode == 0xCE && interrupt == 4) || (opcode == 0xF1 && interrupt == 1);
 }
 
+// The next block takes OnUnusualBlock, which looks at all there is.
+void MarkUnusual(MachineEngine& engine) {
+  engine.Unusual = 1;
+  engine.QuickDue = 0;
+}
+
 void EndRun(MachineEngine& engine, int32_t result, uint64_t resumeAt) {
   engine.Result = result;
-  engine.Unusual = 1;
+  MarkUnusual(engine);
   engine.ResumeAddress = resumeAt;
   engine.HaveResume = 1;
   gUnicorn.Stop(engine.Uc);
@@ -330,7 +336,7 @@ void ReachEntry(MachineEngine& engine, Machine& machine, uint64_t address) {
   engine.AfterEntry = ServeEntry(engine, machine, address);
   // The service and the IRET change segment registers.
   engine.SegmentsDirty = 1;
-  engine.Unusual = 1;
+  MarkUnusual(engine);
 }
 
 // Whether the program's instruction at `address` begins: false when the run
@@ -544,17 +550,19 @@ void CountUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEn
 [[gnu::noinline]] void OnUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEngine& engine) {
   CountUnusualBlock(uc, address, size, engine);
   engine.Unusual = IsUnusual(engine, *engine.Owner);
+  engine.QuickDue = engine.Unusual ? 0 : engine.StepsDue;
 }
 
 // Blocks chain at the emulator's speed while this hook only adds their
-// counts: nothing unusual, the block known, nothing due in it (its flags,
-// StepsDue, CS's 64 KiB). Anything else takes OnUnusualBlock.
+// counts: the block known, nothing due in it (its flags, QuickDue, which is 0
+// while anything is unusual, CS's 64 KiB). Anything else takes
+// OnUnusualBlock.
 void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   const CodeBlock& block = engine.Blocks[(address ^ (address >> 13)) % kBlockRoom];
   Machine& machine = *engine.Owner;
-  if (engine.Unusual || block.Start != address || block.Size != size || block.Generation != engine.CodeGeneration ||
-      (block.Flags & kBlockSlow) || machine.Steps + block.Count > engine.StepsDue ||
+  if (block.Start != address || block.Size != size || block.Generation != engine.CodeGeneration ||
+      (block.Flags & kBlockSlow) || machine.Steps + block.Count > engine.QuickDue ||
       address - engine.CodeBase > 0x10000 - size) {
     OnUnusualBlock(uc, address, size, engine);
     return;
@@ -615,7 +623,7 @@ void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {
   Settle(engine);
   engine.Translated += kTranslatedPerEvent;
   engine.SegmentsDirty = 1;
-  engine.Unusual = 1;
+  MarkUnusual(engine);
   if (engine.BlockStart < engine.BlockEnd) FindInterrupted(engine, machine, interrupt);
   engine.BlockStart = engine.BlockEnd = 0;
   if (!IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) {
@@ -667,7 +675,7 @@ void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, vo
       return;
     }
     engine.CutPending = 1;
-    engine.Unusual = 1;
+    MarkUnusual(engine);
     engine.CutStart = engine.BlockStart;
     engine.CutSize = static_cast<uint32_t>(engine.BlockEnd - engine.BlockStart);
     engine.CutCount = engine.BlockCount;
@@ -685,7 +693,7 @@ void OnWrite(uc_engine* uc, uc_mem_type, uint64_t address, int size, int64_t, vo
 void OnTranslated(uc_engine*, uc_tb* block, uc_tb*, void* data) {
   MachineEngine& engine = *static_cast<MachineEngine*>(data);
   engine.Translated += kTranslatedPerBlock + kTranslatedPerInstruction * block->icount;
-  if (engine.Translated > kTranslationBudget) engine.Unusual = 1;
+  if (engine.Translated > kTranslationBudget) MarkUnusual(engine);
 }
 
 // IN and OUT: a word or double word is that many bytes at consecutive
@@ -762,6 +770,7 @@ void FindStepsDue(MachineEngine& engine, const Machine& machine) {
   due = std::min(due, machine.StepLimit);
   if (engine.EventAt != 0) due = std::min(due, engine.EventAt);
   engine.StepsDue = due;
+  engine.QuickDue = engine.Unusual ? 0 : due;
 }
 
 void Disarm(MachineEngine& engine) {
@@ -825,7 +834,7 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
     engine.HaveResume = 0;
     engine.BlockStart = engine.BlockEnd = 0;
     engine.Current = nullptr;
-    engine.Unusual = 1;
+    MarkUnusual(engine);
     FindStepsDue(engine, machine);
     const int crash = RunGuarded(StartEmulator, &call);
     Settle(engine);
