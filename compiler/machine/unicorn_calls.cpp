@@ -1,6 +1,8 @@
-// The Unicorn library's calls. The library is opened when the first machine
-// is loaded, not when a program starts: its relocations alone cost every
-// start of the command line assembler some 10 ms, run or no run.
+// The Unicorn library's calls. Linked in (MORVEK_UNICORN_STATIC, the
+// library's archive) they are there from the start; else the shared library
+// is opened when the first machine is loaded, not when a program starts: its
+// relocations alone cost every start of the command line assembler some
+// 10 ms, run or no run.
 #include <dlfcn.h>
 
 #include "engine.h"
@@ -8,6 +10,36 @@
 static_assert(kEmulatorNoMemory == UC_ERR_NOMEM, "the stop says out of memory for the emulator's own code");
 
 UnicornCalls gUnicorn;
+
+// Every call: UnicornCalls' member and the library's function.
+#define MORVEK_UNICORN_CALLS(X) \
+  X(Open, uc_open) \
+  X(Close, uc_close) \
+  X(MapMemory, uc_mem_map_ptr) \
+  X(MapMmio, uc_mmio_map) \
+  X(AddHook, uc_hook_add) \
+  X(DeleteHook, uc_hook_del) \
+  X(Start, uc_emu_start) \
+  X(Stop, uc_emu_stop) \
+  X(ReadRegister, uc_reg_read) \
+  X(WriteRegister, uc_reg_write) \
+  X(AllocContext, uc_context_alloc) \
+  X(SaveContext, uc_context_save) \
+  X(RestoreContext, uc_context_restore) \
+  X(FreeContext, uc_context_free) \
+  X(ContextSize, uc_context_size) \
+  X(Control, uc_ctl)
+
+#if defined(MORVEK_UNICORN_STATIC)
+
+bool OpenUnicorn() {
+#define MORVEK_TAKE_CALL(member, function) gUnicorn.member = &function;
+  MORVEK_UNICORN_CALLS(MORVEK_TAKE_CALL)
+#undef MORVEK_TAKE_CALL
+  return true;
+}
+
+#else
 
 namespace {
 
@@ -23,22 +55,11 @@ bool OpenUnicorn() {
   static int opened = 0;  // 1 opened, -1 failed
   if (opened != 0) return opened == 1;
   void* library = dlopen(MORVEK_UNICORN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  const bool found = library != nullptr && Resolve(library, "uc_open", &gUnicorn.Open) &&
-                     Resolve(library, "uc_close", &gUnicorn.Close) &&
-                     Resolve(library, "uc_mem_map_ptr", &gUnicorn.MapMemory) &&
-                     Resolve(library, "uc_mmio_map", &gUnicorn.MapMmio) &&
-                     Resolve(library, "uc_hook_add", &gUnicorn.AddHook) &&
-                     Resolve(library, "uc_hook_del", &gUnicorn.DeleteHook) &&
-                     Resolve(library, "uc_emu_start", &gUnicorn.Start) &&
-                     Resolve(library, "uc_emu_stop", &gUnicorn.Stop) &&
-                     Resolve(library, "uc_reg_read", &gUnicorn.ReadRegister) &&
-                     Resolve(library, "uc_reg_write", &gUnicorn.WriteRegister) &&
-                     Resolve(library, "uc_context_alloc", &gUnicorn.AllocContext) &&
-                     Resolve(library, "uc_context_save", &gUnicorn.SaveContext) &&
-                     Resolve(library, "uc_context_restore", &gUnicorn.RestoreContext) &&
-                     Resolve(library, "uc_context_free", &gUnicorn.FreeContext) &&
-                     Resolve(library, "uc_context_size", &gUnicorn.ContextSize) &&
-                     Resolve(library, "uc_ctl", &gUnicorn.Control);
+#define MORVEK_RESOLVE_CALL(member, function) &&Resolve(library, #function, &gUnicorn.member)
+  const bool found = library != nullptr MORVEK_UNICORN_CALLS(MORVEK_RESOLVE_CALL);
+#undef MORVEK_RESOLVE_CALL
   opened = found ? 1 : -1;
   return found;
 }
+
+#endif
