@@ -80,13 +80,14 @@ void DescribeBlock(const uint8_t* bytes, uint32_t size, int32_t bits, CodeBlock&
   if (decoded.Instruction.mnemonic == ZYDIS_MNEMONIC_HLT) block.Flags |= kBlockEndsInHalt;
 }
 
-int32_t InstructionIndexAt(const uint8_t* bytes, uint32_t size, int32_t bits, uint32_t offset) {
+int32_t InstructionIndexAt(const uint8_t* bytes, uint32_t size, int32_t bits, uint32_t offset, uint32_t* previous) {
   Decoded decoded{};
   uint32_t at = 0;
   for (int32_t index = 0; at < size; ++index) {
     if (at == offset) return index;
     const uint32_t length = Decode(bytes + at, size - at, bits, decoded);
     if (length == 0) return -1;
+    if (previous != nullptr) *previous = at;
     at += length;
   }
   return -1;

@@ -33,5 +33,6 @@ constexpr uint32_t kBlockSlow = kBlockEndsInHalt | kBlockNeedsEveryInstruction |
 // LastOffset and Flags.
 void DescribeBlock(const uint8_t* bytes, uint32_t size, int32_t bits, CodeBlock& block);
 // The index of the instruction that begins `offset` bytes into the block;
-// -1 when none does.
-int32_t InstructionIndexAt(const uint8_t* bytes, uint32_t size, int32_t bits, uint32_t offset);
+// -1 when none does. *previous (when given) is the offset of the one before.
+int32_t InstructionIndexAt(const uint8_t* bytes, uint32_t size, int32_t bits, uint32_t offset,
+                           uint32_t* previous = nullptr);

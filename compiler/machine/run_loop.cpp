@@ -599,21 +599,23 @@ void EnterVector(MachineEngine& engine, Machine& machine, uint16_t segment, uint
 }
 
 // In a block counted at its start, the instruction that raised the
-// interrupt: an INT ends its block, with EIP past it; an exception leaves EIP
-// at its instruction, and the block's instructions after it did not run.
+// interrupt, and the block's instructions after it, which did not run. An
+// INT ends its block; INTO need not, and leaves EIP past it, as a trap does;
+// an exception leaves EIP at its instruction.
 void FindInterrupted(MachineEngine& engine, Machine& machine, uint32_t interrupt) {
   const uint64_t at = CodeBase(machine) + ReadRegister(engine.Uc, UC_X86_REG_EIP);
-  if (at == engine.BlockEnd && IsSoftwareInterrupt(machine, engine.LastAddress, interrupt)) return;
   const uint32_t size = static_cast<uint32_t>(engine.BlockEnd - engine.BlockStart);
   const uint8_t* bytes = GuestBytes(machine, engine.BlockStart, size);
-  const int32_t index = at - engine.BlockStart < size && bytes != nullptr
-                            ? InstructionIndexAt(bytes, size, machine.Bits, static_cast<uint32_t>(at - engine.BlockStart))
-                            : -1;
+  if (at - engine.BlockStart >= size || bytes == nullptr) return;  // the block ran whole
+  uint32_t previous = 0;
+  const int32_t index =
+      InstructionIndexAt(bytes, size, machine.Bits, static_cast<uint32_t>(at - engine.BlockStart), &previous);
   if (index < 0) return;
-  const uint32_t undone = engine.BlockCount - static_cast<uint32_t>(index) - 1;
+  const bool trapped = index > 0 && IsSoftwareInterrupt(machine, engine.BlockStart + previous, interrupt);
+  const uint32_t undone = engine.BlockCount - static_cast<uint32_t>(index) - (trapped ? 0 : 1);
   engine.Executed -= undone;
   machine.Steps -= undone;
-  engine.LastAddress = at;
+  engine.LastAddress = trapped ? engine.BlockStart + previous : at;
 }
 
 void OnInterrupt(uc_engine* uc, uint32_t interrupt, void* data) {

@@ -605,6 +605,8 @@ TEST(Machine, CountsAsItAlwaysHasInRunsOfAnySize) {
        "mov bx,0xFFFF\nmov es,bx\nmov cx,100\nl: loop l\nmov di,0x10\nmov "
        "cx,100\nrep stosw\nret",
        0, "write outside memory at 0110 (address 100000)", 106},
+      {"INTO taken in the middle of a block", 16, "mov al,0x7F\nadd al,1\ninto\ninc ax\nret", 0,
+       "interrupt 04h AH=00h is not provided", 3},
       {"HLT after others", 16, "cli\ninc bx\nhlt\ninc cx", 0, "HLT with interrupts off at 0102", 2},
       {"a step limit in a long block", 16, "l: inc ax\ninc bx\ninc cx\ninc dx\ninc si\ninc di\njmp l", 1001,
        "stopped after 1001 instructions", 1001},
