@@ -387,6 +387,10 @@ void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   if (engine.Result != 0) return;
   Settle(engine);
   engine.BlockStart = engine.BlockEnd = 0;
+  // Segment loads are not followed here: the next block counted at its
+  // start looks at the segments again.
+  engine.SegmentsDirty = 1;
+  MarkUnusual(engine);
   if (IsWriterAgain(engine, uc, address)) return;
   if (engine.Watched) {
     EndRun(engine, kRunWatched, address);

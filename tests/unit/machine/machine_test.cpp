@@ -605,6 +605,9 @@ TEST(Machine, CountsAsItAlwaysHasInRunsOfAnySize) {
        "mov bx,0xFFFF\nmov es,bx\nmov cx,100\nl: loop l\nmov di,0x10\nmov "
        "cx,100\nrep stosw\nret",
        0, "write outside memory at 0110 (address 100000)", 106},
+      {"a read past 1 MiB in a block after a segment loaded before it", 16,
+       "push word 0xFFFE\npop ds\npush ax\njmp l\nl: inc ax\nmov al,[0x100]\ninc ax\nret", 0,
+       "read outside memory at 0107 (address 1000E0)", 6},
       {"INTO taken in the middle of a block", 16, "mov al,0x7F\nadd al,1\ninto\ninc ax\nret", 0,
        "interrupt 04h AH=00h is not provided", 3},
       {"HLT after others", 16, "cli\ninc bx\nhlt\ninc cx", 0, "HLT with interrupts off at 0102", 2},
