@@ -109,6 +109,9 @@ int32_t WordLength(const char* p, const char* end) {
   return n;
 }
 
+// A letter or a digit: what a number of a family with a radix is made of.
+bool IsAlphaNumber(char c) { return IsDigit(c) || (UpperOf(c) >= 'A' && UpperOf(c) <= 'Z'); }
+
 // A number as the families with a radix write it: digits of the radix, or
 // of the base a last letter names (h hexadecimal, b or y binary, o or q
 // octal, d or t decimal; b and d are digits under a radix above 11 and 13).
@@ -637,25 +640,27 @@ bool ReadLoneTerm(Evaluation& ev, const char* termEnd, ExpressionValue* result) 
 
 // A number alone, with its sign: hexadecimal digits that start with a decimal
 // one, so no name can be meant. Most operands are one; they need no parse.
-bool ReadPlainNumber(const char* text, const char* end, WideValue* value) {
+// In a family with a radix, the digits and the suffix letter of its forms.
+bool ReadPlainNumber(const char* text, const char* end, uint32_t radix, WideValue* value) {
   const bool negative = text < end && *text == '-';
   if (text < end && (*text == '-' || *text == '+')) ++text;
   if (text == end || !IsDigit(*text)) return false;
   for (const char* p = text; p < end; ++p) {
-    if (!IsHexDigit(*p)) return false;
+    if (radix == 0 ? !IsHexDigit(*p) : !IsAlphaNumber(*p)) return false;
   }
   WideValue v = 0;
-  if (ReadHexWord(text, static_cast<int32_t>(end - text), &v) != 1) return false;
+  const int32_t length = static_cast<int32_t>(end - text);
+  if ((radix == 0 ? ReadHexWord(text, length, &v) : ReadRadixWord(text, length, radix, &v)) != 1) return false;
   *value = negative ? -v : v;
   return true;
 }
 
 // The number a data item starts with, read the same way, when the expression
 // ends there: nothing but blanks before a separator, ')' or 'DUP' follows.
-const char* ReadLeadingNumber(const char* text, const char* end, WideValue* value) {
+const char* ReadLeadingNumber(const char* text, const char* end, uint32_t radix, WideValue* value) {
   const char* p = text < end && (*text == '-' || *text == '+') ? text + 1 : text;
   if (p == end || !IsDigit(*p)) return nullptr;
-  while (p < end && IsHexDigit(*p)) ++p;
+  while (p < end && (radix == 0 ? IsHexDigit(*p) : IsAlphaNumber(*p))) ++p;
   if (p < end && IsOperandChar(*p)) return nullptr;
   const char* next = p;
   while (next < end && IsBlank(*next)) ++next;
@@ -666,7 +671,7 @@ const char* ReadLeadingNumber(const char* text, const char* end, WideValue* valu
       default: break;
     }
   }
-  return ReadPlainNumber(text, p, value) ? p : nullptr;
+  return ReadPlainNumber(text, p, radix, value) ? p : nullptr;
 }
 
 // Every reader but DQ's and DT's takes values of 64 bits at most.
@@ -687,7 +692,7 @@ bool ReadWideExpression(const char* text, int32_t length, const OperandScope& sc
   Evaluation ev;
   Start(ev, scope, fault, text, length);
   *result = ExpressionValue{};
-  const char* stop = scope.Radix == 0 ? ReadLeadingNumber(ev.text, ev.end, &result->Value) : nullptr;
+  const char* stop = ReadLeadingNumber(ev.text, ev.end, scope.Radix, &result->Value);
   if (stop != nullptr) {
     *used = static_cast<int32_t>(stop - text);
     return true;
@@ -712,7 +717,7 @@ bool EvaluateExpression(const char* text, int32_t length, const OperandScope& sc
   *result = ExpressionValue{};
   // A lone term starts with no digit, a plain number with one (after its sign).
   if (LoneTermEnd(ev.text, ev.end) == ev.end) return FitsSixtyFourBits(ReadLoneTerm(ev, ev.end, result), *result, fault);
-  if (scope.Radix == 0 && ReadPlainNumber(ev.text, ev.end, &result->Value)) return FitsSixtyFourBits(true, *result, fault);
+  if (ReadPlainNumber(ev.text, ev.end, scope.Radix, &result->Value)) return FitsSixtyFourBits(true, *result, fault);
   const char* stop = nullptr;
   return FitsSixtyFourBits(Read(ev, true, result, &stop), *result, fault);
 }

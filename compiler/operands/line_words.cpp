@@ -202,6 +202,7 @@ constexpr bool InFilter(const LineWord& row, WordFilter filter) {
       return filter == kFilterSteering;
     case kWordEnd: case kWordData: case kWordLabel: case kWordProcEnd: case kWordConstant:
       return filter == kFilterDeclaring;
+    case kWordDirective: return filter == kFilterDirective;
     default: return false;
   }
 }

@@ -107,12 +107,21 @@ int32_t FirstWordLength(const char* line) {
 
 LineShape Faulty(int32_t fault) { return LineShape{kLineFaulty, 0, fault, 0, 0}; }
 
-// The row of a word that makes a declaring line, in that place; nullptr for
-// any other word. Most words start as none of those do.
-const LineWord* DeclaringWord(const char* word, int32_t length, SyntaxFamily family, WordPlace place) {
-  if (!MayStartWord(StartsOfWords(family, place, kFilterDeclaring), *word)) return nullptr;
+// The row of a word the filter looks for, in that place; nullptr for any
+// other word. Most words start as none of those do.
+const LineWord* FilteredWord(const char* word, int32_t length, SyntaxFamily family, WordPlace place,
+                             WordFilter filter) {
+  if (!MayStartWord(StartsOfWords(family, place, filter), *word)) return nullptr;
   const LineWord* row = FindLineWord(word, length, family, place);
-  return row != nullptr && WordInFilter(*row, kFilterDeclaring) ? row : nullptr;
+  return row != nullptr && WordInFilter(*row, filter) ? row : nullptr;
+}
+
+// A word that makes a declaring line, and a directive word.
+const LineWord* DeclaringWord(const char* word, int32_t length, SyntaxFamily family, WordPlace place) {
+  return FilteredWord(word, length, family, place, kFilterDeclaring);
+}
+const LineWord* DirectiveWord(const char* word, int32_t length, SyntaxFamily family, WordPlace place) {
+  return FilteredWord(word, length, family, place, kFilterDirective);
 }
 
 }  // namespace
@@ -133,11 +142,9 @@ LineShape ClassifyLine(const char* line, SyntaxFamily family) {
   const int32_t n = FirstWordLength(line);
   if (family != SyntaxFamily::kMorvek) {
     // A directive word, first ('.MODEL') or after a name ('CODE SEGMENT').
-    const LineWord* directive = FindLineWord(line, n, family, kPlaceFirst);
-    if (directive != nullptr && directive->Kind == kWordDirective) return LineShape{kLineWord, 0, kFaultNone, 0, 0};
+    if (DirectiveWord(line, n, family, kPlaceFirst) != nullptr) return LineShape{kLineWord, 0, kFaultNone, 0, 0};
     const char* next = SkipBlanks(line + n);
-    directive = line[n] == ' ' ? FindLineWord(next, WordLength(next), family, kPlaceSecond) : nullptr;
-    if (directive != nullptr && directive->Kind == kWordDirective) {
+    if (line[n] == ' ' && DirectiveWord(next, WordLength(next), family, kPlaceSecond) != nullptr) {
       return LineShape{kLineWord, 0, kFaultNone, 0, static_cast<int32_t>(next - line)};
     }
   }
@@ -145,9 +152,7 @@ LineShape ClassifyLine(const char* line, SyntaxFamily family) {
   if (line[n] == ':') {
     const char* body = SkipBlanks(line + n + 1);
     // 'DONE: .EXIT': a directive word after the label.
-    const LineWord* directive =
-        family != SyntaxFamily::kMorvek ? FindLineWord(body, WordLength(body), family, kPlaceFirst) : nullptr;
-    if (directive != nullptr && directive->Kind == kWordDirective) {
+    if (family != SyntaxFamily::kMorvek && DirectiveWord(body, WordLength(body), family, kPlaceFirst) != nullptr) {
       return LineShape{kLineWord, 0, kFaultNone, n, static_cast<int32_t>(body - line)};
     }
     return LineShape{static_cast<uint8_t>(*body == '\0' ? kLineEmpty : kLineStatement), 0, kFaultNone, n,

@@ -78,6 +78,7 @@ const LineWord* FindMarkingWord(const char* word, int32_t length, WordPlace plac
 enum WordFilter : uint8_t {
   kFilterSteering,   // the words the gathering acts on
   kFilterDeclaring,  // the words a line classifier acts on
+  kFilterDirective,  // the directive words that make a line of their own
   kFilters,
 };
 
