@@ -124,7 +124,8 @@ void EncodeAgain(PassState& pass, AssemblyRun& run, uint32_t index, int32_t symb
   ctx.Line = static_cast<int32_t>(index + 1);
   ctx.Long = (kept.Flags & kKeptLong) != 0;
   EncodeKeptLine(ctx, run.Text.get() + kept.Text, kept, symbol);
-  pass.shortened = pass.shortened || ctx.Optimize;
+  // A family's conditional jumps are sized at any -O.
+  pass.shortened = pass.shortened || ctx.Optimize || RulesOf(ctx.Family).ConditionalSized;
   const bool again = ctx.ReadsNames || ctx.Failed || kept.Kind != kLineStatement || (kept.Flags & kKeptAnonymous);
   kept.Flags = static_cast<uint8_t>(again ? kept.Flags | kKeptAgain : kept.Flags & ~kKeptAgain);
 }

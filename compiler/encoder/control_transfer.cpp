@@ -63,7 +63,7 @@ bool EncodeJcc(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
     SetOpcode(ins, shortOpcode, 1);
     return RelativeTarget(target, 1, kReachShort, ins);
   }
-  const bool mayShorten = in.Shorten == kShortenAll && !target.Near && !in.LongJumps;
+  const bool mayShorten = (in.ShortJumps & kShortConditional) && !target.Near;
   if (mayShorten) ins.ShortOpcode = static_cast<uint8_t>(shortOpcode);
   if (in.Cpu >= kCpu386) {
     SetOpcode(ins, 0x0F80u + row.Condition, 2);
@@ -90,7 +90,7 @@ bool EncodeJmp(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Line
   if (IsRm(target)) return Indirect(4, target, true, in, ins, fault);
   if (!IsImmediate(target)) return Refuse(fault);
   if (target.RawShort) return RawShort(0xEB, target, in, ins, fault);
-  if (in.Shorten == kShortenAll && !target.Short && !target.Near && !in.LongJumps) ins.ShortOpcode = 0xEB;
+  if ((in.ShortJumps & kShortJmp) && !target.Short && !target.Near) ins.ShortOpcode = 0xEB;
   SetOpcode(ins, target.Short ? 0xEB : 0xE9, 1);
   return RelativeTarget(target, target.Short ? 1 : CodeBytes(in.Code), target.Short ? kReachShort : kReachAny, ins);
 }

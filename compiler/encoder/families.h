@@ -56,6 +56,7 @@ constexpr uint8_t kRowWordOnly = 4;      // the operand is 16-bit whatever the c
 constexpr uint8_t kRowCountAlways = 8;   // a count is written even when none is given (RETN: C2 00 00)
 constexpr uint8_t kRowOnMmx = 16;        // an SSE form's vector registers are MMX registers (PSHUFW, MOVNTQ)
 constexpr uint8_t kRowLock = 32;         // LOCK may go before it, with a memory destination
+constexpr uint8_t kRowWait = 64;         // the waiting form of an x87 control instruction (FINIT, not FNINIT)
 
 // A row names its level: one left out would be taken for the 8086's.
 constexpr CpuLevel kCpuNotGiven = static_cast<CpuLevel>(-1);

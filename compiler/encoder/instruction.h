@@ -6,6 +6,7 @@
 
 #include "encoder/asm_line_context.h"
 #include "operands/operand_record.h"
+#include "operands/syntax_family.h"
 
 struct Instruction {
   uint8_t RepeatOrLock;      // F0, F2 or F3 written on the line; 0 none
@@ -53,8 +54,14 @@ struct EncodeInput {
   int32_t Pass;
   CpuLevel Cpu;
   Shortening Shorten;
-  bool LongJumps;  // shortened but for jumps, which keep their long form (-O1)
+  uint8_t ShortJumps;  // kShort...: the jumps without SHORT or NEAR that start short
+  const FamilyRules* Rules;  // the encodings where the family chooses its own
 };
+
+// Which jumps may start short and grow: all of them when shortened (not
+// under -O1), and the family's conditional jumps whatever the shortening.
+constexpr uint8_t kShortConditional = 1;
+constexpr uint8_t kShortJmp = 2;
 
 // The value of `op` may be written in its shortest form: never an address,
 // which moves with the code (as nasm keeps a label's address at full width).

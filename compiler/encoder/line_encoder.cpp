@@ -151,6 +151,14 @@ void ReadDirectiveWord(const char* line, KeptLine& kept) {
   kept.Operands = static_cast<uint16_t>(SkipBlanks(word + length) - line);
 }
 
+// The jumps of the line that start short: none once it settled at its long
+// form or under -O1.
+uint8_t ShortJumps(const AsmLineContext& ctx, const FamilyRules& rules) {
+  if (ctx.Long || (ctx.Optimize && ctx.LongJumps)) return 0;
+  if (ctx.Optimize) return kShortConditional | kShortJmp;
+  return rules.ConditionalSized ? kShortConditional : 0;
+}
+
 // An instruction or data line from its kept parts.
 bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept) {
   const char* word = StatementWord(line, kept);
@@ -191,11 +199,14 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   if (!ReadOperands(operands, scope, record, ctx.Fault)) return false;
   if (kept.Prefix == kLockPrefix && !Lockable(row, record, word, ctx.Fault)) return false;
   const Shortening shorten = !ctx.Optimize ? kShortenNone : ctx.Long ? kShortenNumbers : kShortenAll;
-  const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass, ctx.Cpu, shorten, ctx.LongJumps};
+  const FamilyRules& rules = RulesOf(ctx.Family);
+  const EncodeInput in{&record, ctx.Code, scope.Address, ctx.Pass, ctx.Cpu, shorten, ShortJumps(ctx, rules), &rules};
   Instruction ins{};
   if (!kEncoders[row.Family].Encode(row, in, ins, ctx.Fault)) return false;
   if (!CheckCpuForms(in, ins, ctx.Fault)) return false;
   ins.RepeatOrLock = kept.Prefix;
+  if (rules.OperandSizeFirst) ins.SizePrefixFirst = 1;
+  if ((row.Flags & kRowWait) && rules.WaitForms) ctx.Bytes.push_back(0x9B);
   return EmitInstruction(ctx, ins);
 }
 

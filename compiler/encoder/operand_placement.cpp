@@ -23,16 +23,20 @@ bool OneByteDisplacement(const Operand& mem) { return !mem.Label && mem.Value >=
 // decides (0 needs none unless the base is BP or EBP, which has no such form;
 // an unknown value is taken as none); else the dialect's rule above.
 int32_t DisplacementBytes(const Operand& mem, const EncodeInput& in, int32_t full, bool baseNeedsByte) {
-  if (!MayShorten(mem, in)) return OneByteDisplacement(mem) ? 1 : full;
+  if (!MayShorten(mem, in)) {
+    if (in.Rules->ZeroDisplacement && !mem.Label && mem.Value == 0) return baseNeedsByte ? 1 : 0;
+    return OneByteDisplacement(mem) ? 1 : full;
+  }
   if ((mem.Label & kLabelUnknown) || mem.Value == 0) return baseNeedsByte ? 1 : 0;
   const int32_t value = full == 2 ? static_cast<int16_t>(mem.Value) : mem.Value;
   return FitsIn(value, -1) && FitsIn(mem.Value, full) ? 1 : full;
 }
 
-// A shortened [ESI*2] is [ESI+ESI]: no 32-bit displacement.
+// A shortened [ESI*2] is [ESI+ESI]: no 32-bit displacement (as the family
+// that leaves out a displacement of 0 always writes it).
 Operand ShorterAddress(const Operand& mem, const EncodeInput& in) {
   Operand shorter = mem;
-  if (in.Shorten != kShortenNone && mem.AddressSize == 4 && mem.Base == -1 && mem.Index != -1 && mem.Scale == 1) {
+  if ((in.Shorten != kShortenNone || in.Rules->ZeroDisplacement) && mem.AddressSize == 4 && mem.Base == -1 && mem.Index != -1 && mem.Scale == 1) {
     shorter.Base = mem.Index;
     shorter.Scale = 0;
   }

@@ -10,6 +10,7 @@ bool IsCl(const Operand& op) { return IsRegister(op, kClassGeneral8) && op.Numbe
 bool ByOne(const Operand& count, const EncodeInput& in) {
   if (!IsImmediate(count)) return false;
   if (MayShorten(count, in)) return (count.Label & kLabelUnknown) || count.Value == 1;
+  if (in.Rules->ShiftByOne && !count.Label) return count.Value == 1;
   return in.Cpu < kCpu186 && count.Value == 1;
 }
 

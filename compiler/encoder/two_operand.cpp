@@ -70,6 +70,7 @@ bool EncodeAlu(const MnemonicRow& row, const EncodeInput& in, Instruction& ins, 
   const Operand& a = Op(in, 0);
   const Operand& b = Op(in, 1);
   const uint32_t base = row.Digit * 8u;
+  if (IsGeneral(a) && IsGeneral(b) && in.Rules->PairsToRm) return RegisterWithRm(base, b, a, false, in, ins, fault);
   if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(base, a, b, true, in, ins, fault);
   if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(base, b, a, false, in, ins, fault);
   if (IsImmediate(b)) NoteShortenedName(ins, b, in);
@@ -97,7 +98,7 @@ bool EncodeXchg(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Lin
   const Operand& b = Op(in, 1);
   // 86/87 has no direction bit either; a register pair keeps the first in reg.
   const bool pair = IsGeneral(a) && IsGeneral(b) && a.Class != kClassGeneral8 && a.Class == b.Class;
-  if (pair && in.Shorten != kShortenNone && (IsAccumulator(a) || IsAccumulator(b))) {
+  if (pair && (in.Shorten != kShortenNone || in.Rules->XchgShort) && (IsAccumulator(a) || IsAccumulator(b))) {
     SetOpcode(ins, 0x90u + (IsAccumulator(a) ? b.Number : a.Number), 1);
     SetOperandSize(ins, RegisterBytes(a), CodeBytes(in.Code));
     return true;
@@ -170,6 +171,7 @@ bool EncodeMov(const MnemonicRow&, const EncodeInput& in, Instruction& ins, Line
   const bool direct = (IsMemory(a) && a.AddressSize == 0) || (IsMemory(b) && b.AddressSize == 0);
   if (direct && IsAccumulator(a) && IsMemory(b)) return MoveAccumulatorDirect(a, b, false, in, ins, fault);
   if (direct && IsMemory(a) && IsAccumulator(b)) return MoveAccumulatorDirect(b, a, true, in, ins, fault);
+  if (IsGeneral(a) && IsGeneral(b) && in.Rules->PairsToRm) return RegisterWithRm(0x88, b, a, false, in, ins, fault);
   if (IsGeneral(a) && IsRm(b)) return RegisterWithRm(0x88, a, b, true, in, ins, fault);
   if (IsMemory(a) && IsGeneral(b)) return RegisterWithRm(0x88, b, a, false, in, ins, fault);
   if (a.Kind == kOperandRegister || b.Kind == kOperandRegister) return MoveSpecial(a, b, in, ins, fault);

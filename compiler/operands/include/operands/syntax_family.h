@@ -32,6 +32,15 @@ struct FamilyRules {
   // The assembler reads this family's sources; one it does not yet read
   // fails on its first line, whatever the lines say.
   bool Read;
+  // Encodings where the families' assemblers choose differently:
+  bool PairsToRm;          // a register pair's source in the reg field (MOV AX,BX: 89 D8, not 8B C3)
+  bool ShiftByOne;         // D0-D3 for a shift by 1 however short the rest is
+  bool WaitForms;          // FINIT FCLEX FSTSW FSTCW FSAVE FSTENV with their 9B wait byte
+  bool XchgShort;          // XCHG with the accumulator as 90+r however short the rest is
+  bool ZeroDisplacement;   // [BX+0] as [BX]: a displacement of 0 left out where a form without one exists,
+                           // and [ESI*2] as [ESI+ESI]
+  bool ConditionalSized;   // a conditional jump without SHORT or NEAR is short where it reaches, at any -O
+  bool OperandSizeFirst;   // 66 before 67 in every instruction that takes both
 };
 
 const FamilyRules& RulesOf(SyntaxFamily family);
