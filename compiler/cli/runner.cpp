@@ -177,6 +177,9 @@ int RunWithTerminal(Machine& machine, const char* name, const RunOptions& option
   } else {
     machine.Console.Terminal = UseKeysFromTerminal();
     machine.Console.AsGiven = !machine.Console.Terminal;
+    // Input from a file or pipe is there from the start, also for a program
+    // that reads it only as keys at port 60h, which asks for none.
+    if (!machine.Console.Terminal) Refill(machine);
     int32_t result = kRunStopped;
     do {
       result = options.trace ? TraceStep(machine, source) : RunMachine(machine, ~uint64_t{0}, 0, 0);

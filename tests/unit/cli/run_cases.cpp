@@ -52,6 +52,65 @@ struct ProgramCase {
   int exitCode;
 };
 
+// The PC's devices from programs in the Morvek dialect (their nasm twins
+// are in tests/unit/machine): each ends with what it found as its exit code.
+TEST(MorvekAsmRun, ProgramsUseThePcsDevices) {
+  const struct {
+    const char* what;
+    std::string source;
+    const char* options;
+    const char* input;
+    int exitCode;
+  } cases[] = {
+      {"INT 1Ch hooked, five ticks counted, waited for with HLT",
+       Lines({"[ORG 100]", "        XOR AX,AX", "        MOV ES,AX", "        CLI", "        MOV W.ES:[70],OFFSET TICK",
+              "        MOV ES:[72],CS", "        STI", "AGAIN:", "        HLT", "        CMP B.[COUNT],5",
+              "        JB AGAIN", "        MOV AL,[COUNT]", "        MOV AH,4C", "        INT 21", "TICK:",
+              "        INC B.CS:[COUNT]", "        IRET", "COUNT DB 0"}),
+       "--run", "", 5},
+      {"port 60h polled (the keyboard's line masked) until Esc: the codes before it",
+       Lines({"[ORG 100]", "        IN AL,21", "        OR AL,2", "        OUT 21,AL", "        XOR BL,BL", "POLL:",
+              "        IN AL,64", "        TEST AL,1", "        JZ POLL", "        IN AL,60", "        CMP AL,1",
+              "        JE DONE", "        INC BL", "        JMP POLL", "DONE:", "        MOV AL,BL", "        MOV AH,4C",
+              "        INT 21"}),
+       "--run", "xy\x1b", 4},
+      {"mode 13h: a pixel drawn into A000 read back by the BIOS",
+       Lines({"[ORG 100]", "        MOV AX,13", "        INT 10", "        MOV AX,A000", "        MOV ES,AX",
+              "        MOV B.ES:[#321],2A", "        MOV AH,0D", "        MOV CX,1", "        MOV DX,1", "        INT 10",
+              "        MOV AH,4C", "        INT 21"}),
+       "--run", "", 0x2A},
+      {"a palette change at 3C8h/3C9h read back at 3C7h/3C9h",
+       Lines({"[ORG 100]", "        MOV DX,3C8", "        MOV AL,10", "        OUT DX,AL", "        INC DX",
+              "        MOV AL,3F", "        OUT DX,AL", "        MOV AL,20", "        OUT DX,AL", "        MOV AL,1",
+              "        OUT DX,AL", "        MOV DX,3C7", "        MOV AL,10", "        OUT DX,AL", "        MOV DX,3C9",
+              "        IN AL,DX", "        MOV BL,AL", "        IN AL,DX", "        ADD BL,AL", "        IN AL,DX",
+              "        ADD AL,BL", "        MOV AH,4C", "        INT 21"}),
+       "--run", "", 0x3F + 0x20 + 1},
+      {"mode 12h: plane 2 written through the map mask, a pixel of colour 4",
+       Lines({"[ORG 100]", "        MOV AX,12", "        INT 10", "        MOV DX,3C4", "        MOV AX,0402",
+              "        OUT DX,AX", "        MOV AX,A000", "        MOV ES,AX", "        MOV B.ES:[0],80",
+              "        MOV AH,0D", "        XOR CX,CX", "        XOR DX,DX", "        INT 10", "        MOV AH,4C",
+              "        INT 21"}),
+       "--run", "", 4},
+      {"the 3DAh wait loop: 35 retraces at 1 MHz take half a second of virtual time (9 ticks)",
+       Lines({"[ORG 100]", "        MOV AH,0", "        INT 1A", "        MOV SI,DX", "        MOV CX,#35",
+              "        MOV DX,3DA", "FRAME:", "ENDS:", "        IN AL,DX", "        TEST AL,8", "        JNZ ENDS",
+              "STARTS:", "        IN AL,DX", "        TEST AL,8", "        JZ STARTS", "        LOOP FRAME",
+              "        MOV AH,0", "        INT 1A", "        SUB DX,SI", "        MOV AL,DL", "        MOV AH,4C",
+              "        INT 21"}),
+       "--run --mhz 1", "", 9},
+      {"INT 1Ah AH=02h and 04h: the pinned clock's minutes and day",
+       Lines({"[ORG 100]", "        MOV AH,2", "        INT 1A", "        MOV BL,CL", "        MOV AH,4",
+              "        INT 1A", "        MOV AL,DL", "        ADD AL,BL", "        MOV AH,4C", "        INT 21"}),
+       "--run --clock '2022-11-12 13:14:15'", "", 0x14 + 0x12},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const RunResult run = AsmRun(dir, c.source, c.options, c.input);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+  }
+}
+
 TEST(MorvekAsmRun, ProgramsPrintReadAndReturn) {
   const ProgramCase cases[] = {
       {"hello world by INT 21h AH=09",
