@@ -38,6 +38,19 @@ bool AccessesMemory(const Decoded& decoded) {
   return false;
 }
 
+// IN, OUT, INS, OUTS: a device may ask for an event before the very next
+// instruction, which a count at the block's start would run past.
+bool UsesPorts(const Decoded& decoded) {
+  switch (decoded.Instruction.mnemonic) {
+    case ZYDIS_MNEMONIC_IN: case ZYDIS_MNEMONIC_OUT:
+    case ZYDIS_MNEMONIC_INSB: case ZYDIS_MNEMONIC_INSW: case ZYDIS_MNEMONIC_INSD:
+    case ZYDIS_MNEMONIC_OUTSB: case ZYDIS_MNEMONIC_OUTSW: case ZYDIS_MNEMONIC_OUTSD:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool LoadsSegment(const Decoded& decoded) {
   for (uint8_t i = 0; i < decoded.Instruction.operand_count; ++i) {
     const ZydisDecodedOperand& operand = decoded.Operands[i];
@@ -62,7 +75,7 @@ void DescribeBlock(const uint8_t* bytes, uint32_t size, int32_t bits, CodeBlock&
     const uint32_t length = Decode(bytes + offset, size - offset, bits, decoded);
     if (length == 0) break;
     const bool memory = AccessesMemory(decoded);
-    if (memory && (segmentLoaded || (bits == 16 && decoded.Instruction.address_width == 32))) {
+    if (UsesPorts(decoded) || (memory && (segmentLoaded || (bits == 16 && decoded.Instruction.address_width == 32)))) {
       block.Flags |= kBlockNeedsEveryInstruction;
     }
     if (LoadsSegment(decoded)) {

@@ -17,8 +17,9 @@ struct CodeBlock {
 constexpr uint32_t kBlockEndsInHalt = 1;
 // A fault in the block could not be placed at its instruction from the
 // block alone (16-bit code: a memory access after a segment register was
-// loaded in the block, or with a 32-bit address), or the decoder and the
-// emulator do not agree on its instructions.
+// loaded in the block, or with a 32-bit address), it reaches a device's
+// ports (which may want an event before the next instruction), or the
+// decoder and the emulator do not agree on its instructions.
 constexpr uint32_t kBlockNeedsEveryInstruction = 2;
 // Loads a segment register (also CS, by a far transfer): the segments are
 // looked at again before the next block.

@@ -77,7 +77,7 @@ TEST(MachineDevices, TheCountersReadAsTheyCountDown) {
       {"latched twice, counter 0 went down by the instructions between (lo, then hi)",
        "mov al,0\nout 0x43,al\nin al,0x40\nmov bl,al\nin al,0x40\nmov bh,al\nmov cx,100\nspin: loop spin\n"
        "mov al,0\nout 0x43,al\nin al,0x40\nmov dl,al\nin al,0x40\nmov dh,al\nsub bx,dx\nmov ax,bx\nshr ax,2\n",
-       "exit code 65"},  // 110 instructions at 1 MHz: 131 of the timer's ticks, counted by 2 in mode 3
+       "exit code 64"},  // the 107 instructions between the latches at 1 MHz, counted by 2 in mode 3
       {"counter 2 gated by port 61h: its output at bit 5 is seen high and low",
        "mov al,0xB6\nout 0x43,al\nmov al,100\nout 0x42,al\nmov al,0\nout 0x42,al\nin al,0x61\nor al,1\nout 0x61,al\n"
        "xor bl,bl\nmov cx,500\nspin: in al,0x61\ntest al,0x20\njz low\nor bl,1\njmp next\nlow: or bl,2\n"
