@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "debugger/console.h"
@@ -30,7 +31,7 @@ struct Session {
   SourceMap source;
   Debugger debugger{};
 
-  explicit Session(const std::string& nasm, uint64_t stepLimit = 0) {
+  explicit Session(const std::string& nasm, uint64_t stepLimit = 0, uint32_t mhz = 0) {
     std::string error;
     image = ReferenceAssembleProgram("org 0x100\n" + nasm, 16, &error);
     EXPECT_FALSE(image.empty()) << error;
@@ -40,6 +41,7 @@ struct Session {
     program.Origin = 0x100;
     program.Kind = ProgramKind::kCom;
     program.StepLimit = stepLimit;
+    program.Mhz = mhz;
     LoadMachine(*machine, program);
     StartDebugger(debugger, *machine, source);
   }
@@ -91,6 +93,32 @@ TEST(Debugger, GoingBackFarLandsOnTheStateItHadInBoundedMemory) {
   // Two copies of the 1 MiB of memory and the bounded changes.
   EXPECT_LE(HistoryBytes(debugger.History), (uint64_t{2} << 20) + kHistoryBytes);
   EXPECT_GE(end - OldestStep(debugger.History), kHistorySteps);
+}
+
+// Timer interrupts (at 1 MHz, one each 54,925 instructions) into a
+// program's INT 1Ch handler: a step back over two lands on the state it
+// had, and the run goes on from there as it went the first time.
+TEST(Debugger, GoingBackOverTimerInterruptsRunsOnAsBefore) {
+  Session session(
+      "xor ax,ax\nmov es,ax\ncli\nmov word [es:0x70],tick\nmov [es:0x72],cs\nsti\n"
+      "again: inc si\nadd [total],si\njmp again\ntick: inc word [cs:ticks]\niret\n"
+      "total: dw 0\nticks: dw 0\n",
+      0, 1);
+  Debugger& debugger = session.debugger;
+  const auto state = [&] {
+    return std::make_tuple(session.Memory(), ReadMachineRegisters(*session.machine).ESI,
+                           *reinterpret_cast<const uint32_t*>(MachineMemory(*session.machine, 0x46C, 4)),
+                           session.machine->Steps);
+  };
+  ASSERT_EQ(StepInto(debugger, 100000), DebugEnd::kDone);
+  const auto before = state();
+  ASSERT_EQ(StepInto(debugger, 120000), DebugEnd::kDone);  // within the history's reach (kHistorySteps)
+  const auto after = state();
+  EXPECT_GE(std::get<2>(after) - std::get<2>(before), 2u);  // ticks counted by the BIOS meanwhile
+  EXPECT_EQ(StepBack(debugger, 120000), 120000u);
+  EXPECT_EQ(state(), before);
+  ASSERT_EQ(StepInto(debugger, 120000), DebugEnd::kDone);
+  EXPECT_EQ(state(), after);
 }
 
 TEST(Debugger, ABreakpointStopsEveryRunThatReachesIt) {
