@@ -26,6 +26,7 @@
 #include "assembly_run.h"
 #include "family_choice.h"
 #include "instruction.h"
+#include "segment_layout.h"
 
 namespace {
 
@@ -51,10 +52,15 @@ struct PassState {
   bool shortened;     // a line asked for the shortest encodings
   std::vector<LineLayout> layout;  // per line
   AssembledLine* records;          // the result's line records; nullptr when none are made
+  SegmentLayout segments;          // a program of segments; inactive for a flat image
+  uint32_t originBefore;           // the origin before the line at hand
 };
 
-// The line's record, when records are made, takes its place in the image.
-void Record(const PassState& pass, uint32_t index, uint32_t address) {
+// The line takes its place in its segment and, when records are made, its
+// record its place in the image.
+void Record(PassState& pass, const AssemblyRun& run, uint32_t index, uint32_t address) {
+  LeaveSegmentLine(pass.segments, pass.ctx, index, pass.layout[index].Offset, pass.layout[index].Count,
+                   pass.originBefore, run.Lines[index].Kind == kLineDirective);
   if (pass.records == nullptr) return;
   AssembledLine& record = pass.records[index];
   record.Offset = pass.layout[index].Offset;
@@ -89,6 +95,7 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   ctx.LongJumps = options.Optimize == Optimization::kImmediates;
   ctx.Long = false;
   pass.nextSymbol = run.Defines;
+  StartSegmentPass(pass.segments, ctx, run.Symbols, number);
 }
 
 // The line's names take its address.
@@ -107,6 +114,8 @@ void PlaceAnonymous(AssemblyRun& run, uint32_t index, uint32_t address) {
 
 uint32_t DeclareLine(PassState& pass, AssemblyRun& run, uint32_t index, int32_t* symbol) {
   const KeptLine& kept = run.Lines[index];
+  EnterSegmentLine(pass.segments, pass.ctx, index);
+  pass.originBefore = pass.ctx.Origin;
   const uint32_t address = LineAddress(pass.ctx);
   *symbol = -1;
   if (kept.Flags & kKeptDeclares) {
@@ -117,13 +126,38 @@ uint32_t DeclareLine(PassState& pass, AssemblyRun& run, uint32_t index, int32_t*
   return address;
 }
 
+// Encodes a kept line the encoder reads. In a program of segments, a line
+// that read a frame is encoded again with the frames moved by a probe: the
+// words that moved by it are where frames lie, which the loader relocates.
+void EncodeSegmented(PassState& pass, AssemblyRun& run, uint32_t index, int32_t symbol) {
+  AsmLineContext& ctx = pass.ctx;
+  const KeptLine& kept = run.Lines[index];
+  SegmentLayout& segments = pass.segments;
+  segments.Frames.Read = false;
+  EncodeKeptLine(ctx, run.Text.get() + kept.Text, kept, symbol);
+  if (!segments.Active || ctx.Failed) return;
+  if (segments.LineSegment[index] < 0 && !ctx.Bytes.empty()) {
+    ctx.Failed = true;
+    ctx.Bytes.clear();
+    SetFault(ctx.Fault, kFaultOutsideSegments);
+    return;
+  }
+  if (!segments.Frames.Read) return;
+  AsmLineContext plain = ctx;
+  segments.Frames.Probe = 0x0101;
+  EncodeKeptLine(ctx, run.Text.get() + kept.Text, kept, symbol);
+  NoteFrameWords(segments, index, plain.Bytes, ctx.Bytes);
+  segments.Frames.Probe = 0;
+  ctx = std::move(plain);
+}
+
 // Encodes a kept line and notes whether the next pass must encode it again.
 void EncodeAgain(PassState& pass, AssemblyRun& run, uint32_t index, int32_t symbol) {
   AsmLineContext& ctx = pass.ctx;
   KeptLine& kept = run.Lines[index];
   ctx.Line = static_cast<int32_t>(index + 1);
   ctx.Long = (kept.Flags & kKeptLong) != 0;
-  EncodeKeptLine(ctx, run.Text.get() + kept.Text, kept, symbol);
+  if (!EncodeSegmentLine(pass.segments, ctx, index)) EncodeSegmented(pass, run, index, symbol);
   // A family's conditional jumps are sized at any -O.
   pass.shortened = pass.shortened || ctx.Optimize || RulesOf(ctx.Family).ConditionalSized;
   const bool again = ctx.ReadsNames || ctx.Failed || kept.Kind != kLineStatement || (kept.Flags & kKeptAnonymous);
@@ -167,7 +201,7 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
   const uint32_t place = out.Count;  // what pass 1 laid out for the line
   out.Offset = ctx.Location;
   if (laidOut && !(kept.Flags & kKeptAgain)) {
-    Record(pass, index, address);
+    Record(pass, run, index, address);
     ctx.Location += place;
     return true;
   }
@@ -175,7 +209,7 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
   out.Count = ctx.Failed ? 0 : static_cast<uint32_t>(ctx.Bytes.size());
   if (!laidOut) {
     if (ctx.Jumps != 0) NoteJump(pass, run, index);
-    Record(pass, index, address);
+    Record(pass, run, index, address);
     image.insert(image.end(), ctx.Bytes.begin(), ctx.Bytes.end());
     ctx.Location += out.Count;
     return !ctx.Failed;
@@ -187,7 +221,7 @@ bool PassLine(PassState& pass, AssemblyRun& run, uint32_t index, std::vector<uin
     ctx.Failed = true;
     out.Count = 0;
   }
-  Record(pass, index, address);
+  Record(pass, run, index, address);
   // The line's place: its bytes, or zeros for a line that failed.
   if (place != 0) {
     uint8_t* at = image.data() + ctx.Location;
@@ -452,7 +486,7 @@ PassChange LayoutPass(PassState& pass, AssemblyRun& run, AssemblyResult& result,
       }
     }
     out.Offset = ctx.Location;
-    Record(pass, i, address);
+    Record(pass, run, i, address);
     if (first && made) {
       first = false;
       result.Origin = ctx.Origin;
@@ -474,7 +508,10 @@ void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& opti
   Settling settling{};
   settling.Varies.assign(run.Lines.size(), 1);
   std::vector<uint64_t> layouts{settling.Layout};  // those of the free passes
-  bool sizesOnly = true, last = false;
+  // A program of segments is laid out by full passes: a segment's lines
+  // count from where it left off, which only a full pass follows.
+  const bool sizing = !pass.segments.Active;
+  bool sizesOnly = sizing, last = false;
   int32_t stalled = 0;
   FindStops(pass, run, settling);
   for (int32_t number = 2;; ++number) {
@@ -500,7 +537,7 @@ void SettleLayout(PassState& pass, AssemblyRun& run, const AssembleOptions& opti
       stalled = change.Grew ? 0 : stalled + 1;
       last = stalled >= kMostStalledPasses;
     }
-    sizesOnly = change.Changed;
+    sizesOnly = change.Changed && sizing;
   }
   for (size_t k = 0; k < settling.FaultLines.size(); ++k) {
     const uint32_t failed = settling.FaultLines[k];
@@ -568,6 +605,7 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
   ExplainFamily(run, options, result.FamilyChosenBy, result.Notes);
   if (options.SourcesRead) options.SourcesRead();
   PassState pass{};
+  PlanSegments(run, pass.segments);
   pass.layout.resize(run.Lines.size());
   if (options.LineRecords) {
     TakeOrigins(run, result);
@@ -599,6 +637,7 @@ void Assemble(const SourceSet& set, const AssembleOptions& options, AssemblyResu
       }
     }
   }
+  FinishSegments(pass.segments, run, result, FaultOf);
   // The prepared lines are done with: their room goes before the symbols
   // are given out.
   run.Text.reset();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "operands/real_number.h"
+#include "operands/segment_frames.h"
 #include "operands/symbols.h"
 #include "text/chars.h"
 
@@ -342,6 +343,40 @@ bool ReadConstant(Evaluation& ev, int32_t k, const char* name, int32_t length, E
   return true;
 }
 
+// A segment's or group's frame: a word the loader relocates, so it takes its
+// field's full width.
+bool ReadFrame(Evaluation& ev, int32_t frame, ExpressionValue* out) {
+  SegmentFrames& frames = *ev.scope->Symbols->Frames;
+  out->Value = frames.Values[static_cast<size_t>(frame)] + frames.Probe;
+  out->Complex = true;
+  frames.Read = true;
+  NoteReadsNames(*ev.scope);
+  return true;
+}
+
+// SEG NAME: the frame of the segment NAME lies in, or that a segment's or
+// group's name stands for.
+bool ReadSegmentOf(Evaluation& ev, Cursor& c, ExpressionValue* out) {
+  const OperandScope& s = *ev.scope;
+  SkipBlanks(c);
+  const int32_t length = WordLength(c.p, c.end);
+  if (length == 0) return Fail(ev, kFaultNumberExpected);
+  const char* name = c.p;
+  c.p += length;
+  *out = ExpressionValue{};
+  const SegmentFrames& frames = *s.Symbols->Frames;
+  int32_t frame = FrameOfName(frames, name, length);
+  const int32_t k = frame >= 0 ? -1 : FindSymbol(*s.Symbols, name, length);
+  if (k >= 0 && static_cast<size_t>(k) < frames.SymbolFrame.size()) frame = frames.SymbolFrame[static_cast<size_t>(k)];
+  if (frame >= 0) return ReadFrame(ev, frame, out);
+  if (k < 0 && s.Pass < 2) {
+    out->Later = true;
+    NoteReadsNames(s);
+    return true;
+  }
+  return Fail(ev, k < 0 ? kFaultUndefinedLabel : kFaultNoSegment, name, length);
+}
+
 // A word that starts with a letter: a declared name first, then a number its
 // letters spell, then a register (which has no value here) or an undefined
 // name.
@@ -370,6 +405,10 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
     out->DataSize = d.DataSize;
     Depends(ev, out, d.Line);
     return true;
+  }
+  if (s.Symbols != nullptr && s.Symbols->Frames != nullptr) {
+    const int32_t frame = FrameOfName(*s.Symbols->Frames, name, length);
+    if (frame >= 0) return ReadFrame(ev, frame, out);
   }
   const int32_t digits = s.Radix == 0 ? ReadHexWord(name, length, &out->Value) : 0;
   if (digits == -1) return Fail(ev, kFaultOverflow);
@@ -451,10 +490,19 @@ bool SkipOffsetWord(Cursor& c) {
   return false;
 }
 
+// The word SEG and a blank before a name, in a program of segments.
+bool SkipSegWord(const Evaluation& ev, Cursor& c) {
+  if (ev.scope->Symbols == nullptr || ev.scope->Symbols->Frames == nullptr) return false;
+  if (c.end - c.p <= 3 || std::memcmp(c.p, "SEG", 3) != 0 || !IsBlank(c.p[3])) return false;
+  c.p += 3;
+  return true;
+}
+
 bool ParseUnary(Evaluation& ev, Cursor& c, ExpressionValue* out) {
   SkipBlanks(c);
   if (c.p == c.end) return Fail(ev, kFaultNumberExpected);
   const char op = *c.p;
+  if (op == 'S' && SkipSegWord(ev, c)) return ReadSegmentOf(ev, c, out);
   const bool offset = op == 'O' || op == 'A' ? SkipOffsetWord(c) : false;
   if (!offset && op != '-' && op != '+' && op != '~') return ParsePrimary(ev, c, out);
   if (ev.depth >= kMaxDepth) return Fail(ev, kFaultNestedTooDeeply);

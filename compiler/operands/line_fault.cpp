@@ -184,6 +184,25 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
       written = std::snprintf(dst, size, "conditional jump out of range on an 8086: use the opposite jump over a JMP");
       break;
     case kFaultNeverSettles: written = std::snprintf(dst, size, "the sizes do not settle: this line changes in every pass"); break;
+    case kFaultNoSegment: written = std::snprintf(dst, size, "'%s' lies in no segment", w); break;
+    case kFaultSegmentWord:
+      written = std::snprintf(dst, size, "'%s' is no alignment, combine type or 'class' of a segment", w);
+      break;
+    case kFaultSegmentNotOpen: written = std::snprintf(dst, size, "'%s' is not the open segment", w); break;
+    case kFaultSegmentUnclosed: written = std::snprintf(dst, size, "segment '%s' has no ENDS", w); break;
+    case kFaultModelWord:
+      written = std::snprintf(dst, size, ".MODEL takes TINY, SMALL, COMPACT, MEDIUM or LARGE");
+      break;
+    case kFaultModelNeeded: written = std::snprintf(dst, size, "%s needs a .MODEL line before it", w); break;
+    case kFaultOutsideSegments: written = std::snprintf(dst, size, "bytes outside every segment"); break;
+    case kFaultSegmentTooLarge: written = std::snprintf(dst, size, "'%s' is larger than 64 KiB", w); break;
+    case kFaultEntryNeeded: written = std::snprintf(dst, size, "END needs the entry point's label"); break;
+    case kFaultComSegmentValue:
+      written = std::snprintf(dst, size, "a segment value needs a relocation, which a .com program cannot hold");
+      break;
+    case kFaultUnreachable:
+      written = std::snprintf(dst, size, "'%s' cannot be reached: no segment register is assumed to hold its segment", w);
+      break;
     case kFaultFileName: written = std::snprintf(dst, size, "file name expected"); break;
     case kFaultIncludeMissing: written = std::snprintf(dst, size, "cannot open '%s'", w); break;
     case kFaultIncludeRefused: written = std::snprintf(dst, size, "'%s' cannot be included", w); break;

@@ -7,6 +7,7 @@
 
 #include "operands/expression.h"
 #include "operands/operand_record.h"
+#include "operands/segment_frames.h"
 #include "operands/symbols.h"
 #include "text/chars.h"
 
@@ -367,8 +368,17 @@ bool TakeValue(Span s, const OperandScope& scope, Operand& op, LineFault& fault)
   return true;
 }
 
+// The '@' at `at` starts @DATA or @CODE in a program of segments.
+bool NamesFrame(const char* at, Span s, const OperandScope& scope) {
+  if (scope.Symbols == nullptr || scope.Symbols->Frames == nullptr) return false;
+  int32_t length = 1;
+  while (at + length < s.text + s.length && IsNameChar(at[length])) ++length;
+  return FrameOfName(*scope.Symbols->Frames, at, length) >= 0;
+}
+
 // What is neither a register nor memory: a raw short displacement, a far
 // address, an anonymous label, a port or a value.
+
 bool ReadImmediate(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   op.Kind = kOperandImmediate;
   // '$FE' after a jump is the displacement itself; '$' alone or before an
@@ -381,7 +391,8 @@ bool ReadImmediate(Span s, const OperandScope& scope, Operand& op, LineFault& fa
   }
   const char* colon = FindOutsideQuotes(s, ':');
   if (colon != nullptr) return ReadFar(s, colon, scope, op, fault);
-  if (FindOutsideQuotes(s, '@') != nullptr) return ReadAnonymous(s, scope, op, fault);
+  const char* at = FindOutsideQuotes(s, '@');
+  if (at != nullptr && !NamesFrame(at, s, scope)) return ReadAnonymous(s, scope, op, fault);
   if (s.text[0] == 'P' && s.length > 1 && op.Marker == kMarkerNone) {
     // P60: an immediate port, unless a label or constant carries the name.
     int64_t port = 0;

@@ -86,6 +86,18 @@ enum LineFaultCode : int32_t {
   kFaultWorkbenchOutput,       // output too large for the workbench: N bytes, room for 2,000,000
   kFaultWorkbenchPath,         // source path longer than 249 characters (Word holds the room)
   kFaultWorkbenchUnread,       // cannot read the source: REASON (Number: the errno; ENODEV, no regular file)
+  // Programs of segments.
+  kFaultNoSegment,             // 'X' lies in no segment
+  kFaultSegmentWord,           // 'X' is no alignment, combine type or 'class' of a segment
+  kFaultSegmentNotOpen,        // 'X' is not the open segment
+  kFaultSegmentUnclosed,       // segment 'X' has no ENDS
+  kFaultModelWord,             // .MODEL takes TINY, SMALL, COMPACT, MEDIUM or LARGE
+  kFaultModelNeeded,           // 'X' needs a .MODEL line before it
+  kFaultOutsideSegments,       // bytes outside every segment
+  kFaultSegmentTooLarge,       // segment or group 'X' is larger than 64 KiB
+  kFaultEntryNeeded,           // END needs the entry point's label
+  kFaultComSegmentValue,       // a .com program cannot hold a segment value
+  kFaultUnreachable,           // 'X' cannot be reached: no segment register is assumed to hold its segment
 };
 
 // The processors [CPU n] names, oldest first; the x87 of each goes with it

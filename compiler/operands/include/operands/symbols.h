@@ -9,6 +9,8 @@
 #include "operands/expression_value.h"
 #include "text/chars.h"
 
+struct SegmentFrames;
+
 enum SymbolKind : uint8_t {
   kSymbolLabel = 1,     // 'NAME:', 'NAME PROC', 'NAME DATA', 'NAME LABEL'
   kSymbolConstant = 2,  // 'NAME EQU expression'
@@ -72,6 +74,7 @@ struct SymbolTable {
   std::vector<char> Names;
   std::vector<int32_t> Slots;   // open addressing: 1 + the symbol's index, 0 free
   const char* Text;             // the kept text the expressions lie in
+  SegmentFrames* Frames = nullptr;  // a program of segments: its frames; nullptr for a flat one
   std::vector<ReadingConstant> Reading;  // the chain being read, outermost first
   std::vector<int32_t> Waiting;          // symbols the chain's texts met unread
   // How many declared names are spelled in hex digits alone ('ACE', 'BAD'):

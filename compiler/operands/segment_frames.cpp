@@ -1,0 +1,13 @@
+// The names that stand for a segment's or a group's frame.
+#include "operands/segment_frames.h"
+
+#include <cstring>
+
+int32_t FrameOfName(const SegmentFrames& frames, const char* name, int32_t length) {
+  for (const FrameName& known : frames.Names) {
+    if (known.Name.size() == static_cast<size_t>(length) && std::memcmp(known.Name.data(), name, known.Name.size()) == 0) {
+      return known.Frame;
+    }
+  }
+  return -1;
+}
