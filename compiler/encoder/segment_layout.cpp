@@ -484,16 +484,18 @@ void EnterSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index
 }
 
 bool EncodeSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index) {
-  if (!layout.Active || layout.LineRole[index] == kRoleNone) return false;
+  if (!layout.Active) return false;
+  const auto fault = std::lower_bound(layout.LineFaults.begin(), layout.LineFaults.end(), index,
+                                      [](const auto& f, uint32_t i) { return f.first < i; });
+  const bool failed = fault != layout.LineFaults.end() && fault->first == index;
+  if (!failed && layout.LineRole[index] == kRoleNone) return false;
   ctx.Bytes.clear();
   ctx.Fault = LineFault{};
   ctx.Failed = false;
   ctx.SizeVaries = ctx.SizeCounted = false;
   ctx.Jumps = 0;
   ctx.ReadsNames = true;  // frames move between passes
-  const auto fault = std::lower_bound(layout.LineFaults.begin(), layout.LineFaults.end(), index,
-                                      [](const auto& f, uint32_t i) { return f.first < i; });
-  if (fault != layout.LineFaults.end() && fault->first == index) {
+  if (failed) {
     ctx.Fault = fault->second;
     ctx.Failed = true;
     return true;
