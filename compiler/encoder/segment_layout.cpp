@@ -144,6 +144,55 @@ bool ReadCount(const char* p, int64_t fallback, int64_t* value) {
   return ReadNumberLiteral(p, static_cast<int32_t>(std::strlen(p)), value) && *value >= 0 && *value <= 0xFFFF;
 }
 
+// ASSUME reg:name, reg:NOTHING, NOTHING, ...
+void ReadAssume(SegmentLayout& layout, const char* p, uint32_t index) {
+  static constexpr const char* kRegisters[] = {"ES", "CS", "SS", "DS", "FS", "GS"};
+  while (*p != '\0') {
+    const int32_t n = NameLength(p);
+    if (Is(p, n, "NOTHING")) {
+      layout.Assumptions.push_back({index, -1, "", false});
+    } else {
+      int32_t reg = -1;
+      for (int32_t r = 0; r < kSegmentRegisters; ++r) {
+        if (Is(p, n, kRegisters[r])) reg = r;
+      }
+      const char* name = SkipBlanks(p + n);
+      if (reg < 0 || *name != ':') return FailLine(layout, index, kFaultSegmentWord, p, n);
+      name = SkipBlanks(name + 1);
+      const int32_t m = NameLength(name);
+      if (m == 0) return FailLine(layout, index, kFaultNameExpected);
+      layout.Assumptions.push_back({index, reg, Is(name, m, "NOTHING") ? "" : std::string(name, static_cast<size_t>(m)), false});
+      p = name + m - n;  // past the name, as past NOTHING below
+    }
+    p = SkipBlanks(p + n);
+    if (*p == ',') p = SkipBlanks(p + 1);
+  }
+}
+
+// What the registers hold from each ASSUME line on. A name that is no
+// segment's or group's fails its line; those .MODEL implies are taken when
+// the program has them.
+void ResolveAssumptions(SegmentLayout& layout) {
+  std::vector<int32_t> held(kSegmentRegisters, -1);
+  for (const SegmentLayout::Assumption& a : layout.Assumptions) {
+    const int32_t frame = FrameOfName(layout.Frames, a.Name.data(), static_cast<int32_t>(a.Name.size()));
+    if (!a.Name.empty() && frame < 0 && !a.Implied) {
+      FailLine(layout, a.Line, kFaultUndefinedLabel, a.Name.data(), static_cast<int32_t>(a.Name.size()));
+      continue;
+    }
+    if (a.Register < 0) {
+      std::fill(held.begin(), held.end(), -1);
+    } else if (frame >= 0 || a.Name.empty()) {
+      held[static_cast<size_t>(a.Register)] = frame;
+    }
+    if (!layout.AssumedFrom.empty() && layout.AssumedFrom.back().first == a.Line) {
+      layout.AssumedFrom.back().second = held;
+    } else {
+      layout.AssumedFrom.emplace_back(a.Line, held);
+    }
+  }
+}
+
 // What the open segments are while the lines are read.
 struct Reading {
   std::vector<int32_t> open;  // full definitions, innermost last
@@ -156,7 +205,7 @@ int32_t CurrentOf(const Reading& r) { return !r.open.empty() ? r.open.back() : r
 bool ReadFirstWord(SegmentLayout& layout, Reading& r, const char* line, uint32_t index) {
   const int32_t n = WordLength(line);
   const char* rest = SkipBlanks(line + n);
-  if (Is(line, n, "ASSUME")) return true;
+  if (Is(line, n, "ASSUME")) return ReadAssume(layout, rest, index), true;
   if (Is(line, n, "DOSSEG") || Is(line, n, ".DOSSEG")) return layout.LinkerOrder = true;
   if (Is(line, n, ".MODEL")) {
     const int32_t m = NameLength(rest);
@@ -166,6 +215,12 @@ bool ReadFirstWord(SegmentLayout& layout, Reading& r, const char* line, uint32_t
     }
     if (layout.Model == kModelNone) FailLine(layout, index, kFaultModelWord);
     layout.LinkerOrder = true;
+    // The model's segments are reached as MASM assumes them: DS and SS hold
+    // DGROUP, CS the code (in TINY, DGROUP too).
+    const char* code = layout.Model == kModelTiny ? "DGROUP" : "@CODE";
+    layout.Assumptions.push_back({index, kRegisterCs, code, true});
+    layout.Assumptions.push_back({index, kRegisterDs, "DGROUP", true});
+    layout.Assumptions.push_back({index, kRegisterSs, "DGROUP", true});
     return true;
   }
   if (Is(line, n, ".STARTUP")) {
@@ -435,9 +490,10 @@ void PlanSegments(AssemblyRun& run, SegmentLayout& layout) {
     const uint32_t at = layout.EndLine >= 0 ? static_cast<uint32_t>(layout.EndLine) : static_cast<uint32_t>(run.Lines.size() - 1);
     FailLine(layout, at, kFaultSegmentUnclosed, open.Name.data(), static_cast<int32_t>(open.Name.size()));
   }
+  MakeFrames(layout, run);
+  ResolveAssumptions(layout);
   std::stable_sort(layout.LineFaults.begin(), layout.LineFaults.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  MakeFrames(layout, run);
   layout.LineOffset.assign(run.Lines.size(), 0);
   layout.LineImage.assign(run.Lines.size(), 0);
   layout.LineCount.assign(run.Lines.size(), 0);
@@ -465,12 +521,19 @@ void StartSegmentPass(SegmentLayout& layout, AsmLineContext& ctx, SymbolTable& s
   }
   for (AnonymousLabel& label : symbols.Anonymous) label.Address += moved(label.Line);
   layout.FrameWords.clear();
+  layout.NextAssumed = 0;
+  std::fill(std::begin(layout.Frames.Assumed), std::end(layout.Frames.Assumed), -1);
   layout.Current = -1;
   ctx.Origin = 0;
 }
 
 void EnterSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index) {
   if (!layout.Active) return;
+  for (; layout.NextAssumed < layout.AssumedFrom.size() && layout.AssumedFrom[layout.NextAssumed].first <= index;
+       ++layout.NextAssumed) {
+    const std::vector<int32_t>& held = layout.AssumedFrom[layout.NextAssumed].second;
+    std::copy(held.begin(), held.end(), layout.Frames.Assumed);
+  }
   const int32_t s = layout.LineSegment[index];
   if (s != layout.Current) {
     layout.Current = s;

@@ -64,6 +64,18 @@ struct SegmentLayout {
   std::vector<uint32_t> LineImage;
   std::vector<uint32_t> LineCount;
   std::vector<std::pair<uint32_t, uint32_t>> FrameWords;  // (line, byte in it) holding a frame, this pass
+  // ASSUME reg:name as the lines say it (name "" for NOTHING, and every
+  // register for a lone NOTHING), then what each register holds from a line
+  // on, and the next of those in the pass.
+  struct Assumption {
+    uint32_t Line;
+    int32_t Register;  // SegmentRegister, -1 every one
+    std::string Name;
+    bool Implied;      // by .MODEL: taken only when the program has the segment
+  };
+  std::vector<Assumption> Assumptions;
+  std::vector<std::pair<uint32_t, std::vector<int32_t>>> AssumedFrom;
+  size_t NextAssumed;
   int32_t Current;      // the segment of the line at hand, -1 none
   int32_t StartupLine;  // the .STARTUP line, -1 none
   int32_t EndLine;      // the END line, -1 none

@@ -404,6 +404,8 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
     out->Addresses = 1;
     out->DataSize = d.DataSize;
     Depends(ev, out, d.Line);
+    SegmentFrames* frames = s.Symbols->Frames;
+    if (frames != nullptr && frames->InMemory && frames->MemoryLabel < 0) frames->MemoryLabel = k;
     return true;
   }
   if (s.Symbols != nullptr && s.Symbols->Frames != nullptr) {

@@ -419,6 +419,26 @@ int32_t TakeRegister(Span s, Operand& op, LineFault& fault) {
   return 1;
 }
 
+// In a program of segments, a memory operand that names a label goes
+// through the segment register ASSUME says holds the label's frame: another
+// than the usual one is written as an override.
+bool ReachAssumed(const SymbolTable& table, Operand& op, LineFault& fault) {
+  const SegmentFrames& frames = *table.Frames;
+  const int32_t k = frames.MemoryLabel;
+  if (k < 0 || op.Segment != 0) return true;
+  const int32_t frame = frames.SymbolFrame[static_cast<size_t>(k)];
+  if (frame < 0) return true;
+  const bool stack = op.Base == 5 || (op.AddressSize == 4 && op.Base == 4);
+  const int32_t usual = stack ? kRegisterSs : kRegisterDs;
+  const int32_t reg = ReachingRegister(frames, frame, usual);
+  if (reg < 0) {
+    const Symbol& symbol = table.Symbols[static_cast<size_t>(k)];
+    return SetFault(fault, kFaultUnreachable, SymbolName(table, symbol), static_cast<int32_t>(symbol.NameLength)), false;
+  }
+  if (reg != usual) op.Segment = static_cast<uint8_t>(1 + reg);
+  return true;
+}
+
 bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   op = Operand{};
   op.Base = op.Index = -1;
@@ -450,10 +470,14 @@ bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
       return SetFault(fault, kFaultInvalidOperands), false;
     }
     const uint8_t marker = op.Marker, segment = op.Segment;
-    if (!ReadMemory(s, scope, op, fault)) return false;
+    SegmentFrames* frames = scope.Symbols != nullptr ? scope.Symbols->Frames : nullptr;
+    if (frames != nullptr) frames->InMemory = true, frames->MemoryLabel = -1;
+    const bool read = ReadMemory(s, scope, op, fault);
+    if (frames != nullptr) frames->InMemory = false;
+    if (!read) return false;
     if (marker != kMarkerNone || op.Marker == kMarkerNone) op.Marker = marker;
     op.Segment = segment;
-    return true;
+    return frames == nullptr || ReachAssumed(*scope.Symbols, op, fault);
   }
   if (op.Segment != 0) return SetFault(fault, kFaultInvalidOperands), false;
   if (op.Marker == kMarkerNone) {

@@ -14,13 +14,28 @@ struct FrameName {
   int32_t Frame;     // index in SegmentFrames::Values
 };
 
+// The segment registers by number, as an override prefix names them.
+enum SegmentRegister : int32_t { kRegisterEs, kRegisterCs, kRegisterSs, kRegisterDs, kRegisterFs, kRegisterGs,
+                                 kSegmentRegisters };
+
 struct SegmentFrames {
   std::vector<FrameName> Names;
   std::vector<int32_t> SymbolFrame;  // per symbol: index in Values, -1 outside every segment
   std::vector<uint32_t> Values;      // the frames, known once pass 1 has sized the segments
   uint32_t Probe = 0;
   bool Read = false;  // the line being encoded read a frame
+  // What ASSUME says each segment register holds at the line being encoded:
+  // a frame, or -1 (NOTHING).
+  int32_t Assumed[kSegmentRegisters] = {-1, -1, -1, -1, -1, -1};
+  // While a memory operand is read: the first label named in it, -1 none.
+  bool InMemory = false;
+  int32_t MemoryLabel = -1;
 };
 
 // The frame a name stands for, -1 when it names none.
 int32_t FrameOfName(const SegmentFrames& frames, const char* name, int32_t length);
+
+// The register an access to `frame` goes through: `usual` (DS, or SS for a
+// BP base) when it is assumed to hold the frame, else the first of ES, CS,
+// SS, DS, FS, GS that is; -1 when none is.
+int32_t ReachingRegister(const SegmentFrames& frames, int32_t frame, int32_t usual);
