@@ -464,6 +464,8 @@ bool IsCom(const SegmentLayout& layout, const AssemblyRun& run) {
 
 void PlanSegments(AssemblyRun& run, SegmentLayout& layout) {
   layout = SegmentLayout{};
+  // nasm's SEGMENT is its SECTION: its sections are laid out otherwise.
+  if (run.Family == SyntaxFamily::kNasm) return;
   layout.LineSegment.assign(run.Lines.size(), -1);
   layout.LineRole.assign(run.Lines.size(), kRoleNone);
   layout.StartupLine = layout.EndLine = -1;

@@ -36,10 +36,15 @@ Outcome RunProgram(const TempDir& dir, const std::string& program) {
   return Tool(dir, "morvek-run", "--dir " + Quote(dir.path) + " " + Quote(program));
 }
 
+// The programs are written so that the Morvek and MASM families read them
+// alike (numbers with H, text in capitals, OFFSET for an address); they are
+// read in the Morvek family until MASM's own reading is on.
+const char kFamily[] = "--syntax morvek ";
+
 // Assembles dir/prog.asm; the output's name, or "" when it failed.
 std::string Assemble(const TempDir& dir, const std::string& source, const std::string& output) {
   WriteAll(dir / "prog.asm", source);
-  const Outcome made = Tool(dir, "morvek-asm", Quote(dir / "prog.asm"));
+  const Outcome made = Tool(dir, "morvek-asm", kFamily + Quote(dir / "prog.asm"));
   EXPECT_EQ(made.exitCode, 0) << made.err;
   return made.exitCode == 0 ? dir / output : "";
 }
@@ -206,6 +211,28 @@ TEST(SegmentPrograms, StartupIsMasmsCode) {
             "mov ds,dx; mov bx,ss; sub bx,dx; shl bx,1; shl bx,1; shl bx,1; shl bx,1; cli; mov ss,dx; add sp,bx; sti");
 }
 
+// ASSUME decides the override of a memory operand naming a variable: none
+// through DS, ES's for a segment only ES holds, DS's for a BP base, CS's for
+// a later label in the code; an override written stays. The bytes are
+// nasm's for the same instructions.
+TEST(SegmentPrograms, AssumeChoosesTheOverride) {
+  TempDir dir;
+  const std::string source =
+      "DATA SEGMENT\nX DW 1234H\nDATA ENDS\nEXTRA SEGMENT\nY DW 5678H\nEXTRA ENDS\nCODE SEGMENT\n"
+      "ASSUME CS:CODE, DS:DATA, ES:EXTRA\nSTART:\nMOV AX, [X]\nMOV AX, [Y]\nMOV AX, [BP+X]\nMOV AX, ES:[X]\n"
+      "MOV AX, [Z]\nASSUME ES:NOTHING, DS:EXTRA\nMOV AX, [Y]\nZ DW 0\nCODE ENDS\nEND START\n";
+  const std::string exe = ReadAll(Assemble(dir, source, "prog.exe"));
+  ASSERT_GT(exe.size(), 0x40u);
+  // DATA and EXTRA take a paragraph each; CODE starts at 20h.
+  const size_t code = 16 * Word(exe, 0x08) + 0x20;
+  std::string error;
+  const ByteList expected = ReferenceAssembleProgram(
+      "mov ax,[0]\nes mov ax,[0]\nmov ax,[ds:bp+word 0]\nes mov ax,[0]\ncs mov ax,[0x17]\nmov ax,[0]\n", 16, &error, true);
+  ASSERT_FALSE(expected.empty()) << error;
+  EXPECT_EQ(HexBytes(ByteList(exe.begin() + static_cast<ptrdiff_t>(code), exe.begin() + static_cast<ptrdiff_t>(code + expected.size()))),
+            HexBytes(expected));
+}
+
 TEST(SegmentPrograms, DirectivesThatCannotBeFollowedFail) {
   const struct {
     const char* source;
@@ -221,13 +248,17 @@ TEST(SegmentPrograms, DirectivesThatCannotBeFollowedFail) {
       {".MODEL TINY\n.CODE\n.STARTUP\nMOV AX, @DATA\nEND\n",
        "4: error: a segment value needs a relocation, which a .com program cannot hold"},
       {"CODE SEGMENT\nS: MOV AX, SEG NOWHERE\nCODE ENDS\nEND S\n", "2: error: undefined label 'NOWHERE'"},
+      {"D SEGMENT\nX DW 0\nD ENDS\nC SEGMENT\nASSUME CS:C, DS:D\nS: MOV AX, [X]\nASSUME DS:NOTHING\nMOV AX, [X]\n"
+       "C ENDS\nEND S\n",
+       "8: error: 'X' cannot be reached: no segment register is assumed to hold its segment"},
+      {"C SEGMENT\nASSUME CS:C, DS:ELSEWHERE\nS: RET\nC ENDS\nEND S\n", "2: error: undefined label 'ELSEWHERE'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     TempDir dir;
     WriteAll(dir / "prog.asm", c.source);
     WriteAll(dir / "prog.exe", "old");
-    const Outcome made = Tool(dir, "morvek-asm", Quote(dir / "prog.asm"));
+    const Outcome made = Tool(dir, "morvek-asm", kFamily + Quote(dir / "prog.asm"));
     EXPECT_EQ(made.exitCode, 1);
     EXPECT_NE(made.err.find(c.error), std::string::npos) << made.err;
     EXPECT_EQ(ReadAll(dir / "prog.exe"), "old");
