@@ -26,7 +26,14 @@ std::string ListingText(const Program& program) {
     if (span.File != 0) text += ProgramFile(program, span.File).Name + ":";
     text += std::to_string(span.Line);
     if (span.Expansion >= 0) text += '+';
-    AppendFormatted(text, "\t%08X\t", span.Offset);
+    if (program.Format == ProgramFormat::kMz) {
+      // SEG:OFF, the segment counted from the load segment as the offset's
+      // frame is: the line's bytes lie at frame * 16 + its address.
+      AppendFormatted(text, "\t%04X:", (span.Offset - span.Address) >> 4);
+      AppendFormatted(text, "%04X\t", span.Address);
+    } else {
+      AppendFormatted(text, "\t%08X\t", span.Offset);
+    }
     for (uint32_t k = 0; k < span.Count; ++k) {
       AppendFormatted(text, k == 0 ? "%02X" : " %02X", program.Image[span.Offset + k]);
     }

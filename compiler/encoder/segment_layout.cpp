@@ -464,8 +464,9 @@ bool IsCom(const SegmentLayout& layout, const AssemblyRun& run) {
 
 void PlanSegments(AssemblyRun& run, SegmentLayout& layout) {
   layout = SegmentLayout{};
-  // nasm's SEGMENT is its SECTION: its sections are laid out otherwise.
-  if (run.Family == SyntaxFamily::kNasm) return;
+  // Only MASM's sources name segments: a Morvek source is one flat image,
+  // and nasm's SEGMENT is its SECTION.
+  if (run.Family != SyntaxFamily::kMasm) return;
   layout.LineSegment.assign(run.Lines.size(), -1);
   layout.LineRole.assign(run.Lines.size(), kRoleNone);
   layout.StartupLine = layout.EndLine = -1;
@@ -658,7 +659,15 @@ void FinishSegments(SegmentLayout& layout, const AssemblyRun& run, AssemblyResul
     if (!layout.FrameWords.empty()) fail(layout.FrameWords.front().first, kFaultComSegmentValue, "");
     result.Image.assign(image.begin() + std::min<uint32_t>(kComOrigin, written), image.begin() + written);
     result.Origin = kComOrigin;
-    for (AssembledLine& line : result.Lines) line.Offset = line.Address - kComOrigin;
+    for (size_t i = 0; i < layout.LineCount.size(); ++i) {
+      const int32_t s = layout.LineSegment[i];
+      const uint32_t at = s >= 0 ? layout.Segments[static_cast<size_t>(s)].Start + layout.LineOffset[i] : 0;
+      if (layout.LineCount[i] != 0 && at < kComOrigin) fail(static_cast<uint32_t>(i), kFaultBelowComStart, "");
+    }
+    for (AssembledLine& line : result.Lines) {
+      line.Offset = line.Address - kComOrigin;
+      if (line.Address < kComOrigin || uint64_t{line.Offset} + line.Count > result.Image.size()) line.Count = 0;
+    }
     return;
   }
   image.resize(written);
@@ -681,10 +690,13 @@ void FinishSegments(SegmentLayout& layout, const AssemblyRun& run, AssemblyResul
     }
     return resultIndex[static_cast<size_t>(s)];
   };
-  for (AssembledLine& line : result.Lines) line.Offset = 0;
+  // The lines' bytes where they now lie; those of uninitialised segments
+  // past the image are not written, so they list none.
   for (size_t i = 0; i < result.Lines.size() && i < layout.LineOffset.size(); ++i) {
     const int32_t s = layout.LineSegment[i];
-    if (s >= 0) result.Lines[i].Offset = layout.Segments[static_cast<size_t>(s)].Start + layout.LineOffset[i];
+    AssembledLine& line = result.Lines[i];
+    line.Offset = s >= 0 ? layout.Segments[static_cast<size_t>(s)].Start + layout.LineOffset[i] : 0;
+    if (s < 0 || uint64_t{line.Offset} + line.Count > written) line.Count = 0;
   }
   // The entry: END's label, else .STARTUP.
   int32_t entryLine = -1;
@@ -703,8 +715,13 @@ void FinishSegments(SegmentLayout& layout, const AssemblyRun& run, AssemblyResul
     result.Entry = SegmentAddress{frameSegment(s), AddressIn(layout.Segments[static_cast<size_t>(s)],
                                                              layout.LineOffset[static_cast<size_t>(entryLine)])};
   }
-  // The stack: its segment's own paragraph, SP at its end.
+  // The stack: its segment's own paragraph, SP at its end; without one, the
+  // first segment and SP 0, as a linker leaves them.
   result.Stack = SegmentAddress{0, 0};
+  if (std::none_of(layout.Segments.begin(), layout.Segments.end(),
+                   [](const SegmentRecord& segment) { return segment.Combine == kCombineStack; })) {
+    result.Notes.push_back("note: no stack segment");
+  }
   for (size_t s = 0; s < layout.Segments.size(); ++s) {
     const SegmentRecord& segment = layout.Segments[s];
     if (segment.Combine != kCombineStack) continue;

@@ -200,6 +200,7 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultComSegmentValue:
       written = std::snprintf(dst, size, "a segment value needs a relocation, which a .com program cannot hold");
       break;
+    case kFaultBelowComStart: written = std::snprintf(dst, size, "bytes below 100h, where a .com program starts"); break;
     case kFaultUnreachable:
       written = std::snprintf(dst, size, "'%s' cannot be reached: no segment register is assumed to hold its segment", w);
       break;

@@ -36,10 +36,9 @@ Outcome RunProgram(const TempDir& dir, const std::string& program) {
   return Tool(dir, "morvek-run", "--dir " + Quote(dir.path) + " " + Quote(program));
 }
 
-// The programs are written so that the Morvek and MASM families read them
-// alike (numbers with H, text in capitals, OFFSET for an address); they are
-// read in the Morvek family until MASM's own reading is on.
-const char kFamily[] = "--syntax morvek ";
+// The markers make every source MASM; the option says so for the few
+// without one.
+const char kFamily[] = "--syntax masm ";
 
 // Assembles dir/prog.asm; the output's name, or "" when it failed.
 std::string Assemble(const TempDir& dir, const std::string& source, const std::string& output) {
@@ -233,6 +232,30 @@ TEST(SegmentPrograms, AssumeChoosesTheOverride) {
             HexBytes(expected));
 }
 
+// The listing gives each line's SEG:OFF: the code in _TEXT's frame, the
+// text in DGROUP's, whose frame starts at the paragraph _DATA starts in.
+// A program without a stack segment is noted and starts with SS:SP at its
+// first segment and 0.
+TEST(SegmentPrograms, ListingAndTheMissingStack) {
+  TempDir dir;
+  WriteAll(dir / "prog.asm", kHello);
+  const Outcome listed = Tool(dir, "morvek-asm", kFamily + std::string("--listing ") + Quote(dir / "prog.asm"));
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_NE(listed.out.find("\n4\t0001:0002\t48 45 4C 4C 4F"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("\n7\t0000:0000\tB8 01 00\t    MOV AX, @DATA\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("\n9\t0000:0005\tBA 02 00\t"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.err.find("no stack segment"), std::string::npos);
+
+  WriteAll(dir / "prog.asm", "CODE SEGMENT\nS: MOV AX, 4C00H\nINT 21H\nCODE ENDS\nEND S\n");
+  const Outcome made = Tool(dir, "morvek-asm", kFamily + Quote(dir / "prog.asm"));
+  EXPECT_EQ(made.exitCode, 0);
+  EXPECT_NE(made.err.find("note: no stack segment"), std::string::npos) << made.err;
+  const std::string exe = ReadAll(dir / "prog.exe");
+  EXPECT_EQ(Word(exe, 0x0E), 0u);
+  EXPECT_EQ(Word(exe, 0x10), 0u);
+  EXPECT_EQ(Word(exe, 0x06), 0u);
+}
+
 TEST(SegmentPrograms, DirectivesThatCannotBeFollowedFail) {
   const struct {
     const char* source;
@@ -248,6 +271,7 @@ TEST(SegmentPrograms, DirectivesThatCannotBeFollowedFail) {
       {".MODEL TINY\n.CODE\n.STARTUP\nMOV AX, @DATA\nEND\n",
        "4: error: a segment value needs a relocation, which a .com program cannot hold"},
       {"CODE SEGMENT\nS: MOV AX, SEG NOWHERE\nCODE ENDS\nEND S\n", "2: error: undefined label 'NOWHERE'"},
+      {".MODEL TINY\n.CODE\nNOP\n.STARTUP\nRET\nEND\n", "3: error: bytes below 100h, where a .com program starts"},
       {"D SEGMENT\nX DW 0\nD ENDS\nC SEGMENT\nASSUME CS:C, DS:D\nS: MOV AX, [X]\nASSUME DS:NOTHING\nMOV AX, [X]\n"
        "C ENDS\nEND S\n",
        "8: error: 'X' cannot be reached: no segment register is assumed to hold its segment"},

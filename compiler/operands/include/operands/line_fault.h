@@ -97,6 +97,7 @@ enum LineFaultCode : int32_t {
   kFaultSegmentTooLarge,       // segment or group 'X' is larger than 64 KiB
   kFaultEntryNeeded,           // END needs the entry point's label
   kFaultComSegmentValue,       // a .com program cannot hold a segment value
+  kFaultBelowComStart,         // bytes below 100h, where a .com program starts
   kFaultUnreachable,           // 'X' cannot be reached: no segment register is assumed to hold its segment
 };
 
