@@ -60,7 +60,7 @@ struct PassState {
 // record its place in the image.
 void Record(PassState& pass, const AssemblyRun& run, uint32_t index, uint32_t address) {
   LeaveSegmentLine(pass.segments, pass.ctx, index, pass.layout[index].Offset, pass.layout[index].Count,
-                   pass.originBefore, run.Lines[index].Kind == kLineDirective);
+                   pass.originBefore, run.Lines[index].Kind != kLineStatement);
   if (pass.records == nullptr) return;
   AssembledLine& record = pass.records[index];
   record.Offset = pass.layout[index].Offset;

@@ -474,10 +474,13 @@ void PlanSegments(AssemblyRun& run, SegmentLayout& layout) {
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
     KeptLine& kept = run.Lines[i];
     if (kept.Kind == kLineEnd && layout.EndLine < 0) layout.EndLine = static_cast<int32_t>(i);
-    // The classifier takes a line that starts with '.' for no statement.
+    // A line the classifier took for a statement, or one that starts with a
+    // dot it knows no word of, may be a segment directive.
     const char* line = run.Text.get() + kept.Text;
     const bool dotted = kept.Kind == kLineFaulty && line[0] == '.';
-    if ((kept.Kind == kLineStatement || dotted) && SegmentWordLine(layout, r, line, i)) {
+    const bool mayBe = kept.Kind != kLineEmpty && kept.Kind != kLineConstant && kept.Kind != kLineDirective &&
+                       kept.Kind != kLineEnd && (kept.Kind != kLineFaulty || dotted);
+    if (mayBe && SegmentWordLine(layout, r, line, i)) {
       if (layout.LineRole[i] == kRoleNone) layout.LineRole[i] = kRoleDirective;
       if (dotted) kept = ReadKeptLine(line, LineShape{kLineStatement, 0, kFaultNone, 0, 0});
       layout.Active = true;
@@ -601,7 +604,7 @@ void LeaveSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index
   if (s < 0) return;
   SegmentRecord& segment = layout.Segments[static_cast<size_t>(s)];
   // An ORG line sets the segment's offset.
-  if (directive && ctx.Origin != originBefore) {
+  if (directive && layout.LineRole[index] == kRoleNone && ctx.Origin != originBefore) {
     segment.Location = ctx.Origin;
     ctx.Origin = AddressIn(segment, segment.Location) - imageOffset;
   }

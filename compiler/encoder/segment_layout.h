@@ -104,8 +104,8 @@ void NoteFrameWords(SegmentLayout& layout, uint32_t index, const std::vector<uin
                     const std::vector<uint8_t>& probed);
 
 // Line `index` laid out `count` bytes at `imageOffset` of the pass's image;
-// its segment's location moves past them (an ORG line, whose origin was
-// `originBefore`, sets it).
+// its segment's location moves past them (an ORG line, a `directive` whose
+// origin was `originBefore`, sets it).
 void LeaveSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index, uint32_t imageOffset,
                       uint32_t count, uint32_t originBefore, bool directive);
 
