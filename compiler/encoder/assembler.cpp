@@ -79,7 +79,6 @@ void StartPass(PassState& pass, AssemblyRun& run, const AssembleOptions& options
   AsmLineContext& ctx = pass.ctx;
   ctx.Family = run.Family;
   ctx.Radix = RulesOf(run.Family).Radix;
-  ctx.Segment = 0;
   ctx.Code = options.Code;
   if (number == 1) ctx.OriginLine = 0;
   ctx.Origin = ctx.OriginLine > 0 ? ctx.ImageOrigin : options.Origin;

@@ -5,6 +5,7 @@
 #include "operands/expression.h"
 #include "operands/line_words.h"
 #include "operands/source_lines.h"
+#include "operands/symbols.h"
 #include "text/chars.h"
 
 namespace {
@@ -202,8 +203,10 @@ bool EncodeEnd(AsmLineContext& ctx, const char* label) {
   const OperandScope scope = ScopeOf(ctx, false);
   ExpressionValue v{};
   if (!EvaluateExpression(label, static_cast<int32_t>(std::strlen(label)), scope, &v, ctx.Fault)) return false;
-  // A MASM program is one flat image, which starts at its first byte.
-  if (ctx.Family == SyntaxFamily::kMasm && ctx.Pass >= 2 && v.Value != ctx.ImageStart) {
+  // A MASM program without segments is one flat image, which starts at its
+  // first byte; the segment layout finds a program of segments' entry.
+  const bool segmented = ctx.Symbols != nullptr && ctx.Symbols->Frames != nullptr;
+  if (ctx.Family == SyntaxFamily::kMasm && !segmented && ctx.Pass >= 2 && v.Value != ctx.ImageStart) {
     return Fail(ctx, kFaultEntryNotFirst);
   }
   return true;

@@ -1,7 +1,5 @@
-// MASM's directive words. The family reads one flat image: the simplified
-// TINY model, its code first, then its data, constants and uninitialised
-// data each from an even offset, as MASM lays their segments out in one
-// group; what needs segments of its own fails until they are read.
+// MASM's directive words that act on the line they stand on; the segment
+// directives are the segment layout's (segment_layout.cpp).
 #include <cstring>
 
 #include "line_kinds.h"
@@ -21,27 +19,6 @@ int32_t NameLength(const char* p) {
   int32_t n = 0;
   while (IsNameChar(p[n])) ++n;
   return n;
-}
-
-// .MODEL TINY; the other models lay out segments of their own.
-bool SetModel(AsmLineContext& ctx, const char* operands) {
-  const int32_t length = NameLength(operands);
-  if (length == 4 && std::strncmp(operands, "TINY", 4) == 0) return true;
-  return Fail(ctx, kFaultSegmentsNotRead);
-}
-
-// .CODE, .DATA, .CONST, .DATA?: the lines go on in that segment, which must
-// come after the one before as the group lays them out: a later one starts
-// at an even offset, padded with zeros as a linker pads.
-bool EnterSegment(AsmLineContext& ctx, uint8_t segment) {
-  if (segment < ctx.Segment) return Fail(ctx, kFaultSegmentsNotRead);
-  // The padding depends on the line's address, which a shortened layout moves.
-  ctx.ReadsNames = true;
-  ctx.SizeVaries = true;
-  ctx.SizeCounted = true;
-  if (segment != ctx.Segment && ((ctx.Origin + ctx.Location) & 1) != 0) ctx.Bytes.push_back(0);
-  ctx.Segment = segment;
-  return true;
 }
 
 // .EXIT [n]: back to DOS, with the code n when given.
@@ -107,13 +84,6 @@ bool EncodeDirectiveWord(AsmLineContext& ctx, const char* line, const KeptLine& 
   const LineWord& row = LineWordAt(kept.Mnemonic);
   const char* operands = line + kept.Operands;
   switch (row.Handler) {
-    case kHandleModel: return SetModel(ctx, operands);
-    case kHandleCode: return EnterSegment(ctx, 0);
-    case kHandleData: return EnterSegment(ctx, 1);
-    case kHandleConst: return EnterSegment(ctx, 2);
-    case kHandleUninitialised: return EnterSegment(ctx, 3);
-    // In the TINY model the program starts at 100h.
-    case kHandleStartup: return ctx.Location != 0 || SetOrigin(ctx, "100H");
     case kHandleExit: return EncodeExit(ctx, operands);
     case kHandleRadix: return SetRadix(ctx, operands);
     case kHandleCpuLevel: return SetCpuLevel(ctx, line + kept.Body);
@@ -124,6 +94,6 @@ bool EncodeDirectiveWord(AsmLineContext& ctx, const char* line, const KeptLine& 
       const char* word = line + kept.Body;
       return Fail(ctx, kFaultNotSupported, word, static_cast<int32_t>(std::strcspn(word, " ")));
     }
-    default: return Fail(ctx, kFaultSegmentsNotRead);
+    default: return Fail(ctx, kFaultUnknownDirective);
   }
 }

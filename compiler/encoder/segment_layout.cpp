@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "operands/expression.h"
+#include "operands/line_words.h"
 #include "text/chars.h"
 
 namespace {
@@ -201,46 +202,29 @@ struct Reading {
 
 int32_t CurrentOf(const Reading& r) { return !r.open.empty() ? r.open.back() : r.simplified; }
 
-// A line whose first word is a dot directive of the model, ASSUME or DOSSEG.
-bool ReadFirstWord(SegmentLayout& layout, Reading& r, const char* line, uint32_t index) {
-  const int32_t n = WordLength(line);
-  const char* rest = SkipBlanks(line + n);
-  if (Is(line, n, "ASSUME")) return ReadAssume(layout, rest, index), true;
-  if (Is(line, n, "DOSSEG") || Is(line, n, ".DOSSEG")) return layout.LinkerOrder = true;
-  if (Is(line, n, ".MODEL")) {
-    const int32_t m = NameLength(rest);
-    layout.Model = kModelNone;
-    for (size_t k = 0; k < std::size(kModels); ++k) {
-      if (Is(rest, m, kModels[k])) layout.Model = static_cast<uint8_t>(kModelTiny + k);
-    }
-    if (layout.Model == kModelNone) FailLine(layout, index, kFaultModelWord);
-    layout.LinkerOrder = true;
-    // The model's segments are reached as MASM assumes them: DS and SS hold
-    // DGROUP, CS the code (in TINY, DGROUP too).
-    const char* code = layout.Model == kModelTiny ? "DGROUP" : "@CODE";
-    layout.Assumptions.push_back({index, kRegisterCs, code, true});
-    layout.Assumptions.push_back({index, kRegisterDs, "DGROUP", true});
-    layout.Assumptions.push_back({index, kRegisterSs, "DGROUP", true});
-    return true;
+// .MODEL TINY|SMALL|COMPACT|MEDIUM|LARGE: the linker's order, and the
+// segment registers as MASM assumes them: DS and SS hold DGROUP, CS the code
+// (in TINY, DGROUP too).
+void ReadModel(SegmentLayout& layout, const char* rest, uint32_t index) {
+  const int32_t m = NameLength(rest);
+  layout.Model = kModelNone;
+  for (size_t k = 0; k < std::size(kModels); ++k) {
+    if (Is(rest, m, kModels[k])) layout.Model = static_cast<uint8_t>(kModelTiny + k);
   }
-  if (Is(line, n, ".STARTUP")) {
-    layout.LineRole[index] = kRoleStartup;
-    if (layout.StartupLine < 0) layout.StartupLine = static_cast<int32_t>(index);
-    return true;
-  }
-  if (Is(line, n, ".EXIT")) {
-    layout.LineRole[index] = kRoleExit;
-    int64_t code = -1;
-    if (!ReadCount(rest, -1, &code) || code > 0xFF) FailLine(layout, index, kFaultValueRange, "8", 1);
-    layout.ExitCodes.emplace_back(index, static_cast<int32_t>(code));
-    return true;
-  }
+  if (layout.Model == kModelNone) FailLine(layout, index, kFaultModelWord);
+  layout.LinkerOrder = true;
+  const char* code = layout.Model == kModelTiny ? "DGROUP" : "@CODE";
+  layout.Assumptions.push_back({index, kRegisterCs, code, true});
+  layout.Assumptions.push_back({index, kRegisterDs, "DGROUP", true});
+  layout.Assumptions.push_back({index, kRegisterSs, "DGROUP", true});
+}
+
+// .CODE [NAME], .DATA, .DATA?, .CONST, .FARDATA [NAME], .FARDATA?, .STACK [size].
+void ReadModelSegment(SegmentLayout& layout, Reading& r, const char* word, const char* rest, uint32_t index) {
+  const int32_t n = WordLength(word);
   for (const ModelSegment& row : kModelSegments) {
-    if (!Is(line, n, row.Directive)) continue;
-    if (layout.Model == kModelNone) {
-      FailLine(layout, index, kFaultModelNeeded, line, n);
-      return true;
-    }
+    if (!Is(word, n, row.Directive)) continue;
+    if (layout.Model == kModelNone) return FailLine(layout, index, kFaultModelNeeded, word, n);
     // .CODE NAME and .FARDATA NAME name their segment.
     const int32_t m = NameLength(rest);
     const bool named = m > 0 && (row.Directive[1] == 'C' || row.Directive[1] == 'F') && row.Directive[2] != 'O';
@@ -254,9 +238,7 @@ bool ReadFirstWord(SegmentLayout& layout, Reading& r, const char* line, uint32_t
       r.open.clear();
       r.simplified = s;
     }
-    return true;
   }
-  return false;
 }
 
 // NAME SEGMENT ..., NAME ENDS, NAME GROUP a, b ...
@@ -296,8 +278,30 @@ bool ReadSecondWord(SegmentLayout& layout, Reading& r, const char* line, uint32_
   return false;
 }
 
-bool SegmentWordLine(SegmentLayout& layout, Reading& r, const char* line, uint32_t index) {
-  return ReadFirstWord(layout, r, line, index) || ReadSecondWord(layout, r, line, index);
+// A directive word's line the layout acts on, by its row of the words
+// table; false for the others.
+bool SegmentWordLine(SegmentLayout& layout, Reading& r, const char* line, const KeptLine& kept, uint32_t index) {
+  if (kept.Kind != kLineWord || kept.Mnemonic < 0) return false;
+  const LineWord& row = LineWordAt(kept.Mnemonic);
+  const char* word = line + kept.Body;
+  const char* rest = line + kept.Operands;
+  switch (row.Handler) {
+    case kHandleAssume: ReadAssume(layout, rest, index); return true;
+    case kHandleLinkerOrder: layout.LinkerOrder = true; return true;
+    case kHandleModel: ReadModel(layout, rest, index); return true;
+    case kHandleStartup:
+      layout.LineRole[index] = kRoleStartup;
+      if (layout.StartupLine < 0) layout.StartupLine = static_cast<int32_t>(index);
+      return true;
+    case kHandleCode: case kHandleData: case kHandleConst: case kHandleUninitialised: case kHandleStack:
+      ReadModelSegment(layout, r, word, rest, index);
+      return true;
+    case kHandleSegments:
+      if (row.Place == kPlaceSecond) return ReadSecondWord(layout, r, line, index);
+      ReadModelSegment(layout, r, word, rest, index);
+      return true;
+    default: return false;
+  }
 }
 
 // The frames: a group's, and each segment's that is in none; the names that
@@ -435,20 +439,6 @@ bool EncodeStartup(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index) {
   return true;
 }
 
-// .EXIT: DOS's end of the program, with AL as given (or as it stands).
-void EncodeExit(const SegmentLayout& layout, AsmLineContext& ctx, uint32_t index) {
-  int32_t code = -1;
-  for (const auto& [line, n] : layout.ExitCodes) {
-    if (line == index) code = n;
-  }
-  if (code < 0) {
-    ctx.Bytes.insert(ctx.Bytes.end(), {0xB4, 0x4C});
-  } else {
-    ctx.Bytes.insert(ctx.Bytes.end(), {0xB8, static_cast<uint8_t>(code), 0x4C});
-  }
-  ctx.Bytes.insert(ctx.Bytes.end(), {0xCD, 0x21});
-}
-
 // The program is a .com: a TINY model, or one segment whose lines start at
 // ORG 100h.
 bool IsCom(const SegmentLayout& layout, const AssemblyRun& run) {
@@ -458,6 +448,15 @@ bool IsCom(const SegmentLayout& layout, const AssemblyRun& run) {
     if (layout.LineCount[i] != 0 || run.Lines[i].Kind == kLineStatement) return layout.LineOffset[i] >= kComOrigin;
   }
   return false;
+}
+
+// The END line, or the last line that says something: where what the whole
+// program lacks is reported.
+uint32_t EndOrLastLine(const SegmentLayout& layout, const AssemblyRun& run) {
+  if (layout.EndLine >= 0) return static_cast<uint32_t>(layout.EndLine);
+  uint32_t last = static_cast<uint32_t>(run.Lines.size() - 1);
+  while (last > 0 && run.Lines[last].Kind == kLineEmpty) --last;
+  return last;
 }
 
 }  // namespace
@@ -472,17 +471,11 @@ void PlanSegments(AssemblyRun& run, SegmentLayout& layout) {
   layout.StartupLine = layout.EndLine = -1;
   Reading r;
   for (uint32_t i = 0; i < run.Lines.size(); ++i) {
-    KeptLine& kept = run.Lines[i];
+    const KeptLine& kept = run.Lines[i];
     if (kept.Kind == kLineEnd && layout.EndLine < 0) layout.EndLine = static_cast<int32_t>(i);
-    // A line the classifier took for a statement, or one that starts with a
-    // dot it knows no word of, may be a segment directive.
     const char* line = run.Text.get() + kept.Text;
-    const bool dotted = kept.Kind == kLineFaulty && line[0] == '.';
-    const bool mayBe = kept.Kind != kLineEmpty && kept.Kind != kLineConstant && kept.Kind != kLineDirective &&
-                       kept.Kind != kLineEnd && (kept.Kind != kLineFaulty || dotted);
-    if (mayBe && SegmentWordLine(layout, r, line, i)) {
+    if (SegmentWordLine(layout, r, line, kept, i)) {
       if (layout.LineRole[i] == kRoleNone) layout.LineRole[i] = kRoleDirective;
-      if (dotted) kept = ReadKeptLine(line, LineShape{kLineStatement, 0, kFaultNone, 0, 0});
       layout.Active = true;
     }
     layout.LineSegment[i] = CurrentOf(r);
@@ -493,8 +486,8 @@ void PlanSegments(AssemblyRun& run, SegmentLayout& layout) {
   }
   if (!r.open.empty()) {
     const SegmentRecord& open = layout.Segments[static_cast<size_t>(r.open.back())];
-    const uint32_t at = layout.EndLine >= 0 ? static_cast<uint32_t>(layout.EndLine) : static_cast<uint32_t>(run.Lines.size() - 1);
-    FailLine(layout, at, kFaultSegmentUnclosed, open.Name.data(), static_cast<int32_t>(open.Name.size()));
+    FailLine(layout, EndOrLastLine(layout, run), kFaultSegmentUnclosed, open.Name.data(),
+             static_cast<int32_t>(open.Name.size()));
   }
   MakeFrames(layout, run);
   ResolveAssumptions(layout);
@@ -570,13 +563,11 @@ bool EncodeSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t inde
     return true;
   }
   const uint8_t role = layout.LineRole[index];
-  if ((role == kRoleStartup || role == kRoleExit) && layout.Current < 0) {
+  if (role == kRoleStartup && layout.Current < 0) {
     SetFault(ctx.Fault, kFaultOutsideSegments);
     ctx.Failed = true;
   } else if (role == kRoleStartup) {
     ctx.Failed = !EncodeStartup(layout, ctx, index);
-  } else if (role == kRoleExit) {
-    EncodeExit(layout, ctx, index);
   }
   return true;
 }
@@ -645,12 +636,16 @@ void FinishSegments(SegmentLayout& layout, const AssemblyRun& run, AssemblyResul
     const uint32_t at = layout.Segments[static_cast<size_t>(s)].Start + layout.LineOffset[i];
     std::memcpy(image.data() + at, result.Image.data() + layout.LineImage[i], layout.LineCount[i]);
   }
+  // A .com holds its uninitialised data too: it has no room past its file
+  // but what DOS gives it; only a stack is left out.
+  const bool com = IsCom(layout, run);
   uint32_t written = 0;
   for (const int32_t s : order) {
     const SegmentRecord& segment = layout.Segments[static_cast<size_t>(s)];
     const uint8_t* from = image.data() + segment.Start;
     const bool empty = std::all_of(from, from + segment.Size, [](uint8_t b) { return b == 0; });
-    if (!(segment.Uninitialised && empty)) written = segment.Start + segment.Size;
+    const bool unwritten = com ? segment.Combine == kCombineStack : segment.Uninitialised && empty;
+    if (!unwritten) written = segment.Start + segment.Size;
   }
   std::vector<uint32_t> relocations;
   for (const auto& [line, at] : layout.FrameWords) {
@@ -658,8 +653,22 @@ void FinishSegments(SegmentLayout& layout, const AssemblyRun& run, AssemblyResul
     if (s >= 0) relocations.push_back(layout.Segments[static_cast<size_t>(s)].Start + layout.LineOffset[line] + at);
   }
   std::sort(relocations.begin(), relocations.end());
-  if (IsCom(layout, run)) {
+  // The entry: END's label, else .STARTUP.
+  int32_t entryLine = -1;
+  if (layout.EndLine >= 0) {
+    const char* label = run.Text.get() + run.Lines[static_cast<size_t>(layout.EndLine)].Text +
+                        run.Lines[static_cast<size_t>(layout.EndLine)].Body;
+    const int32_t k = *label != '\0' ? FindSymbol(run.Symbols, label, NameLength(label)) : -1;
+    if (k >= 0) entryLine = run.Symbols.Symbols[static_cast<size_t>(k)].Line - 1;
+  }
+  if (entryLine < 0) entryLine = layout.StartupLine;
+  if (com) {
     if (!layout.FrameWords.empty()) fail(layout.FrameWords.front().first, kFaultComSegmentValue, "");
+    // A .com starts at 100h.
+    const int32_t s = entryLine >= 0 ? layout.LineSegment[static_cast<size_t>(entryLine)] : -1;
+    if (s >= 0 && layout.Segments[static_cast<size_t>(s)].Start + layout.LineOffset[static_cast<size_t>(entryLine)] != kComOrigin) {
+      fail(static_cast<uint32_t>(layout.EndLine), kFaultEntryNotFirst, "");
+    }
     result.Image.assign(image.begin() + std::min<uint32_t>(kComOrigin, written), image.begin() + written);
     result.Origin = kComOrigin;
     for (size_t i = 0; i < layout.LineCount.size(); ++i) {
@@ -701,18 +710,11 @@ void FinishSegments(SegmentLayout& layout, const AssemblyRun& run, AssemblyResul
     line.Offset = s >= 0 ? layout.Segments[static_cast<size_t>(s)].Start + layout.LineOffset[i] : 0;
     if (s < 0 || uint64_t{line.Offset} + line.Count > written) line.Count = 0;
   }
-  // The entry: END's label, else .STARTUP.
-  int32_t entryLine = -1;
-  if (layout.EndLine >= 0) {
-    const char* label = run.Text.get() + run.Lines[static_cast<size_t>(layout.EndLine)].Text +
-                        run.Lines[static_cast<size_t>(layout.EndLine)].Body;
-    const int32_t k = *label != '\0' ? FindSymbol(run.Symbols, label, NameLength(label)) : -1;
-    if (k >= 0) entryLine = run.Symbols.Symbols[static_cast<size_t>(k)].Line - 1;
-  }
-  if (entryLine < 0) entryLine = layout.StartupLine;
+  // A model with no segment yet still needs its entry; lines that name no
+  // model and make no segment have failed already.
+  if (layout.Segments.empty() && layout.Model == kModelNone) return;
   if (entryLine < 0 || layout.LineSegment[static_cast<size_t>(entryLine)] < 0) {
-    const uint32_t at = layout.EndLine >= 0 ? static_cast<uint32_t>(layout.EndLine) : static_cast<uint32_t>(run.Lines.size() - 1);
-    fail(at, kFaultEntryNeeded, "");
+    fail(EndOrLastLine(layout, run), kFaultEntryNeeded, "");
   } else {
     const int32_t s = layout.LineSegment[static_cast<size_t>(entryLine)];
     result.Entry = SegmentAddress{frameSegment(s), AddressIn(layout.Segments[static_cast<size_t>(s)],
@@ -721,8 +723,9 @@ void FinishSegments(SegmentLayout& layout, const AssemblyRun& run, AssemblyResul
   // The stack: its segment's own paragraph, SP at its end; without one, the
   // first segment and SP 0, as a linker leaves them.
   result.Stack = SegmentAddress{0, 0};
-  if (std::none_of(layout.Segments.begin(), layout.Segments.end(),
-                   [](const SegmentRecord& segment) { return segment.Combine == kCombineStack; })) {
+  const bool stackless = std::none_of(layout.Segments.begin(), layout.Segments.end(),
+                                      [](const SegmentRecord& segment) { return segment.Combine == kCombineStack; });
+  if (stackless && result.Faults.empty()) {
     result.Notes.push_back("note: no stack segment");
   }
   for (size_t s = 0; s < layout.Segments.size(); ++s) {

@@ -42,7 +42,6 @@ enum SegmentLineRole : uint8_t {
   kRoleNone,       // a line the encoder reads
   kRoleDirective,  // a segment directive: no bytes
   kRoleStartup,    // .STARTUP
-  kRoleExit,       // .EXIT [n]
 };
 
 enum SegmentModel : uint8_t { kModelNone, kModelTiny, kModelSmall, kModelCompact, kModelMedium, kModelLarge };
@@ -57,7 +56,6 @@ struct SegmentLayout {
   std::vector<int32_t> LineSegment;      // per kept line: the segment it is in, -1 none
   std::vector<uint8_t> LineRole;         // SegmentLineRole
   std::vector<std::pair<uint32_t, LineFault>> LineFaults;  // directives that fail, in line order
-  std::vector<std::pair<uint32_t, int32_t>> ExitCodes;     // .EXIT n lines and their n
   // Per kept line, in the last pass: its offset in its segment, and where
   // its bytes lie in the pass's image and how many.
   std::vector<uint32_t> LineOffset;
@@ -92,7 +90,7 @@ void StartSegmentPass(SegmentLayout& layout, AsmLineContext& ctx, SymbolTable& s
 // Line `index` is next: the addresses count in its segment from here.
 void EnterSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index);
 
-// Encodes a line the layout owns (a directive, .STARTUP, .EXIT) into
+// Encodes a line the layout owns (a directive, .STARTUP) into
 // ctx.Bytes; false for a line the encoder reads.
 //
 // A line the encoder reads that makes bytes outside every segment fails.

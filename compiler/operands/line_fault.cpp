@@ -241,9 +241,6 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
     case kFaultSyntaxLate: written = std::snprintf(dst, size, "[SYNTAX] must be the source's first directive line"); break;
     case kFaultFamilyMixed: written = std::snprintf(dst, size, "this source mixes MASM and nasm: choose one with --syntax"); break;
     case kFaultFamilyNotRead: written = std::snprintf(dst, size, "sources in %s syntax are not read yet", w); break;
-    case kFaultSegmentsNotRead:
-      written = std::snprintf(dst, size, "segments are not read yet: a MASM source is one flat image (.MODEL TINY, code first)");
-      break;
     case kFaultExternal:
       written = std::snprintf(dst, size, "'%s' is external: linking several modules is not supported", w);
       break;

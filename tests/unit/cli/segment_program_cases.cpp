@@ -12,16 +12,10 @@
 #include "file_bytes.h"
 #include "nasm_com.h"
 #include "nasm_exe.h"
-#include "operands/syntax_family.h"
 #include "reference.h"
 #include "temp_dir.h"
 
 namespace {
-
-// Segments belong to MASM's sources; until the assembler reads that family
-// (it fails on their first line) there is nothing to run.
-#define SKIP_UNTIL_MASM_IS_READ() \
-  if (!RulesOf(SyntaxFamily::kMasm).Read) GTEST_SKIP() << "MASM sources are not read yet"
 
 struct Outcome {
   int exitCode;
@@ -136,7 +130,6 @@ const char kTiny[] =
 const char kTinyNasm[] = "org 0x100\nmov dx,msg\nmov ah,9\nint 0x21\nmov ax,0x4C02\nint 0x21\nmsg: db 'TINY$'\n";
 
 TEST(SegmentPrograms, RunAsTheSameProgramsBuiltWithNasm) {
-  SKIP_UNTIL_MASM_IS_READ();
   const struct {
     const char* what;
     const char* source;
@@ -171,7 +164,6 @@ TEST(SegmentPrograms, RunAsTheSameProgramsBuiltWithNasm) {
 // MAIN, SS:SP at the end of the stack segment (a paragraph past _DATA),
 // the stack's room past the file as the least memory.
 TEST(SegmentPrograms, HeaderFieldsAreALinkers) {
-  SKIP_UNTIL_MASM_IS_READ();
   TempDir dir;
   const std::string program = Assemble(dir, kFull, "prog.exe");
   ASSERT_FALSE(program.empty());
@@ -204,7 +196,6 @@ TEST(SegmentPrograms, HeaderFieldsAreALinkers) {
 // MASM 6's .STARTUP code, instruction by instruction, as an independent
 // disassembler reads it; DGROUP's frame is its one relocation.
 TEST(SegmentPrograms, StartupIsMasmsCode) {
-  SKIP_UNTIL_MASM_IS_READ();
   TempDir dir;
   const std::string exe = ReadAll(Assemble(dir, kStartup, "prog.exe"));
   ASSERT_GT(exe.size(), 0x30u);
@@ -224,7 +215,6 @@ TEST(SegmentPrograms, StartupIsMasmsCode) {
 // a later label in the code; an override written stays. The bytes are
 // nasm's for the same instructions.
 TEST(SegmentPrograms, AssumeChoosesTheOverride) {
-  SKIP_UNTIL_MASM_IS_READ();
   TempDir dir;
   const std::string source =
       "DATA SEGMENT\nX DW 1234H\nDATA ENDS\nEXTRA SEGMENT\nY DW 5678H\nEXTRA ENDS\nCODE SEGMENT\n"
@@ -247,7 +237,6 @@ TEST(SegmentPrograms, AssumeChoosesTheOverride) {
 // A program without a stack segment is noted and starts with SS:SP at its
 // first segment and 0.
 TEST(SegmentPrograms, ListingAndTheMissingStack) {
-  SKIP_UNTIL_MASM_IS_READ();
   TempDir dir;
   WriteAll(dir / "prog.asm", kHello);
   const Outcome listed = Tool(dir, "morvek-asm", kFamily + std::string("--listing ") + Quote(dir / "prog.asm"));
@@ -268,7 +257,6 @@ TEST(SegmentPrograms, ListingAndTheMissingStack) {
 }
 
 TEST(SegmentPrograms, DirectivesThatCannotBeFollowedFail) {
-  SKIP_UNTIL_MASM_IS_READ();
   const struct {
     const char* source;
     const char* error;

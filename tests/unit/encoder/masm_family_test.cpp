@@ -88,16 +88,17 @@ TEST(MasmFamily, MasmEncodings) {
 }
 
 TEST(MasmFamily, Faults) {
-  const std::string kSegments = "segments are not read yet: a MASM source is one flat image (.MODEL TINY, code first)";
   const struct {
     const char* text;
     std::string faults;
   } kCases[] = {
       {"MOV AL,COUNT\nCOUNT DW 10\n", "1: mismatch in operand sizes\n"},
       {"MOV [BX],5\n", "1: operation size not specified\n"},
-      {".MODEL SMALL\n", "1: " + kSegments + "\n"},
-      {".DATA\nX DB 1\n.CODE\nNOP\n", "3: " + kSegments + "\n"},
-      {"DATA SEGMENT\nDATA ENDS\n", "1: " + kSegments + "\n2: " + kSegments + "\n"},
+      {".MODEL SMALL\n", "1: END needs the entry point's label\n"},
+      {".DATA\nX DB 1\n.CODE\nNOP\n",
+       "1: .DATA needs a .MODEL line before it\n2: bytes outside every segment\n"
+       "3: .CODE needs a .MODEL line before it\n4: bytes outside every segment\n"},
+      {"DATA SEGMENT\nDATA ENDS\n", "2: END needs the entry point's label\n"},
       {"EXTRN FOO:WORD, BAR:NEAR\nBAR: NOP\n", "1: 'FOO' is external: linking several modules is not supported\n"},
       {"EXTRN BAR:NEAR\nBAR: NOP\n", ""},
       {"NOP\nS: NOP\nEND S\n", "3: END's label must be the program's first byte, where a .com program starts\n"},

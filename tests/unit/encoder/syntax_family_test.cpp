@@ -38,7 +38,6 @@ Read ReadSource(const std::string& text, std::optional<SyntaxFamily> syntax = st
 const char* NameOf(SyntaxFamily family) { return RulesOf(family).Name; }
 
 TEST(SyntaxFamily, MarkersChooseTheFamily) {
-  const std::string kSegments = "segments are not read yet: a MASM source is one flat image (.MODEL TINY, code first)";
   const char* kNasmNotRead = "1: sources in nasm syntax are not read yet";
   const struct {
     const char* text;
@@ -51,10 +50,10 @@ TEST(SyntaxFamily, MarkersChooseTheFamily) {
       {"MAIN PROC NEAR\r\nRET\r\nMAIN ENDP\r\n", SyntaxFamily::kMorvek, "", ""},
       {"MOV AX,ES:[DI]\r\nX LABEL BYTE\r\nJMP SHORT X\r\n", SyntaxFamily::kMorvek, "", ""},
       // MASM alone writes these.
-      {"; hello\r\n.MODEL SMALL\r\n.CODE\r\n", SyntaxFamily::kMasm, "'.MODEL' at line 2", "2: " + kSegments},
+      {"; hello\r\n.MODEL SMALL\r\n.CODE\r\n", SyntaxFamily::kMasm, "'.MODEL' at line 2", "3: END needs the entry point's label"},
       {"  .386\r\n", SyntaxFamily::kMasm, "'.386' at line 1", ""},
-      {"CODE SEGMENT\r\nCODE ENDS\r\n", SyntaxFamily::kMasm, "'SEGMENT' at line 1", "1: " + kSegments},
-      {"assume cs:code\r\n", SyntaxFamily::kMasm, "'assume' at line 1", ""},
+      {"CODE SEGMENT\r\nCODE ENDS\r\n", SyntaxFamily::kMasm, "'SEGMENT' at line 1", "2: END needs the entry point's label"},
+      {"assume cs:code\r\n", SyntaxFamily::kMasm, "'assume' at line 1", "1: undefined label 'CODE'"},
       {"POINT STRUC\r\n", SyntaxFamily::kMasm, "'STRUC' at line 1", "1: STRUC is not supported"},
       {"NOP\r\nMOV AX,WORD PTR [BX]\r\n", SyntaxFamily::kMasm, "'PTR' at line 2", ""},
       {"MOV AX,@data\r\n", SyntaxFamily::kMasm, "'@data' at line 1", "1: undefined label '@DATA'"},

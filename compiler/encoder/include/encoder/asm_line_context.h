@@ -19,7 +19,6 @@ struct AsmLineContext {
   std::vector<uint8_t> Bytes;  // the line's bytes, as many as it makes
   SyntaxFamily Family = SyntaxFamily::kMorvek;  // the family the lines are read in
   uint8_t Radix = 0;    // the family's, until a .RADIX line
-  uint8_t Segment = 0;  // MASM's simplified segment the lines are in: 0 code, then data, constants, uninitialised
   CodeSize Code;
   CpuLevel Cpu = kCpu686;  // what [CPU n] allows: everything until a CPU line
   bool Optimize = false;  // -O or [OPTIMIZE]: the shortest encodings

@@ -77,7 +77,6 @@ enum LineFaultCode : int32_t {
   kFaultSyntaxLate,            // [SYNTAX] must be the source's first directive line
   kFaultFamilyMixed,           // this source mixes MASM (...) and nasm (...): the whole reason is kept with the line
   kFaultFamilyNotRead,         // sources in nasm syntax are not read yet
-  kFaultSegmentsNotRead,       // segments are not read yet: a MASM source is one flat image (.MODEL TINY, code first)
   kFaultExternal,              // 'X' is external: linking several modules is not supported
   kFaultEntryNotFirst,         // END's label must be the program's first byte, where a .com program starts
   // What the workbench cannot show: Number holds the size found, Word the room.

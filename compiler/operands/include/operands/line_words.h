@@ -50,6 +50,7 @@ enum WordHandler : uint8_t {
   // MASM's directive words
   kHandleModel, kHandleCode, kHandleData, kHandleConst, kHandleUninitialised, kHandleStartup, kHandleExit,
   kHandleRadix, kHandleCpuLevel, kHandleExternal, kHandleSegments, kHandleUnsupported, kHandleComment,
+  kHandleStack, kHandleAssume, kHandleLinkerOrder,
   // the words a family only marks itself with until it is read, and those
   // that have no effect on the bytes
   kHandleMarkOnly, kHandleNoEffect,
