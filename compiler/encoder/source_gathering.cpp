@@ -260,12 +260,27 @@ bool ConditionValue(Gathering& g, const char* p, const char* end, int64_t* value
 // fails holds not.
 bool ConditionHolds(Gathering& g, const LineWord& row, const RawWord& word, const char* end) {
   const char* rest = word.At + word.Length;
-  if (row.Handler == kHandleIf || row.Handler == kHandleElseif) {
+  if (row.Handler == kHandleIf || row.Handler == kHandleElseif || row.Handler == kHandleIfe) {
     int64_t value = 0;
     LineFault fault{};
-    if (ConditionValue(g, rest, end, &value, fault)) return value != 0;
+    if (ConditionValue(g, rest, end, &value, fault)) return (value != 0) != (row.Handler == kHandleIfe);
     FailLine(g, LastLine(g), fault.Code, fault.Word, "", fault.Number);
     return false;
+  }
+  if (row.Handler == kHandleIfb || row.Handler == kHandleIfnb) {
+    // IFB <text>: the text between the brackets is blank.
+    const std::vector<std::string> text = SplitArguments(rest, end);
+    const bool blank = text.empty() || (text.size() == 1 && text[0].empty());
+    return blank == (row.Handler == kHandleIfb);
+  }
+  if (row.Handler == kHandleIfidn || row.Handler == kHandleIfdif) {
+    // IFIDN <a>,<b>: the two texts are the same, as written.
+    const std::vector<std::string> texts = SplitArguments(rest, end);
+    if (texts.size() != 2) {
+      FailLine(g, LastLine(g), kFaultInvalidOperands);
+      return false;
+    }
+    return (texts[0] == texts[1]) == (row.Handler == kHandleIfidn);
   }
   const RawWord name = NextRawWord(rest, end);
   if (name.Length == 0) {
@@ -279,7 +294,7 @@ bool ConditionHolds(Gathering& g, const LineWord& row, const RawWord& word, cons
 
 // A line of the IF family, kept already.
 void FollowCondition(Gathering& g, const LineWord& row, const RawWord& word, const char* end) {
-  const bool opens = row.Handler == kHandleIf || row.Handler == kHandleIfdef || row.Handler == kHandleIfndef;
+  const bool opens = row.Handler != kHandleElseif && row.Handler != kHandleElse && row.Handler != kHandleEndif;
   const bool otherwise = row.Handler == kHandleElse;
   const bool closes = row.Handler == kHandleEndif;
   const std::string upper = UpperWord(word.At, word.Length);

@@ -10,7 +10,7 @@ constexpr FamilyRules kFamilyRules[kSyntaxFamilies] = {
     //                                                                            wait   xchg   disp0  jcc    66-67
     {SyntaxFamily::kMorvek, "Morvek", "MORVEK", 0, false, false, false, true, false, false, false, false, false, false,
      false},
-    {SyntaxFamily::kMasm, "MASM", "MASM", 10, true, true, true, true, false, false, false, false, false, false, false},
+    {SyntaxFamily::kMasm, "MASM", "MASM", 10, true, true, true, true, false, false, true, false, false, false, false},
     {SyntaxFamily::kNasm, "nasm", "NASM", 10, true, false, true, false, true, true, true, true, true, true, true},
 };
 

@@ -37,6 +37,18 @@ AsmRun Asm(const TempDir& dir, const std::string& args, const std::string& befor
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+bool operator==(const AsmRun& a, const AsmRun& b) { return a.exitCode == b.exitCode && a.out == b.out && a.err == b.err; }
+
+// A program nasm built, run on morvek-run as dir/twin.com: its exit code
+// and what it wrote.
+AsmRun RunTwin(const TempDir& dir, const ByteList& twin) {
+  WriteAll(dir / "twin.com", std::string(twin.begin(), twin.end()));
+  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/morvek-run") + " " + Quote(dir / "twin.com") +
+                              " >" + Quote(dir / "twin.txt") + " 2>" + Quote(dir / "twin.err") + " </dev/null";
+  const int status = std::system(command.c_str());
+  return AsmRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / "twin.txt"), ReadAll(dir / "twin.err")};
+}
+
 TEST(MorvekAsm, AssemblesAndWritesBesideTheSource) {
   TempDir dir;
   const std::string src = dir / "prog.asm";
@@ -293,12 +305,30 @@ TEST(MorvekAsm, ThreeFileProgramRunsAsItsNasmTwin) {
   std::string error;
   const ByteList twin = ReferenceAssembleFiles(dir / "twin.asm", {}, {}, &error);
   ASSERT_FALSE(twin.empty()) << error;
-  WriteAll(dir / "twin.com", std::string(twin.begin(), twin.end()));
-  const std::string command = Quote(std::string(MORVEK_BUILD_DIR) + "/morvek-run") + " " + Quote(dir / "twin.com") +
-                              " >" + Quote(dir / "twin.txt") + " </dev/null";
-  const int status = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3);
-  EXPECT_EQ(run.out, ReadAll(dir / "twin.txt"));
+  EXPECT_EQ(RunTwin(dir, twin), (AsmRun{3, run.out, ""}));
+}
+
+// A course-style MASM program, unchanged (TINY model, typed data, OFFSET,
+// LOOP, .EXIT, END START), runs on the machine as its nasm twin does.
+TEST(MorvekAsm, MasmProgramRunsAsItsNasmTwin) {
+  TempDir dir;
+  WriteAll(dir / "digits.asm",
+           "TITLE digits\r\n.MODEL TINY\r\n.CODE\r\n        ORG 100h\r\nSTART:  MOV  DX, OFFSET MSG\r\n"
+           "        MOV  AH, 9\r\n        INT  21h\r\n        MOV  CX, COUNT   ; ten digits\r\n"
+           "        MOV  DL, '0'\r\nNEXT:   MOV  AH, 2\r\n        INT  21h\r\n        INC  DL\r\n"
+           "        LOOP NEXT\r\n        .EXIT 3\r\nMSG     DB   'Digits: $'\r\nCOUNT   DW   10\r\n"
+           "        END  START\r\n");
+  const AsmRun run = Asm(dir, "--run " + Quote(dir / "digits.asm"));
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(run.out, "Digits: 0123456789");
+  std::string error;
+  const ByteList twin = ReferenceAssembleProgram(
+      "org 100h\nmov dx,msg\nmov ah,9\nint 21h\nmov cx,[count]\nmov dl,'0'\nnext: mov ah,2\nint 21h\ninc dl\n"
+      "loop next\nmov ax,4c03h\nint 21h\nmsg db 'Digits: $'\ncount dw 10\n",
+      16, &error);
+  ASSERT_FALSE(twin.empty()) << error;
+  EXPECT_EQ(ReadAll(dir / "digits.com"), std::string(twin.begin(), twin.end()));
+  EXPECT_EQ(RunTwin(dir, twin), (AsmRun{3, run.out, ""}));
 }
 
 TEST(MorvekAsm, OutputNamedWithO) {

@@ -70,8 +70,17 @@ TEST(MasmFamily, ProgramsMatchTheirNasmTwins) {
   }
 }
 
+// MASM's extra conditions, in a macro as they are mostly written.
+TEST(MasmFamily, Conditions) {
+  const Read read = ReadMasm(
+      "PUT MACRO V, W\n IFB <W>\n DB V\n ELSE\n DB V, W\n ENDIF\n IFIDN <V>,<1>\n DB 0AAh\n ENDIF\n"
+      " IFDIF <V>,<1>\n DB 0BBh\n ENDIF\nENDM\nPUT 1\nPUT 2, 3\nIFE 0\nDB 0CCh\nENDIF\nIFNB <>\nDB 0DDh\nENDIF\n");
+  EXPECT_EQ(read.faults, "");
+  EXPECT_EQ(HexBytes(read.result.Image), "01 AA 02 03 BB CC");
+}
+
 // MASM 6's encodings: the register pair in its direction, the shortest
-// immediates and jumps, D1 for a shift by 1.
+// immediates and jumps, D1 for a shift by 1, the x87 wait forms.
 TEST(MasmFamily, MasmEncodings) {
   const struct {
     const char* line;
@@ -79,6 +88,8 @@ TEST(MasmFamily, MasmEncodings) {
   } kLines[] = {
       {"MOV AX,BX", "8B C3"}, {"XOR DX,DX", "33 D2"}, {"CMP DX,0", "83 FA 00"},
       {"SHL AX,1", "D1 E0"},  {"L: JMP L", "EB FE"},  {"ADD WORD PTR [SI],5", "83 04 05"},
+      // The wait forms with their 9B, the FN forms without.
+      {"FINIT", "9B DB E3"},  {"FSTSW AX", "9B DF E0"}, {"FNSTSW AX", "DF E0"}, {"FSTCW [BX]", "9B D9 3F"},
   };
   for (const auto& c : kLines) {
     const Read read = ReadMasm(c.line);

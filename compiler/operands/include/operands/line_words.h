@@ -43,6 +43,7 @@ enum WordHandler : uint8_t {
   kHandleNone,
   // kWordCondition
   kHandleIf, kHandleIfdef, kHandleIfndef, kHandleElseif, kHandleElse, kHandleEndif,
+  kHandleIfe, kHandleIfb, kHandleIfnb, kHandleIfidn, kHandleIfdif,
   // kWordBlock
   kHandleMacro, kHandleRept, kHandleIrp,
   // kWordDirective: the bracketed directives
