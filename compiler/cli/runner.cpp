@@ -134,6 +134,7 @@ bool RunInWindow(Machine& machine, const char* name) {
     return false;
   }
   machine.Console.Window = 1;
+  GiveMachineMouse(machine, 0, 0, 0);  // the window's mouse is there from the start
   const uint64_t frame = uint64_t{machine.Mhz} * 1000000 / 70;
   const auto wallUs = [] {
     timespec now{};
@@ -157,6 +158,10 @@ bool RunInWindow(Machine& machine, const char* name) {
       StopMachineForWindow(machine);
       break;
     }
+    // The driver's rows are the picture's halved, but in 480-line mode 12h.
+    int32_t x = 0, y = 0;
+    uint32_t buttons = 0;
+    if (window->Pointer(&x, &y, &buttons)) GiveMachineMouse(machine, x, image->Height == 480 ? y : y / 2, buttons);
     if (DrawMachineScreen(machine, *image)) window->Show(image->Pixels, image->Width, image->Height, kScreenImageWidth);
     // Waiting for a key, the program's time goes on: its timer ticks, its
     // cursor blinks.

@@ -17,6 +17,10 @@ struct WindowState {
   uint8_t Codes[kPending];
   uint32_t Count;
   bool Closed;
+  bool Pointed;
+  int32_t X, Y;          // in the window
+  uint32_t Buttons;
+  uint32_t Scale, Left, Top;  // how Show placed the picture
 };
 WindowState gState;
 
@@ -54,6 +58,19 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       gState.Closed = true;
       return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      gState.Pointed = true;
+      gState.X = static_cast<int16_t>(lParam & 0xFFFF);
+      gState.Y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+      const uint32_t bit = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ? 1u : 2u;
+      if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) gState.Buttons |= bit;
+      if (message == WM_LBUTTONUP || message == WM_RBUTTONUP) gState.Buttons &= ~bit;
+      return 0;
+    }
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -89,6 +106,9 @@ void Show(const uint32_t* pixels, uint32_t width, uint32_t height, uint32_t stri
     const uint32_t scale = std::max<uint32_t>(1, std::min(cw / width, ch / height));
     const uint32_t left = cw > width * scale ? (cw - width * scale) / 2 : 0;
     const uint32_t top = ch > height * scale ? (ch - height * scale) / 2 : 0;
+    gState.Scale = scale;
+    gState.Left = left;
+    gState.Top = top;
     for (uint32_t y = 0; y < ch; ++y) {
       for (uint32_t x = 0; x < cw; ++x) {
         const bool inside = x >= left && y >= top && (x - left) / scale < width && (y - top) / scale < height;
@@ -111,12 +131,20 @@ uint32_t Poll(uint8_t* codes, uint32_t room, bool* closed) {
   return count;
 }
 
+bool Pointer(int32_t* x, int32_t* y, uint32_t* buttons) {
+  if (!gState.Pointed || gState.Scale == 0) return false;
+  *x = (gState.X - static_cast<int32_t>(gState.Left)) / static_cast<int32_t>(gState.Scale);
+  *y = (gState.Y - static_cast<int32_t>(gState.Top)) / static_cast<int32_t>(gState.Scale);
+  *buttons = gState.Buttons;
+  return true;
+}
+
 void Close() {
   if (gState.Window != 0) DestroyWindow(gState.Window);
   gState.Window = 0;
 }
 
-constexpr ScreenWindowCalls kCalls = {Open, Show, Poll, Close};
+constexpr ScreenWindowCalls kCalls = {Open, Show, Poll, Pointer, Close};
 
 }  // namespace
 

@@ -14,6 +14,9 @@ struct ScreenWindowCalls {
   // E0h before the extended keys), at most `room`; *closed once the close
   // box was used.
   uint32_t (*Poll)(uint8_t* codes, uint32_t room, bool* closed);
+  // The pointer over the picture, in its pixels (as Show drew it), and the
+  // buttons (bit 0 left, 1 right, 2 middle); false until it first moved.
+  bool (*Pointer)(int32_t* x, int32_t* y, uint32_t* buttons);
   void (*Close)();
 };
 

@@ -2,7 +2,7 @@
 // function in AH, and for which programs. DOS (INT 20h, 21h) is there for
 // programs, not for boot images; the disk (INT 13h) for boot images only.
 // Here too the BIOS's small ones: the equipment word (INT 11h), the memory
-// size (INT 12h), the mouse driver that finds no mouse (INT 33h).
+// size (INT 12h).
 #include "machine/tables.h"
 #include "services.h"
 
@@ -126,7 +126,7 @@ constexpr MachineService kServices[] = {
     {0x24, kAnyFunction, kDos, "a critical error: AL=03, fail the call", DosCriticalError},
     {0x27, kAnyFunction, kDos, "stay resident with DX bytes from the prefix on", DosStayResidentBytes},
     {0x2F, kAnyFunction, kDos, "the multiplex: AL=00 asks whether a program is installed, and none is", DosMultiplex},
-    {0x33, 0x00, kBoth, "the mouse (AX): 00 reset says there is none, 01-0C answer nothing", MouseServe},
+    {0x33, 0x00, kBoth, "the mouse (AX=00-0C; in a window, else reset says there is none)", MouseServe},
 };
 
 bool InScope(const Machine& machine, ServiceScope scope) {
@@ -176,17 +176,5 @@ int32_t BiosEquipment(Machine&, ServiceRegisters& regs) {
 
 int32_t BiosMemorySize(Machine&, ServiceRegisters& regs) {
   SetWord(regs.EAX, kMemoryKiB);
-  return kServiceDone;
-}
-
-// AX = 00 (reset) says there is no mouse (AX = 0); the others, which a
-// program asks only after a reset found one, answer nothing there.
-int32_t MouseServe(Machine& machine, ServiceRegisters& regs) {
-  const uint32_t function = Word(regs.EAX);
-  if (function > 0x0C) return Stopped(machine, StopKind::kMissingService, 0x33, High(regs.EAX));
-  if (function == 0x00) {
-    SetWord(regs.EAX, 0);
-    SetWord(regs.EBX, 0);
-  }
   return kServiceDone;
 }

@@ -128,10 +128,11 @@ int32_t DosTime(Machine& machine, ServiceRegisters& regs);
 int32_t BiosWait(Machine& machine, ServiceRegisters& regs);
 int32_t BiosExtendedMemory(Machine& machine, ServiceRegisters& regs);
 
-// services.cpp: the BIOS's small ones, and the mouse driver a headless
-// machine has (none).
+// mouse.cpp: INT 33h.
+int32_t MouseServe(Machine& machine, ServiceRegisters& regs);
+
+// services.cpp: the BIOS's small ones.
 int32_t BiosBreakpoint(Machine& machine, ServiceRegisters& regs);
 int32_t BiosEquipment(Machine& machine, ServiceRegisters& regs);
 int32_t BiosMemorySize(Machine& machine, ServiceRegisters& regs);
-int32_t MouseServe(Machine& machine, ServiceRegisters& regs);
 int32_t BiosNothing(Machine& machine, ServiceRegisters& regs);

@@ -16,6 +16,7 @@ struct MachineCore {
   MachineTimer Timer;
   MachinePic Pic;
   MachineKeyboardController Keyboard;
+  MachineMouse Mouse;
   uint32_t InputUsed;
   int32_t InputEnded;
   int32_t AfterEntry;
@@ -39,6 +40,7 @@ MachineCore* SaveMachineCore(const Machine& machine) {
   core->Timer = machine.Timer;
   core->Pic = machine.Pic;
   core->Keyboard = machine.Keyboard;
+  core->Mouse = machine.Mouse;
   core->InputUsed = machine.InputUsed;
   core->InputEnded = machine.InputEnded;
   core->AfterEntry = machine.Engine->AfterEntry;
@@ -58,6 +60,7 @@ bool RestoreMachineCore(Machine& machine, const MachineCore& core) {
   machine.Timer = core.Timer;
   machine.Pic = core.Pic;
   machine.Keyboard = core.Keyboard;
+  machine.Mouse = core.Mouse;
   const MachineDos now = machine.Dos;
   machine.Dos = core.Dos;
   machine.Dos.Folder = now.Folder;

@@ -116,6 +116,26 @@ TEST(MachineDevices, ScanCodesBecomeKeysInTheBiosBuffer) {
   EXPECT_EQ(got.regs.EDX & 0xFFFF, 0x1F53u);  // 'S'
 }
 
+// The mouse a window gives, through INT 33h: reset finds it (and clears its
+// counts), AX=03 its place, AX=05 the buttons held and the presses since the
+// reset; without one, reset says none.
+TEST(MachineDevices, TheMouseDriverAnswersForTheWindowsMouse) {
+  const std::string source =
+      "xor ax,ax\nint 0x33\nmov si,ax\nmov ax,3\nint 0x33\nmov di,cx\nmov bp,dx\nmov ax,5\nxor bx,bx\nint 0x33\n"
+      "int 0x20\n";
+  MachineHolder holder;
+  Load(*holder, Assemble("org 0x100\n" + source, 16), 0x100, 16);
+  GiveMachineMouse(*holder, 10, 20, 0);
+  GiveMachineMouse(*holder, 300, 150, 1);  // moved, the left button down
+  const Outcome got = RunToEnd(*holder);
+  EXPECT_EQ(got.regs.ESI & 0xFFFF, 0xFFFFu);
+  EXPECT_EQ(got.regs.EDI & 0xFFFF, 300u);
+  EXPECT_EQ(got.regs.EBP & 0xFFFF, 150u);
+  EXPECT_EQ(got.regs.EAX & 0xFFFF, 1u);  // the left button held
+  EXPECT_EQ(got.regs.EBX & 0xFFFF, 0u);  // and pressed before the reset
+  EXPECT_EQ(RunCom(source).regs.ESI & 0xFFFF, 0u);
+}
+
 // A machine's state taken back over timer interrupts runs on alike: the
 // same registers, tick count and steps.
 TEST(MachineDevices, AStepBackOverTimerInterruptsRunsOnAlike) {

@@ -75,3 +75,17 @@ struct MachineKeyboardController {
   int32_t Full;       // a byte waits in Data (status bit 0), and IRQ 1 is asked for
   int32_t Disabled;   // command ADh: no scan codes until AEh
 };
+
+// The mouse a window gives (none without one): where it is in the driver's
+// coordinates (x 0-639; y 0-199, or 0-479 in mode 12h), its buttons, and
+// what the driver counted since a program last asked.
+struct MachineMouse {
+  int32_t Present;
+  int32_t X, Y;
+  uint32_t Buttons;            // bit 0 left, 1 right, 2 middle
+  int32_t Shown;               // 0 shown; below 0 hidden (INT 33h AX=01 and 02 count)
+  int32_t MinX, MaxX, MinY, MaxY;
+  uint32_t Presses[3], Releases[3];
+  int32_t PressX[3], PressY[3], ReleaseX[3], ReleaseY[3];
+  int32_t MotionX, MotionY;    // in mickeys (8 a pixel across, 16 down), since AX=0B last read them
+};

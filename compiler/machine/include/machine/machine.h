@@ -305,6 +305,7 @@ struct Machine {
   MachineTimer Timer;
   MachinePic Pic;
   MachineKeyboardController Keyboard;
+  MachineMouse Mouse;
 };
 
 // What RunMachine returns.
