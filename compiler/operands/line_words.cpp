@@ -34,6 +34,8 @@ constexpr LineWord kWords[] = {
     // Declaring lines and the end.
     {"END", kMorvekMasm, kPlaceFirst, kWordEnd, kHandleNone, false},
     {"EQU", kInEvery, kPlaceSecond, kWordConstant, kHandleNone, false},
+    // MASM's 'NAME = expression', read as EQU: set once.
+    {"=", kInMasm, kPlaceSecond, kWordConstant, kHandleNone, false},
     {"PROC", kMorvekMasm, kPlaceSecond, kWordLabel, kHandleNone, false},
     {"LABEL", kMorvekMasm, kPlaceSecond, kWordLabel, kHandleNone, false},
     {"DATA", kInMorvek, kPlaceSecond, kWordLabel, kHandleNone, false},

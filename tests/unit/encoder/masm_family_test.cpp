@@ -43,9 +43,9 @@ TEST(MasmFamily, ProgramsMatchTheirNasmTwins) {
        "mov bx,[table+si]\ncmp word [count],10\ninc word [bx]\npush word [count]\njmp short done\n"
        "done: mov ax,4c00h\nint 21h\nmsg db 'Hello, World!',13,10,'$'\ncount dw 10\ntable dw 1,2,3\n"},
       // Numbers: decimal by default, the suffixes, .RADIX 16 with only y and t.
-      {"MOV AX,10\nMOV AX,0FFh\nMOV AX,101b\nMOV AX,101y\nMOV AX,17o\nMOV AX,17q\nMOV AX,19d\nMOV AX,19t\n"
+      {"TEN = 5 + 5\nMOV AX,TEN\nMOV AX,10\nMOV AX,0FFh\nMOV AX,101b\nMOV AX,101y\nMOV AX,17o\nMOV AX,17q\nMOV AX,19d\nMOV AX,19t\n"
        ".RADIX 16\nMOV AX,10\nMOV AX,101y\nMOV AX,19t\nMOV AX,1B\n",
-       "mov ax,10\nmov ax,255\nmov ax,5\nmov ax,5\nmov ax,15\nmov ax,15\nmov ax,19\nmov ax,19\n"
+       "mov ax,10\nmov ax,10\nmov ax,255\nmov ax,5\nmov ax,5\nmov ax,15\nmov ax,15\nmov ax,19\nmov ax,19\n"
        "mov ax,16\nmov ax,5\nmov ax,19\nmov ax,27\n"},
       // Text as written; typed data sizes the x87 loads and the memory forms.
       {"JMP GO\nMSG DB 'Mixed Case'\nVAL DQ 0\nSNG DD 0\nEXT DT 0\nINT16 DW 0\nTAB LABEL WORD\nDB 1,2\n"
@@ -112,6 +112,7 @@ TEST(MasmFamily, Faults) {
       {"DATA SEGMENT\nDATA ENDS\n", "2: END needs the entry point's label\n"},
       {"EXTRN FOO:WORD, BAR:NEAR\nBAR: NOP\n", "1: 'FOO' is external: linking several modules is not supported\n"},
       {"EXTRN BAR:NEAR\nBAR: NOP\n", ""},
+      {"N = 2\nN = 3\n", "2: 'N' defined twice\n"},
       {"NOP\nS: NOP\nEND S\n", "3: END's label must be the program's first byte, where a .com program starts\n"},
       {".RADIX 1\n", "1: invalid operands\n"},
       {"MOV AX,12G\n", "1: number expected\n"},
