@@ -534,6 +534,7 @@ void EnterSegmentLine(SegmentLayout& layout, AsmLineContext& ctx, uint32_t index
     std::copy(held.begin(), held.end(), layout.Frames.Assumed);
   }
   const int32_t s = layout.LineSegment[index];
+  layout.Frames.CurrentFrame = s >= 0 ? layout.Segments[static_cast<size_t>(s)].Frame : -1;
   if (s != layout.Current) {
     layout.Current = s;
     // The addresses go on from where the segment left off; outside every

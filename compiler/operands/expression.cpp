@@ -405,7 +405,13 @@ bool ReadName(Evaluation& ev, Cursor& c, int32_t length, ExpressionValue* out) {
     out->DataSize = d.DataSize;
     Depends(ev, out, d.Line);
     SegmentFrames* frames = s.Symbols->Frames;
-    if (frames != nullptr && frames->InMemory && frames->MemoryLabel < 0) frames->MemoryLabel = k;
+    if (frames != nullptr && (frames->InMemory || frames->InValue) && frames->MemoryLabel < 0) frames->MemoryLabel = k;
+    // A data name is memory, not a jump's label.
+    if (frames != nullptr && s.JumpTarget && d.DataSize == 0 && !frames->InMemory && !frames->InFar &&
+        frames->CurrentFrame >= 0) {
+      const int32_t frame = frames->SymbolFrame[static_cast<size_t>(k)];
+      if (frame >= 0 && frame != frames->CurrentFrame) return Fail(ev, kFaultOtherSegment, name, length);
+    }
     return true;
   }
   if (s.Symbols != nullptr && s.Symbols->Frames != nullptr) {

@@ -201,6 +201,9 @@ int32_t FormatFault(const LineFault& fault, char* dst, int32_t room) {
       written = std::snprintf(dst, size, "a segment value needs a relocation, which a .com program cannot hold");
       break;
     case kFaultBelowComStart: written = std::snprintf(dst, size, "bytes below 100h, where a .com program starts"); break;
+    case kFaultOtherSegment:
+      written = std::snprintf(dst, size, "'%s' lies in another segment: a near jump or call cannot reach it", w);
+      break;
     case kFaultUnreachable:
       written = std::snprintf(dst, size, "'%s' cannot be reached: no segment register is assumed to hold its segment", w);
       break;

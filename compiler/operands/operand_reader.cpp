@@ -314,7 +314,11 @@ bool ReadFar(Span s, const char* colon, const OperandScope& scope, Operand& op, 
     return SetFault(fault, kFaultValueRange, "16", 2, segment), false;
   }
   Operand offset{};
-  if (!ReadOne(off, scope, offset, fault) || offset.Kind != kOperandImmediate || offset.Marker != kMarkerNone) {
+  SegmentFrames* frames = scope.Symbols != nullptr ? scope.Symbols->Frames : nullptr;
+  if (frames != nullptr) frames->InFar = true;
+  const bool read = ReadOne(off, scope, offset, fault);
+  if (frames != nullptr) frames->InFar = false;
+  if (!read || offset.Kind != kOperandImmediate || offset.Marker != kMarkerNone) {
     return SetFault(fault, kFaultInvalidOperands), false;
   }
   op = offset;
@@ -347,6 +351,26 @@ bool ReadAnonymous(Span s, const OperandScope& scope, Operand& op, LineFault& fa
   return true;
 }
 
+// In a program of segments, a memory operand that names a label goes
+// through the segment register ASSUME says holds the label's frame: another
+// than the usual one is written as an override.
+bool ReachAssumed(const SymbolTable& table, Operand& op, LineFault& fault) {
+  const SegmentFrames& frames = *table.Frames;
+  const int32_t k = frames.MemoryLabel;
+  if (k < 0 || op.Segment != 0) return true;
+  const int32_t frame = frames.SymbolFrame[static_cast<size_t>(k)];
+  if (frame < 0) return true;
+  const bool stack = op.Base == 5 || (op.AddressSize == 4 && op.Base == 4);
+  const int32_t usual = stack ? kRegisterSs : kRegisterDs;
+  const int32_t reg = ReachingRegister(frames, frame, usual);
+  if (reg < 0) {
+    const Symbol& symbol = table.Symbols[static_cast<size_t>(k)];
+    return SetFault(fault, kFaultUnreachable, SymbolName(table, symbol), static_cast<int32_t>(symbol.NameLength)), false;
+  }
+  if (reg != usual) op.Segment = static_cast<uint8_t>(1 + reg);
+  return true;
+}
+
 // A value that names typed data ('COUNT', 'COUNT+2' where COUNT DW) is the
 // memory there, in a family that types its data: a direct address, sized by
 // the data's type unless a size is written.
@@ -361,11 +385,15 @@ void TypedMemory(const ExpressionValue& v, const OperandScope& scope, Operand& o
 // The span as an expression: the operand's value.
 bool TakeValue(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {
   ExpressionValue v{};
-  if (!EvaluateExpression(s.text, s.length, scope, &v, fault) || !FitsOperand(v, scope, fault)) return false;
+  SegmentFrames* frames = scope.Symbols != nullptr ? scope.Symbols->Frames : nullptr;
+  if (frames != nullptr) frames->InValue = true, frames->MemoryLabel = -1;
+  const bool read = EvaluateExpression(s.text, s.length, scope, &v, fault);
+  if (frames != nullptr) frames->InValue = false;
+  if (!read || !FitsOperand(v, scope, fault)) return false;
   op.Value = static_cast<int32_t>(v.Value);
   op.Label = LabelOf(v, scope);
   TypedMemory(v, scope, op);
-  return true;
+  return op.Kind != kOperandMemory || frames == nullptr || ReachAssumed(*scope.Symbols, op, fault);
 }
 
 // The '@' at `at` starts @DATA or @CODE in a program of segments.
@@ -417,26 +445,6 @@ int32_t TakeRegister(Span s, Operand& op, LineFault& fault) {
   op.Class = cls;
   op.Number = static_cast<uint8_t>(n);
   return 1;
-}
-
-// In a program of segments, a memory operand that names a label goes
-// through the segment register ASSUME says holds the label's frame: another
-// than the usual one is written as an override.
-bool ReachAssumed(const SymbolTable& table, Operand& op, LineFault& fault) {
-  const SegmentFrames& frames = *table.Frames;
-  const int32_t k = frames.MemoryLabel;
-  if (k < 0 || op.Segment != 0) return true;
-  const int32_t frame = frames.SymbolFrame[static_cast<size_t>(k)];
-  if (frame < 0) return true;
-  const bool stack = op.Base == 5 || (op.AddressSize == 4 && op.Base == 4);
-  const int32_t usual = stack ? kRegisterSs : kRegisterDs;
-  const int32_t reg = ReachingRegister(frames, frame, usual);
-  if (reg < 0) {
-    const Symbol& symbol = table.Symbols[static_cast<size_t>(k)];
-    return SetFault(fault, kFaultUnreachable, SymbolName(table, symbol), static_cast<int32_t>(symbol.NameLength)), false;
-  }
-  if (reg != usual) op.Segment = static_cast<uint8_t>(1 + reg);
-  return true;
 }
 
 bool ReadOne(Span s, const OperandScope& scope, Operand& op, LineFault& fault) {

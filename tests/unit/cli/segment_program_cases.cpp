@@ -211,14 +211,14 @@ TEST(SegmentPrograms, StartupIsMasmsCode) {
 }
 
 // ASSUME decides the override of a memory operand naming a variable: none
-// through DS, ES's for a segment only ES holds, DS's for a BP base, CS's for
+// through DS, ES's for a segment only ES holds (a data name alone too), DS's for a BP base, CS's for
 // a later label in the code; an override written stays. The bytes are
 // nasm's for the same instructions.
 TEST(SegmentPrograms, AssumeChoosesTheOverride) {
   TempDir dir;
   const std::string source =
       "DATA SEGMENT\nX DW 1234H\nDATA ENDS\nEXTRA SEGMENT\nY DW 5678H\nEXTRA ENDS\nCODE SEGMENT\n"
-      "ASSUME CS:CODE, DS:DATA, ES:EXTRA\nSTART:\nMOV AX, [X]\nMOV AX, [Y]\nMOV AX, [BP+X]\nMOV AX, ES:[X]\n"
+      "ASSUME CS:CODE, DS:DATA, ES:EXTRA\nSTART:\nMOV AX, [X]\nMOV AX, [Y]\nMOV AX, Y\nMOV AX, [BP+X]\nMOV AX, ES:[X]\n"
       "MOV AX, [Z]\nASSUME ES:NOTHING, DS:EXTRA\nMOV AX, [Y]\nZ DW 0\nCODE ENDS\nEND START\n";
   const std::string exe = ReadAll(Assemble(dir, source, "prog.exe"));
   ASSERT_GT(exe.size(), 0x40u);
@@ -226,7 +226,8 @@ TEST(SegmentPrograms, AssumeChoosesTheOverride) {
   const size_t code = 16 * Word(exe, 0x08) + 0x20;
   std::string error;
   const ByteList expected = ReferenceAssembleProgram(
-      "mov ax,[0]\nes mov ax,[0]\nmov ax,[ds:word bp+0]\nes mov ax,[0]\ncs mov ax,[0x17]\nmov ax,[0]\n", 16, &error, true);
+      "mov ax,[0]\nes mov ax,[0]\nes mov ax,[0]\nmov ax,[ds:word bp+0]\nes mov ax,[0]\ncs mov ax,[0x1B]\n"
+      "mov ax,[0]\n", 16, &error, true);
   ASSERT_FALSE(expected.empty()) << error;
   EXPECT_EQ(HexBytes(ByteList(exe.begin() + static_cast<ptrdiff_t>(code), exe.begin() + static_cast<ptrdiff_t>(code + expected.size()))),
             HexBytes(expected));
@@ -276,6 +277,8 @@ TEST(SegmentPrograms, DirectivesThatCannotBeFollowedFail) {
        "C ENDS\nEND S\n",
        "8: error: 'X' cannot be reached: no segment register is assumed to hold its segment"},
       {"C SEGMENT\nASSUME CS:C, DS:ELSEWHERE\nS: RET\nC ENDS\nEND S\n", "2: error: undefined label 'ELSEWHERE'"},
+      {"C SEGMENT\nS: CALL FARAWAY\nC ENDS\nF SEGMENT\nFARAWAY: RETF\nF ENDS\nEND S\n",
+       "2: error: 'FARAWAY' lies in another segment: a near jump or call cannot reach it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);

@@ -98,6 +98,7 @@ enum LineFaultCode : int32_t {
   kFaultComSegmentValue,       // a .com program cannot hold a segment value
   kFaultBelowComStart,         // bytes below 100h, where a .com program starts
   kFaultUnreachable,           // 'X' cannot be reached: no segment register is assumed to hold its segment
+  kFaultOtherSegment,          // 'X' lies in another segment: a near jump or call cannot reach it
 };
 
 // The processors [CPU n] names, oldest first; the x87 of each goes with it

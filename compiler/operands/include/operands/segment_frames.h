@@ -27,9 +27,15 @@ struct SegmentFrames {
   // What ASSUME says each segment register holds at the line being encoded:
   // a frame, or -1 (NOTHING).
   int32_t Assumed[kSegmentRegisters] = {-1, -1, -1, -1, -1, -1};
-  // While a memory operand is read: the first label named in it, -1 none.
+  // While a memory operand, or a value that may be typed data, is read: the
+  // first label named in it, -1 none.
   bool InMemory = false;
+  bool InValue = false;
   int32_t MemoryLabel = -1;
+  // The frame of the line's segment (-1 none), and whether a far address's
+  // offset is being read: a near jump's label must lie in that frame.
+  int32_t CurrentFrame = -1;
+  bool InFar = false;
 };
 
 // The frame a name stands for, -1 when it names none.
