@@ -13,6 +13,8 @@ ELSE
 ENDIF
 FLAGS   EQU 2000                ; the sieve's flags, on pages of their own
 SIZE    EQU 2000                ; 8192 of them
+        MOV AL,0FF              ; the loop alone: every interrupt request masked
+        OUT 21,AL
         MOV BP,ROUNDS
         CMP BP,0
         JE DONE

@@ -474,11 +474,13 @@ void MendCutBlock(MachineEngine& engine, Machine& machine, uint64_t address) {
   engine.InRestartBlock = 1;
 }
 
-// Asks for the hook before every instruction over [start, end), taking in the
-// range armed now while the two stay within kArmedRoom.
-void ArmFor(MachineEngine& engine, uint64_t block, uint64_t end) {
+// Asks for the hook before every instruction over [start, end). A block that
+// always needs it (`always`) takes in the range armed now while the two stay
+// within kArmedRoom, so that a loop of such blocks keeps one range; one where
+// only something due falls is armed alone.
+void ArmFor(MachineEngine& engine, uint64_t block, uint64_t end, bool always) {
   uint64_t start = block;
-  if (engine.Armed < engine.ArmedEnd) {
+  if (always && engine.Armed < engine.ArmedEnd) {
     const uint64_t low = std::min(start, engine.Armed), high = std::max(end, engine.ArmedEnd);
     if (high - low <= kArmedRoom) start = low, end = high;
   }
@@ -537,9 +539,10 @@ void CountUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEn
     engine.SegmentsDirty = 0;
     engine.SegmentsHigh = AnySegmentHigh(uc);
   }
-  if ((block.Flags & kBlockNeedsEveryInstruction) || engine.SegmentsHigh ||
-      (address < engine.ArmedEnd && end > engine.Armed) || IsDueIn(engine, machine, block)) {
-    ArmFor(engine, address, end);
+  const bool always = (block.Flags & kBlockNeedsEveryInstruction) || engine.SegmentsHigh ||
+                      (address < engine.ArmedEnd && end > engine.Armed);
+  if (always || IsDueIn(engine, machine, block)) {
+    ArmFor(engine, address, end, always);
     return;
   }
   if (!ClockAllows(engine, machine, address, block.Count)) return;
@@ -858,6 +861,9 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
     if (engine.Result == kRunArm) {
       call.Begin = engine.ResumeAddress;
     } else if (engine.Result == kRunEvent) {
+      // The range was armed for the event: blocks are counted at their start
+      // again until the next one is due.
+      Disarm(engine);
       call.Begin = CodeBase(machine) + ReadRegister(uc, UC_X86_REG_EIP);
       engine.HaveResume = 0;
     } else {
