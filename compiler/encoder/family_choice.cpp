@@ -164,7 +164,8 @@ bool DecimalLooking(const char* operands, const char** at, int32_t* length) {
     const int32_t n = NameLength(p);
     int32_t digits = 0;
     while (digits < n && IsDigit(p[digits])) ++digits;
-    if (digits == n && n >= 2) {
+    // Fifteen digits at most: the note shows the number's hexadecimal value.
+    if (digits == n && n >= 2 && n <= 15) {
       *at = p;
       *length = n;
       return true;

@@ -126,6 +126,10 @@ TEST(SyntaxFamily, NoteForLowerCaseSources) {
   EXPECT_EQ(noted.result.Notes[0],
             "note: prog.asm is read in Morvek syntax, where numbers are hexadecimal ('10' at line 2 is 16); "
             "--syntax nasm reads it as nasm does");
+  // A number too long to show in 64 bits is no evidence; the next one is.
+  const Read long_number = ReadSource("  mov ax,12345678901234567890\r\n  mov cx, 10\r\n");
+  ASSERT_EQ(long_number.result.Notes.size(), 1u);
+  EXPECT_NE(long_number.result.Notes[0].find("('10' at line 2 is 16)"), std::string::npos);
   // An instruction in upper case, numbers marked or of one digit, or a
   // family named: no note.
   for (const char* text : {"mov cx,10\r\nMOV AX,1\r\n", "mov cx,#10\r\nmov ax,0x10\r\nmov al,'10'\r\n",
