@@ -64,6 +64,7 @@ bool EmitInstruction(AsmLineContext& ctx, const Instruction& written) {
   ByteSink sink;
   sink.Count = 0;
   if (ins.RepeatOrLock) Put(sink, ins.RepeatOrLock, 1);
+  if (ins.SegmentFirst && ins.SegmentPrefix) Put(sink, ins.SegmentPrefix, 1);
   if (ins.SizePrefixFirst) {
     if (ins.OperandPrefix) Put(sink, ins.OperandPrefix, 1);
     if (ins.AddressPrefix) Put(sink, ins.AddressPrefix, 1);
@@ -71,7 +72,7 @@ bool EmitInstruction(AsmLineContext& ctx, const Instruction& written) {
     if (ins.AddressPrefix) Put(sink, ins.AddressPrefix, 1);
     if (ins.OperandPrefix) Put(sink, ins.OperandPrefix, 1);
   }
-  if (ins.SegmentPrefix) Put(sink, ins.SegmentPrefix, 1);
+  if (!ins.SegmentFirst && ins.SegmentPrefix) Put(sink, ins.SegmentPrefix, 1);
   for (int32_t i = 0; i < ins.OpcodeLength; ++i) Put(sink, ins.Opcode[i], 1);
   if (ins.HasModRM) Put(sink, ins.ModRM, 1);
   if (ins.HasSib) Put(sink, ins.Sib, 1);

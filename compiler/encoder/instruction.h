@@ -14,6 +14,7 @@ struct Instruction {
   uint8_t OperandPrefix;     // 0x66 or 0
   uint8_t SegmentPrefix;     // 26 2E 36 3E 64 65 or 0
   uint8_t SizePrefixFirst;   // write 0x66 before 0x67 (the one-operand family's order)
+  uint8_t SegmentFirst;      // write the segment override before 0x66 and 0x67
   uint8_t Opcode[3];
   uint8_t OpcodeLength;
   uint8_t HasModRM;
@@ -81,7 +82,8 @@ bool FitsSignedByte(const Operand& op, int32_t bytes);
 inline bool KeepDirect32(const EncodeInput& in) { return in.Shorten == kShortenNone && in.Cpu >= kCpu386; }
 
 // Writes the instruction to the line's bytes: lock or repeat prefix, then
-// 0x67, 0x66 (or 0x66, 0x67) and the segment override, opcode, ModRM, SIB,
+// 0x67, 0x66 (or 0x66, 0x67) and the segment override (or the segment first),
+// opcode, ModRM, SIB,
 // displacement, immediates. False with a reason when a relative target is out
 // of reach or the image has no room.
 bool EmitInstruction(AsmLineContext& ctx, const Instruction& ins);

@@ -205,7 +205,7 @@ bool EncodeStatement(AsmLineContext& ctx, const char* line, const KeptLine& kept
   if (!kEncoders[row.Family].Encode(row, in, ins, ctx.Fault)) return false;
   if (!CheckCpuForms(in, ins, ctx.Fault)) return false;
   ins.RepeatOrLock = kept.Prefix;
-  if (rules.OperandSizeFirst) ins.SizePrefixFirst = 1;
+  if (rules.NasmPrefixOrder) ins.SizePrefixFirst = ins.SegmentFirst = 1;
   if ((row.Flags & kRowWait) && rules.WaitForms) ctx.Bytes.push_back(0x9B);
   return EmitInstruction(ctx, ins);
 }

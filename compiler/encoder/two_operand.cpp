@@ -120,8 +120,10 @@ bool MoveSpecial(const Operand& a, const Operand& b, const EncodeInput& in, Inst
     const int32_t bytes = OperandBytes(other);
     if (bytes == 1 || (IsMemory(other) && bytes != 0 && bytes != 2)) return Refuse(fault, kFaultSizeMismatch);
     SetOpcode(ins, toSegment ? 0x8E : 0x8C, 1);
-    // Only a register that receives a selector has a size worth a prefix.
-    if (IsGeneral(other) && !toSegment) SetOperandSize(ins, bytes, CodeBytes(in.Code));
+    // Only a register that receives a selector has a size worth a prefix
+    // (in a family that sizes the other way too, only unshortened).
+    const bool sized = !toSegment || (in.Rules->SizedSegmentLoad && in.Shorten == kShortenNone);
+    if (IsGeneral(other) && sized) SetOperandSize(ins, bytes, CodeBytes(in.Code));
     SetRegField(ins, seg.Number);
     return SetRm(ins, other, in, fault);
   }

@@ -7,11 +7,12 @@ namespace {
 
 constexpr FamilyRules kFamilyRules[kSyntaxFamilies] = {
     // family               name      option    radix text   typed  short  read   -- encodings: pairs  shift1
-    //                                                                            wait   xchg   disp0  jcc    66-67
+    //                                                                            wait   xchg   disp0  jcc    order  sreg
     {SyntaxFamily::kMorvek, "Morvek", "MORVEK", 0, false, false, false, true, false, false, false, false, false, false,
+     false, false},
+    {SyntaxFamily::kMasm, "MASM", "MASM", 10, true, true, true, true, false, false, true, false, false, false, false,
      false},
-    {SyntaxFamily::kMasm, "MASM", "MASM", 10, true, true, true, true, false, false, true, false, false, false, false},
-    {SyntaxFamily::kNasm, "nasm", "NASM", 10, true, false, true, false, true, true, true, true, true, true, true},
+    {SyntaxFamily::kNasm, "nasm", "NASM", 10, true, false, true, false, true, true, true, true, true, true, true, true},
 };
 
 }  // namespace

@@ -168,5 +168,43 @@ void CheckAgainstNasm(const FormRow (&forms)[N], int bits) {
   }
 }
 
+// The rows whose nasm side is no nasm spelling of the same line: jumps,
+// calls and loops name targets relative to where nasm's batch puts them; a
+// row written with `strict`, a sized count or an FN form asks nasm for the
+// Morvek family's bytes. The decoded comparison above covers them.
+inline bool SameLineInNasm(const Expanded& e) {
+  const std::string& nasm = e.nasm;
+  const bool relative = nasm[0] == 'j' || nasm.rfind("call", 0) == 0 || nasm.rfind("loop", 0) == 0;
+  const bool waitless = nasm.rfind("fn", 0) == 0 && e.dialect.rfind("FN", 0) != 0;
+  return !relative && !waitless && nasm.find("strict") == std::string::npos && nasm.find(",byte ") == std::string::npos;
+}
+
+// The forms read in the nasm family give nasm's own bytes, exactly: without
+// -O against nasm -O0, shortened against nasm's default (-Ox).
+template <size_t N>
+void CheckNasmFamily(const FormRow (&forms)[N], int bits) {
+  std::vector<Expanded> cases;
+  for (const FormRow& row : forms) {
+    for (Expanded& e : Expand(row)) {
+      if (SameLineInNasm(e)) cases.push_back(std::move(e));
+    }
+  }
+  std::vector<std::string> nasmLines;
+  for (const Expanded& e : cases) nasmLines.push_back(e.nasm);
+  for (const bool optimize : {false, true}) {
+    const std::vector<ByteList> want = ReferenceAssembleBatch(nasmLines, bits, nullptr, "", optimize ? "" : "-O0");
+    for (size_t i = 0; i < cases.size(); ++i) {
+      if (want[i].empty()) continue;  // refused: the check above makes ours fail too
+      AsmLineContext ctx = LineContext(bits, 0x100);
+      ctx.Family = SyntaxFamily::kNasm;
+      ctx.Optimize = optimize;
+      EncodeLine(ctx, cases[i].dialect.c_str());
+      const Encoded got = Result(ctx);
+      EXPECT_EQ(HexBytes(got.bytes), HexBytes(want[i]))
+          << bits << "-bit '" << cases[i].dialect << "' in the nasm family" << (optimize ? "" : " without -O")
+          << ", nasm " << (optimize ? "" : "-O0 ") << "'" << cases[i].nasm << "' " << got.reason;
+    }
+  }
+}
 
 }  // namespace against_nasm

@@ -342,5 +342,9 @@ const FormRow kForms[] = {
 
 TEST(DialectAgainstNasm, EveryFormIn16BitCode) { CheckAgainstNasm(kForms, 16); }
 TEST(DialectAgainstNasm, EveryFormIn32BitCode) { CheckAgainstNasm(kForms, 32); }
+TEST(DialectAgainstNasm, EveryFormInTheNasmFamily) {
+  CheckNasmFamily(kForms, 16);
+  CheckNasmFamily(kForms, 32);
+}
 
 }  // namespace

@@ -592,5 +592,9 @@ const FormRow kSseForms[] = {
 
 TEST(SseAgainstNasm, EveryFormIn16BitCode) { CheckAgainstNasm(kSseForms, 16); }
 TEST(SseAgainstNasm, EveryFormIn32BitCode) { CheckAgainstNasm(kSseForms, 32); }
+TEST(SseAgainstNasm, EveryFormInTheNasmFamily) {
+  CheckNasmFamily(kSseForms, 16);
+  CheckNasmFamily(kSseForms, 32);
+}
 
 }  // namespace

@@ -69,7 +69,8 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 }  // namespace
 
 std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lines, int bits,
-                                             std::vector<std::string>* errors, const std::string& cpu) {
+                                             std::vector<std::string>* errors, const std::string& cpu,
+                                             const std::string& level) {
   std::vector<ByteList> result(lines.size());
   std::vector<std::string> messages(lines.size());
   std::vector<bool> refused(lines.size(), false);
@@ -87,7 +88,8 @@ std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lin
     source += "dd __ref_end\n";
     WriteWhole(dir / "in.asm", source);
     std::remove((dir / "out.bin").c_str());
-    int rc = Run("nasm -f bin -o " + (dir / "out.bin") + " " + (dir / "in.asm") + " 2> " + (dir / "err.txt"));
+    int rc = Run("nasm " + level + " -f bin -o " + (dir / "out.bin") + " " + (dir / "in.asm") + " 2> " +
+                 (dir / "err.txt"));
     std::map<int, std::string> found = NasmErrors(ReadWhole(dir / "err.txt"));
     bool newly = false;
     for (const auto& [line, message] : found) {

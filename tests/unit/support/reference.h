@@ -24,10 +24,11 @@ ByteList ReferenceAssemble(const std::string& nasm_line, int bits, std::string* 
 // Many single lines in one nasm run: result[i] is the bytes of lines[i], empty
 // for a refused line (its message in (*errors)[i]). A refused line does not
 // disturb the others. `cpu`, when given, is the processor nasm assembles for
-// ("186", "p4"): its `cpu` line goes before the lines.
+// ("186", "p4"): its `cpu` line goes before the lines. `level`, when given,
+// is nasm's -O option ("-O0"); else nasm's default.
 std::vector<ByteList> ReferenceAssembleBatch(const std::vector<std::string>& lines, int bits,
                                              std::vector<std::string>* errors = nullptr,
-                                             const std::string& cpu = "");
+                                             const std::string& cpu = "", const std::string& level = "");
 
 // A whole program (several lines, labels allowed) in one nasm run: the flat
 // image; empty with the message in *error when nasm refuses it. With

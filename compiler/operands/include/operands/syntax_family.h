@@ -40,7 +40,8 @@ struct FamilyRules {
   bool ZeroDisplacement;   // [BX+0] as [BX]: a displacement of 0 left out where a form without one exists,
                            // and [ESI*2] as [ESI+ESI]
   bool ConditionalSized;   // a conditional jump without SHORT or NEAR is short where it reaches, at any -O
-  bool OperandSizeFirst;   // 66 before 67 in every instruction that takes both
+  bool NasmPrefixOrder;    // prefixes as nasm orders them: lock or repeat, segment, 66, 67
+  bool SizedSegmentLoad;   // unshortened, MOV to a segment register from a general one takes its size prefix
 };
 
 const FamilyRules& RulesOf(SyntaxFamily family);
