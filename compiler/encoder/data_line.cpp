@@ -9,6 +9,8 @@
 #include "operands/expression.h"
 #include "operands/operand_record.h"
 #include "operands/real_number.h"
+#include "operands/segment_frames.h"
+#include "operands/symbols.h"
 #include "text/chars.h"
 
 namespace {
@@ -155,6 +157,17 @@ bool RepeatItems(ItemReader& r, const ExpressionValue& count, int32_t depth) {
   return true;
 }
 
+// In a program of segments a DD of a label is a far pointer: the label's
+// offset, then its segment's frame, which the loader relocates.
+void MakeFarPointer(const ItemReader& r, int32_t label, ExpressionValue& v) {
+  SegmentFrames* frames = r.scope->Symbols->Frames;
+  const int32_t frame = label >= 0 ? frames->SymbolFrame[static_cast<size_t>(label)] : -1;
+  if (frame < 0 || v.Addresses != 1 || v.Complex) return;
+  const uint32_t segment = frames->Values[static_cast<size_t>(frame)] + frames->Probe;
+  v.Value = (v.Value & 0xFFFF) | int64_t{segment & 0xFFFF} << 16;
+  frames->Read = true;
+}
+
 bool ReadItem(ItemReader& r, int32_t depth) {
   if (r.p[0] == '?' && !IsOperandChar(r.p[1])) {
     ++r.p;
@@ -166,7 +179,12 @@ bool ReadItem(ItemReader& r, int32_t depth) {
   ExpressionValue v{};
   int32_t used = 0;
   const auto read = r.unit >= 8 ? ReadWideExpression : ReadExpression;
-  if (!read(r.p, static_cast<int32_t>(r.end - r.p), *r.scope, &v, &used, r.ctx->Fault)) {
+  SegmentFrames* frames = r.unit == 4 && r.scope->Symbols != nullptr ? r.scope->Symbols->Frames : nullptr;
+  if (frames != nullptr) frames->InValue = true, frames->MemoryLabel = -1;
+  const bool known = read(r.p, static_cast<int32_t>(r.end - r.p), *r.scope, &v, &used, r.ctx->Fault);
+  if (frames != nullptr) frames->InValue = false;
+  if (known && frames != nullptr) MakeFarPointer(r, frames->MemoryLabel, v);
+  if (!known) {
     // What does not fit the arithmetic does not fit a DQ or DT either.
     if (r.unit >= 8 && r.ctx->Fault.Code == kFaultOverflow) r.ctx->Fault.Number = r.unit * 8;
     return false;

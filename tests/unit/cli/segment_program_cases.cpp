@@ -96,9 +96,10 @@ const char kTwoDataNasm[] =
     "mov ax,0x4C00\nint 0x21\nSEGMENT stk\ntimes 0x80 db 0\nMZ_END\n";
 
 // A far routine in another code segment, called directly and through a far
-// pointer in data; it returns with RETF.
+// pointer in data (DD of the label: its offset, then its relocated frame);
+// it returns with RETF.
 const char kFarCall[] =
-    "DATA SEGMENT\nMSG DB 'FAR$'\nAGAIN DB ' AGAIN$'\nVIA DW SHOW, SEG SHOW\nDATA ENDS\n"
+    "DATA SEGMENT\nMSG DB 'FAR$'\nAGAIN DB ' AGAIN$'\nVIA DD SHOW\nDATA ENDS\n"
     "CODE SEGMENT\n    ASSUME CS:CODE, DS:DATA\nSTART:\n    MOV AX, DATA\n    MOV DS, AX\n"
     "    MOV DX, OFFSET MSG\n    CALL SEG SHOW:SHOW\n    MOV DX, OFFSET AGAIN\n    CALL F.[VIA]\n"
     "    MOV AX, 4C07H\n    INT 21H\nCODE ENDS\n"
