@@ -138,6 +138,7 @@ bool OpenEngine(Machine& machine, bool fresh) {
   engine.HaveWriter = 0;
   engine.Translated = 0;
   engine.HookedCount = 0;
+  engine.WatchesStop = 0;
   engine.Watched = 0;
   const uc_err opened = gUnicorn.Open(UC_ARCH_X86, machine.Bits == 32 ? UC_MODE_32 : UC_MODE_16, &engine.Uc);
   if (opened != UC_ERR_OK) {

@@ -122,10 +122,13 @@ struct MachineEngine {
   EventHandler OnEvent;
 
   // The emulator's hooks over the machine's watches as they were when added
-  // (watch_hooks.cpp), and a watch the instruction in progress touched.
+  // (watch_hooks.cpp), whether one of them ends the run (then the hook
+  // before every instruction is armed), and a watch the instruction in
+  // progress touched.
   MachineWatch Hooked[kMachineWatches];
   uc_hook WatchHooks[kMachineWatches];
   int32_t HookedCount;
+  int32_t WatchesStop;
   int32_t Watched;
 };
 
@@ -166,6 +169,9 @@ inline void ForgetBlocks(MachineEngine& engine) { ++engine.CodeGeneration; }
 // memory hooks over each range only, so a run without watches costs
 // nothing. False when the emulator refuses one.
 bool HookWatches(Machine& machine);
+// From a memory hook: the linear address of the instruction that made the
+// access and Steps after it, exact also inside a block counted at its start.
+void PlaceAccess(MachineEngine& engine, uint64_t* instruction, uint64_t* steps);
 // Notes the pages an instruction's write of `size` bytes at `address`
 // touches in machine.Written.
 void NoteWrittenPages(Machine& machine, uint64_t address, int size);

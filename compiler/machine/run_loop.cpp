@@ -505,7 +505,7 @@ uint64_t MemoryEnd(const Machine& machine) {
 bool IsUnusual(const MachineEngine& engine, const Machine& machine) {
   return engine.Result != 0 || engine.CutPending || engine.InRestartBlock || engine.SegmentsDirty ||
          engine.SegmentsHigh || engine.AfterEntry || engine.Clocked || machine.BreakpointCount > 0 ||
-         engine.StayStart < engine.StayEnd || engine.Translated > kTranslationBudget || machine.WatchCount > 0;
+         engine.StayStart < engine.StayEnd || engine.Translated > kTranslationBudget || engine.WatchesStop;
 }
 
 // The block at `address` when it needs more than its count.
@@ -523,10 +523,10 @@ void CountUnusualBlock(uc_engine* uc, uint64_t address, uint32_t size, MachineEn
   }
   const uint64_t end = address + size;
   if (address >= engine.Armed && end <= engine.ArmedEnd) return;  // counted by the hook before each instruction
-  if (machine.WatchCount > 0) {
+  if (engine.WatchesStop) {
     // A watch ends the run right after the instruction that touched it:
-    // while there are watches, the hook before every instruction is armed
-    // over all of memory.
+    // while one does, the hook before every instruction is armed over all
+    // of memory (see watch_hooks.cpp).
     engine.ArmStart = 0;
     engine.ArmEnd = MemoryEnd(machine);
     EndRun(engine, kRunArm, address);
@@ -605,18 +605,24 @@ void EnterVector(MachineEngine& engine, Machine& machine, uint16_t segment, uint
   WriteRegister(uc, UC_X86_REG_EIP, offset);
 }
 
+// In the block counted at its start that runs now (settled), the index of
+// the instruction at `at` (-1 when none begins there, as past the block: it
+// ran whole) and the offset of the one before.
+int32_t IndexInBlock(const MachineEngine& engine, const Machine& machine, uint64_t at, uint32_t* previous = nullptr) {
+  const uint32_t size = static_cast<uint32_t>(engine.BlockEnd - engine.BlockStart);
+  const uint8_t* bytes = GuestBytes(machine, engine.BlockStart, size);
+  if (at - engine.BlockStart >= size || bytes == nullptr) return -1;
+  return InstructionIndexAt(bytes, size, machine.Bits, static_cast<uint32_t>(at - engine.BlockStart), previous);
+}
+
 // In a block counted at its start, the instruction that raised the
 // interrupt, and the block's instructions after it, which did not run. An
 // INT ends its block; INTO need not, and leaves EIP past it, as a trap does;
 // an exception leaves EIP at its instruction.
 void FindInterrupted(MachineEngine& engine, Machine& machine, uint32_t interrupt) {
   const uint64_t at = CodeBase(machine) + ReadRegister(engine.Uc, UC_X86_REG_EIP);
-  const uint32_t size = static_cast<uint32_t>(engine.BlockEnd - engine.BlockStart);
-  const uint8_t* bytes = GuestBytes(machine, engine.BlockStart, size);
-  if (at - engine.BlockStart >= size || bytes == nullptr) return;  // the block ran whole
   uint32_t previous = 0;
-  const int32_t index =
-      InstructionIndexAt(bytes, size, machine.Bits, static_cast<uint32_t>(at - engine.BlockStart), &previous);
+  const int32_t index = IndexInBlock(engine, machine, at, &previous);
   if (index < 0) return;
   const bool trapped = index > 0 && IsSoftwareInterrupt(machine, engine.BlockStart + previous, interrupt);
   const uint32_t undone = engine.BlockCount - static_cast<uint32_t>(index) - (trapped ? 0 : 1);
@@ -822,9 +828,6 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
   engine.Budget = budget;
   engine.Executed = 0;
   engine.Watched = 0;
-  // The watches gone, so goes the hook before every instruction they armed
-  // over all of memory: blocks are counted at their start again.
-  if (machine.WatchCount == 0 && engine.Armed == 0 && engine.ArmedEnd == MemoryEnd(machine)) Disarm(engine);
   const uint64_t base = CodeBase(machine);
   StartCall call{uc, base + ReadRegister(uc, UC_X86_REG_EIP), UC_ERR_OK};
   if (!HookWatches(machine)) {
@@ -832,6 +835,10 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
     PlaceStop(machine, call.Begin);
     return kRunStopped;
   }
+  // The watches that end the run gone, so goes the hook before every
+  // instruction they armed over all of memory: blocks are counted at their
+  // start again.
+  if (!engine.WatchesStop && engine.Armed == 0 && engine.ArmedEnd == MemoryEnd(machine)) Disarm(engine);
   engine.LastAddress = call.Begin;
   engine.CodeBase = base;
   engine.HaveWriter = 0;
@@ -913,6 +920,21 @@ int32_t RunStretch(Machine& machine, uint64_t budget) {
 }
 
 }  // namespace
+
+void PlaceAccess(MachineEngine& engine, uint64_t* instruction, uint64_t* steps) {
+  Machine& machine = *engine.Owner;
+  Settle(engine);
+  *instruction = engine.LastAddress;
+  *steps = machine.Steps;
+  if (engine.BlockStart >= engine.BlockEnd) return;  // the hook before each instruction placed it
+  // Inside a memory hook the emulator's EIP holds the accessing
+  // instruction's linear address (CS's base included), not its offset.
+  const uint64_t at = ReadRegister(engine.Uc, UC_X86_REG_EIP);
+  const int32_t index = IndexInBlock(engine, machine, at);
+  if (index < 0) return;
+  *instruction = at;
+  *steps = machine.Steps - (engine.BlockCount - static_cast<uint32_t>(index) - 1);
+}
 
 bool AddRunHooks(MachineEngine& engine) {
   uc_hook hook = 0;

@@ -3,8 +3,12 @@
 // with them pays only for accesses near the ranges. A hook notes the first
 // watch the instruction in progress touched; the run ends before the next
 // instruction (run_loop.cpp), with the touching one done, unless the watch
-// only notes its hits (a look for the last one). The hook before every
-// instruction is armed while there are watches, so Steps is exact here.
+// only notes its hits (a look for the last one). Only a watch that ends the
+// run arms the hook before every instruction: the emulator stopped from a
+// memory hook leaves the instruction half done (a PUSH's store without the
+// SP) and the flags as they stood before the block. A noted hit inside a
+// block counted at its start is placed from EIP, which is the accessing
+// instruction's in a memory hook (PlaceAccess).
 #include <algorithm>
 #include <cstring>
 
@@ -24,8 +28,9 @@ void OnWatched(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t
   for (int32_t i = 0; i < engine.HookedCount; ++i) {
     const MachineWatch& watch = engine.Hooked[i];
     if (watch.Access != access || end <= watch.Start || address >= watch.Start + watch.Size) continue;
-    Machine& machine = *engine.Owner;
-    machine.WatchHit = MachineWatchHit{i, std::max(address, watch.Start), engine.LastAddress, machine.Steps};
+    uint64_t instruction = 0, steps = 0;
+    PlaceAccess(engine, &instruction, &steps);
+    engine.Owner->WatchHit = MachineWatchHit{i, std::max(address, watch.Start), instruction, steps};
     if (!watch.OnlyNote) engine.Watched = 1;
     return;
   }
@@ -36,6 +41,8 @@ void OnWatched(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t
 bool HookWatches(Machine& machine) {
   MachineEngine& engine = *machine.Engine;
   const int32_t count = std::clamp(machine.WatchCount, 0, kMachineWatches);
+  engine.WatchesStop = 0;
+  for (int32_t i = 0; i < count; ++i) engine.WatchesStop |= machine.Watches[i].OnlyNote == 0;
   if (engine.HookedCount == count && std::memcmp(engine.Hooked, machine.Watches, sizeof(MachineWatch) * count) == 0) {
     return true;
   }

@@ -454,6 +454,48 @@ TEST(Machine, AWatchEndsTheRunAfterTheInstructionThatTouchedIt) {
   EXPECT_EQ(machine.Stop.Kind, StopKind::kExit);
 }
 
+// A watch that only notes its hits leaves blocks counted at their start:
+// the last hit it notes (the instruction, its step, the byte) is the one a
+// watch that ends the run reaches last, run after run, within as many
+// instructions. Writes and reads in the middle of a loop's block, and a
+// PUSH's store.
+TEST(Machine, ANotingWatchPlacesItsLastHitAsAStoppingOneDoes) {
+  const ByteList image = Assemble(
+      "org 0x100\nmov cx,5\nl: inc bx\nadd [0x300],bx\npush bx\npop ax\nmov dx,[0x302]\nloop l\n"
+      "mov ax,0x4c00\nint 0x21",
+      16);
+  const uint64_t base = 0x10000;
+  const MachineWatch watches[] = {{base + 0x301, 1, kAccessWrite, 1, 0},
+                                  {base + 0x302, 2, kAccessRead, 1, 0},
+                                  {base + 0xFFFC, 2, kAccessWrite, 1, 0}};
+  for (const MachineWatch& watch : watches) {
+    for (uint64_t budget : {uint64_t{9}, uint64_t{20}, uint64_t{31}, uint64_t{100}}) {
+      SCOPED_TRACE(testing::Message() << std::hex << watch.Start << std::dec << " within " << budget);
+      MachineHolder noting;
+      Load(*noting, image, 0x100, 16);
+      (*noting).Watches[0] = watch;
+      (*noting).WatchCount = 1;
+      (*noting).WatchHit = MachineWatchHit{-1, 0, 0, 0};
+      RunMachine(*noting, budget, 0, 0);
+      MachineHolder stopping;
+      Load(*stopping, image, 0x100, 16);
+      (*stopping).Watches[0] = watch;
+      (*stopping).Watches[0].OnlyNote = 0;
+      (*stopping).WatchCount = 1;
+      MachineWatchHit last{-1, 0, 0, 0};
+      while ((*stopping).Steps < budget && RunMachine(*stopping, budget - (*stopping).Steps, 0, 0) == kRunWatched) {
+        last = (*stopping).WatchHit;
+      }
+      ASSERT_GE(last.Watch, 0);
+      EXPECT_EQ((*noting).WatchHit.Watch, last.Watch);
+      EXPECT_EQ((*noting).WatchHit.Address, last.Address);
+      EXPECT_EQ((*noting).WatchHit.Instruction, last.Instruction);
+      EXPECT_EQ((*noting).WatchHit.Steps, last.Steps);
+      EXPECT_EQ((*noting).Steps, (*stopping).Steps);
+    }
+  }
+}
+
 TEST(Machine, PausesForOutputRoomAndForInput) {
   MachineHolder holder;
   // Two writes of 65535 bytes do not fit the buffer together.
