@@ -51,6 +51,16 @@ bool UsesPorts(const Decoded& decoded) {
   }
 }
 
+bool MaySetInterruptFlag(const Decoded& decoded) {
+  switch (decoded.Instruction.mnemonic) {
+    case ZYDIS_MNEMONIC_STI: case ZYDIS_MNEMONIC_POPF: case ZYDIS_MNEMONIC_POPFD:
+    case ZYDIS_MNEMONIC_IRET: case ZYDIS_MNEMONIC_IRETD:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool LoadsSegment(const Decoded& decoded) {
   for (uint8_t i = 0; i < decoded.Instruction.operand_count; ++i) {
     const ZydisDecodedOperand& operand = decoded.Operands[i];
@@ -78,6 +88,7 @@ void DescribeBlock(const uint8_t* bytes, uint32_t size, int32_t bits, CodeBlock&
     if (UsesPorts(decoded) || (memory && (segmentLoaded || (bits == 16 && decoded.Instruction.address_width == 32)))) {
       block.Flags |= kBlockNeedsEveryInstruction;
     }
+    if (MaySetInterruptFlag(decoded)) block.Flags |= kBlockMaySetInterruptFlag;
     if (LoadsSegment(decoded)) {
       segmentLoaded = true;
       block.Flags |= kBlockLoadsSegment;

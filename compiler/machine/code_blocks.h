@@ -26,6 +26,8 @@ constexpr uint32_t kBlockNeedsEveryInstruction = 2;
 constexpr uint32_t kBlockLoadsSegment = 4;
 // Set by the run loop: in the machine's own code, or in the range armed.
 constexpr uint32_t kBlockInOwnCodeOrArmed = 8;
+// STI, POPF or IRET: may let interrupts in (see ScheduleEventWhenInterruptsOn).
+constexpr uint32_t kBlockMaySetInterruptFlag = 16;
 // Any of these and the block's count alone is not enough.
 constexpr uint32_t kBlockSlow = kBlockEndsInHalt | kBlockNeedsEveryInstruction | kBlockLoadsSegment |
                                 kBlockInOwnCodeOrArmed;

@@ -99,8 +99,11 @@ void ScheduleDevices(Machine& machine) {
   // instruction (also one that waits, as INT 16h for a key), or, while the
   // processor takes none, looked at again after each instruction.
   if (Deliverable(machine.Pic) >= 0) {
-    const uint64_t next = InterruptsOn(machine) ? machine.Steps : machine.Steps + 1;
-    ScheduleEvent(machine, next > 0 ? next : 1, DeviceEvent);
+    if (InterruptsOn(machine)) {
+      ScheduleEvent(machine, machine.Steps > 0 ? machine.Steps : 1, DeviceEvent);
+    } else {
+      ScheduleEventWhenInterruptsOn(machine, DeviceEvent);
+    }
     return;
   }
   if (machine.Timer.NextInterrupt == 0) {

@@ -120,6 +120,9 @@ struct MachineEngine {
   // which the machine's Steps reach EventAt (0: none).
   uint64_t EventAt;
   EventHandler OnEvent;
+  // The event waits for the processor to take interrupts: due before the
+  // instruction after one that may set IF, whatever EventAt says.
+  int32_t EventWhenInterruptsOn;
 
   // The emulator's hooks over the machine's watches as they were when added
   // (watch_hooks.cpp), whether one of them ends the run (then the hook

@@ -124,6 +124,11 @@ inline bool IsOtherSegment(const Machine& machine, uint32_t segment) {
 using EventHandler = int32_t (*)(Machine& machine);
 void ScheduleEvent(Machine& machine, uint64_t steps, EventHandler handler);
 void CancelEvent(Machine& machine);
+// An event for when the processor may take interrupts again (IF clear now):
+// due before the instruction after each STI, POPF or IRET, and at the start
+// of a run (the debugger may have set IF). Blocks without those go on at
+// full speed meanwhile.
+void ScheduleEventWhenInterruptsOn(Machine& machine, EventHandler handler);
 // The steps at which the event is due; 0 when none is.
 uint64_t EventDueAt(const Machine& machine);
 // From an event's handler: the processor takes external interrupt `vector`

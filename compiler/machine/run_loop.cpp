@@ -446,7 +446,15 @@ bool IsDueIn(MachineEngine& engine, Machine& machine, const CodeBlock& block) {
       machine.Steps >= machine.StepLimit) {
     return true;
   }
-  if (engine.EventAt != 0 && engine.EventAt - machine.Steps <= block.Count) return true;
+  if (engine.EventAt != 0 && !engine.EventWhenInterruptsOn && engine.EventAt - machine.Steps <= block.Count) {
+    return true;
+  }
+  // Waiting for IF: a block that may set it, or IF set since (an entry
+  // point's IRET, a service, the debugger), goes one instruction at a time.
+  if (engine.EventWhenInterruptsOn && ((block.Flags & kBlockMaySetInterruptFlag) ||
+                                       (ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag))) {
+    return true;
+  }
   if (block.Flags & kBlockEndsInHalt) return true;
   for (int32_t i = 0; i < machine.BreakpointCount; ++i) {
     if (machine.Breakpoints[i] - start < block.Size) return true;
@@ -505,7 +513,8 @@ uint64_t MemoryEnd(const Machine& machine) {
 bool IsUnusual(const MachineEngine& engine, const Machine& machine) {
   return engine.Result != 0 || engine.CutPending || engine.InRestartBlock || engine.SegmentsDirty ||
          engine.SegmentsHigh || engine.AfterEntry || engine.Clocked || machine.BreakpointCount > 0 ||
-         engine.StayStart < engine.StayEnd || engine.Translated > kTranslationBudget || engine.WatchesStop;
+         engine.StayStart < engine.StayEnd || engine.Translated > kTranslationBudget || engine.WatchesStop ||
+         engine.EventWhenInterruptsOn;
 }
 
 // The block at `address` when it needs more than its count.
@@ -783,9 +792,10 @@ void FindStepsDue(MachineEngine& engine, const Machine& machine) {
   const uint64_t left = engine.Budget - engine.Executed;
   uint64_t due = left > ~uint64_t{0} - machine.Steps ? ~uint64_t{0} : machine.Steps + left;
   due = std::min(due, machine.StepLimit);
-  if (engine.EventAt != 0) due = std::min(due, engine.EventAt);
+  if (engine.EventAt != 0 && !engine.EventWhenInterruptsOn) due = std::min(due, engine.EventAt);
   engine.StepsDue = due;
-  engine.QuickDue = engine.Unusual ? 0 : due;
+  // Waiting for IF, each block is looked at for the instructions that set it.
+  engine.QuickDue = engine.Unusual || engine.EventWhenInterruptsOn ? 0 : due;
 }
 
 void Disarm(MachineEngine& engine) {
@@ -816,6 +826,7 @@ bool ServeEvent(MachineEngine& engine, Machine& machine, uint64_t at) {
   WriteRegister(engine.Uc, UC_X86_REG_EIP, static_cast<uint32_t>(at - CodeBase(machine)));
   const EventHandler handler = engine.OnEvent;
   engine.EventAt = 0;
+  engine.EventWhenInterruptsOn = 0;
   engine.SegmentsDirty = 1;
   return handler == nullptr || handler(machine) == kServiceDone;
 }
@@ -960,11 +971,22 @@ bool AddRunHooks(MachineEngine& engine) {
 void ScheduleEvent(Machine& machine, uint64_t steps, EventHandler handler) {
   machine.Engine->EventAt = steps;
   machine.Engine->OnEvent = handler;
+  machine.Engine->EventWhenInterruptsOn = 0;
+  FindStepsDue(*machine.Engine, machine);
+}
+
+void ScheduleEventWhenInterruptsOn(Machine& machine, EventHandler handler) {
+  // Before each instruction the hook sees (blocks of STI, POPF, IRET run
+  // one instruction at a time), as an event at the next step would be.
+  machine.Engine->EventAt = machine.Steps + 1;
+  machine.Engine->OnEvent = handler;
+  machine.Engine->EventWhenInterruptsOn = 1;
   FindStepsDue(*machine.Engine, machine);
 }
 
 void CancelEvent(Machine& machine) {
   machine.Engine->EventAt = 0;
+  machine.Engine->EventWhenInterruptsOn = 0;
   FindStepsDue(*machine.Engine, machine);
 }
 
@@ -992,6 +1014,11 @@ int32_t RunMachine(Machine& machine, uint64_t budget, uint32_t stayStart, uint32
   MachineEngine& engine = *machine.Engine;
   engine.Owner = &machine;
   if (budget >= kDisarmingBudget) Disarm(engine);
+  // The debugger may have let interrupts in since the event was scheduled.
+  if (engine.EventWhenInterruptsOn && (ReadRegister(engine.Uc, UC_X86_REG_EFLAGS) & kInterruptFlag)) {
+    engine.EventWhenInterruptsOn = 0;
+    engine.EventAt = machine.Steps > 0 ? machine.Steps : 1;
+  }
   engine.StayStart = engine.StayEnd = 0;
   if (stayStart < stayEnd) {
     engine.StayStart = uint64_t{machine.ImageStart} + stayStart;

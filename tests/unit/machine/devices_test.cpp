@@ -53,6 +53,11 @@ TEST(MachineDevices, TheTimerCallsAProgramsTickHandler) {
            "sti\nnop\nnop\nmov al,[count]\nadd al,[seen]\nmov ah,0x4C\nint 0x21\n"
            "tick: inc byte [cs:count]\niret\ncount: db 0\nseen: db 0x10\n",
        "exit code 17"},
+      {"interrupts off for long stretches, let in by STI and by POPF: each tick waits for them",
+       "xor ax,ax\nmov es,ax\n" + Hook(0x1C, "tick") + "mov bp,20\nouter: cli\nmov cx,0\nspin1: loop spin1\n"
+           "sti\nnop\ncli\nmov si,5\nspin2: dec si\njnz spin2\npushf\npop ax\nor ax,0x200\npush ax\npopf\nnop\n"
+           "dec bp\njnz outer\n" + kExitWithCount + "tick: inc byte [cs:count]\niret\ncount: db 0\n",
+       "exit code 20"},
       {"the timer's line masked at port 21h: no ticks",
        "xor ax,ax\nmov es,ax\n" + Hook(0x1C, "tick") + "in al,0x21\nor al,1\nout 0x21,al\nmov cx,0\nspin: loop spin\n" +
            kExitWithCount + "tick: inc byte [cs:count]\niret\ncount: db 0\n",
