@@ -554,8 +554,10 @@ std::vector<FoundEntry> ListFolder(int folder, uint8_t attributes) {
     item.Size = isFolder ? 0 : static_cast<uint32_t>(std::min<off_t>(info.st_size, 0xFFFFFFFF));
     tm local{};
     localtime_r(&info.st_mtime, &local);
-    item.Time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-    item.Date = static_cast<uint16_t>((std::max(local.tm_year - 80, 0) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    uint32_t date = 0, time = 0;
+    DosStamp(local, &date, &time);
+    item.Time = static_cast<uint16_t>(time);
+    item.Date = static_cast<uint16_t>(date);
     found.push_back(item);
   }
   closedir(dir);
@@ -727,4 +729,9 @@ int32_t ReadNamedFile(Machine& machine, const ServiceRegisters& regs, std::vecto
   }
   ReleaseHandle(machine, handle);
   return kServiceDone;
+}
+
+void DosStamp(const tm& local, uint32_t* date, uint32_t* time) {
+  *time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  *date = static_cast<uint32_t>((std::max(local.tm_year - 80, 0) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // What the services that name files and folders share (dos_files.cpp).
+#include <time.h>
+
 #include <cstdint>
 #include <string>
 
@@ -17,6 +19,8 @@ int OpenFolder(const Machine& machine, const DosPath& path, int parts, uint32_t*
 // error (*outside when the name lies outside memory). Nothing on the host
 // is touched.
 uint32_t SplitGuestName(Machine& machine, uint64_t at, DosPath& path, bool pattern, bool* outside);
+// A broken-down time as DOS's date and time words.
+void DosStamp(const tm& local, uint32_t* date, uint32_t* time);
 // The handle in BX: -1 when it is not open.
 int32_t OpenHandle(const Machine& machine, const ServiceRegisters& regs);
 

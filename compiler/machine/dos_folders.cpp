@@ -99,15 +99,6 @@ uint32_t ErrorOf(int error) {
   return error == ENOENT || error == ENOTDIR ? kPathNotFound : kAccessDenied;
 }
 
-// The host's time as DOS's date and time words.
-void DosStamp(time_t when, uint32_t* date, uint32_t* time) {
-  tm local{};
-  localtime_r(&when, &local);
-  *time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-  *date = static_cast<uint32_t>(((local.tm_year > 80 ? local.tm_year - 80 : 0) << 9) | ((local.tm_mon + 1) << 5) |
-                                local.tm_mday);
-}
-
 }  // namespace
 
 int32_t DosMakeFolder(Machine& machine, ServiceRegisters& regs) {
@@ -231,14 +222,19 @@ int32_t DosFileTime(Machine& machine, ServiceRegisters& regs) {
   if (handle < 0) return Fail(regs, kInvalidHandle);
   const int file = machine.Dos.Handles[handle];
   struct stat info {};
+  tm stamp{};
   if (file < 0 || fstat(file, &info) != 0) {
-    // A device has the time of now.
-    info.st_mtime = ::time(nullptr);
+    // A device has the time of now: the machine's clock, which holds local
+    // time and moves with the instructions, so runs repeat.
     if (how == 1) return Succeed(regs);
+    const time_t now = static_cast<time_t>(ClockNowMs(machine) / 1000);
+    gmtime_r(&now, &stamp);
+  } else {
+    localtime_r(&info.st_mtime, &stamp);
   }
   if (how == 0) {
     uint32_t date = 0, time = 0;
-    DosStamp(info.st_mtime, &date, &time);
+    DosStamp(stamp, &date, &time);
     SetWord(regs.ECX, time);
     SetWord(regs.EDX, date);
     return Succeed(regs);

@@ -81,3 +81,14 @@ TEST(MachineClock, ARunRepeatsExactly) {
 }
 
 }  // namespace
+
+// A device's date and time (AX=5700h on the console's handle) are the
+// machine's clock's, not the host's.
+namespace {
+TEST(MachineClock, ADevicesFileTimeIsTheMachinesClock) {
+  const int64_t start = Seconds(2024, 2, 28, 23, 59, 50);
+  EXPECT_EQ(RunClocked("mov ax,0x5700\nmov bx,1\nint 0x21\nmov al,ch\ncall hex\nmov al,cl\ncall hex\n"
+                       "mov al,dh\ncall hex\nmov al,dl\ncall hex\n", start).out,
+            "BF79585C");  // 23:59:50 and 2024-02-28 as DOS packs them
+}
+}  // namespace
